@@ -1,0 +1,36 @@
+# The two commands of the README: `make run` and `make test`. Both install missing system
+# packages first, so they work on a fresh Debian 12 machine.
+BUILD   ?= build
+RELEASE ?= build-release
+PREFIX  ?= $(HOME)/.local
+JOBS    ?= $(shell nproc)
+
+.PHONY: all deps configure build test run install bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) >/dev/null
+
+run: install
+	@$(PREFIX)/bin/pathwick
+
+bench: deps
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPATHWICK_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target pathwick_bench pathwick
+	@$(RELEASE)/bench/pathwick_bench
+
+clean:
+	rm -rf $(BUILD) $(RELEASE)

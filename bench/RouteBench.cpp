@@ -1,0 +1,55 @@
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NullLauncher : public Launcher {
+public:
+    void open(const QString &, const QString &) override { ++opened; }
+    int opened = 0;
+};
+
+// N rules, a quarter of each kind, none matching but the last.
+QList<Rule> mixedRules(int count)
+{
+    QList<Rule> rules;
+    for (int i = 0; i < count - 1; ++i) {
+        const auto kind = Rule::allMatchTypes[i % 4];
+        QString pattern;
+        switch (kind) {
+        case Rule::MatchType::contains: pattern = QStringLiteral("needle-%1.example/path").arg(i); break;
+        case Rule::MatchType::domain: pattern = QStringLiteral("host-%1.example.com").arg(i); break;
+        case Rule::MatchType::prefix: pattern = QStringLiteral("https://prefix-%1.example/").arg(i); break;
+        case Rule::MatchType::regex: pattern = QStringLiteral("^https://re-%1\\.example\\.com/\\d+").arg(i); break;
+        }
+        rules.append({QUuid::createUuid(), QStringLiteral("rule %1").arg(i), pattern, kind,
+                      QStringLiteral("org.example.Browser%1").arg(i % 7), true, std::nullopt});
+    }
+    rules.append({QUuid::createUuid(), QStringLiteral("last"), QStringLiteral("target\\.example\\.org/docs/\\w+"),
+                  Rule::MatchType::regex, QStringLiteral("org.example.Target"), true, std::nullopt});
+    return rules;
+}
+
+void BM_Route(benchmark::State &state)
+{
+    RulesStore store;
+    InterceptDebugStore debug;
+    NullLauncher launcher;
+    RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+    store.setRules(mixedRules(int(state.range(0))));
+    const Link link = *Link::parse(QStringLiteral("https://www.target.example.org/docs/Guide?lang=en&ref=mail"));
+    engine.route(link, {QStringLiteral("org.example.Mail")}); // compile once, as the first link of a run does
+    for (auto _ : state)
+        engine.route(link, {QStringLiteral("org.example.Mail")});
+    if (debug.lastEvent()->decision != QStringLiteral("Matched rule -> org.example.Target"))
+        state.SkipWithError("the last rule did not match");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Route)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pathwick builds, runs and tests with, skipping those already there.
+set -euo pipefail
+
+packages=(
+  # build and test tools
+  cmake g++ make pkg-config clang
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # toolkit, regular expressions, desktop entries, X11, journal
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libxkbcommon-dev
+  libicu-dev
+  libglib2.0-dev libglib2.0-bin desktop-file-utils
+  libxcb1-dev libxcb-ewmh-dev
+  libsystemd-dev
+  # a real X server, a real session bus and desktop helpers for the end-to-end tests
+  xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#include "routing/InterceptDebugStore.h"
+
+InterceptDebugStore &InterceptDebugStore::shared()
+{
+    static InterceptDebugStore instance;
+    return instance;
+}
+
+InterceptDebugStore::InterceptDebugStore(QObject *parent) : QObject(parent) {}
+
+void InterceptDebugStore::setLastEvent(InterceptDebugEvent event)
+{
+    m_lastEvent = std::move(event);
+    Q_EMIT lastEventChanged();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How the most recent link was routed.
+struct InterceptDebugEvent {
+    QString url;
+    QStringList sourceAppIDs;
+    QString decision;
+
+    friend bool operator==(const InterceptDebugEvent &, const InterceptDebugEvent &) = default;
+};
+
+// Holds the last routing decision for the panel's debug section. Never stored on disk.
+class InterceptDebugStore : public QObject {
+    Q_OBJECT
+public:
+    static InterceptDebugStore &shared();
+    explicit InterceptDebugStore(QObject *parent = nullptr);
+
+    const std::optional<InterceptDebugEvent> &lastEvent() const { return m_lastEvent; }
+    void setLastEvent(InterceptDebugEvent event);
+
+Q_SIGNALS:
+    void lastEventChanged();
+
+private:
+    std::optional<InterceptDebugEvent> m_lastEvent;
+};

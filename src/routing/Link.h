@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// A link as it reached the program. Matching and launching use `text`, the link exactly as it
+// arrived, because QUrl's own rendering lower-cases hosts and re-encodes escapes.
+struct Link {
+    QString text;
+    QUrl url;
+
+    // Strict parsing, and only absolute links: a text without a scheme is meaningless to a
+    // browser, and the opener would read one that starts with "-" as an option.
+    static std::optional<Link> parse(const QString &text);
+    static Link fromLocalFile(const QString &absolutePath);
+};

@@ -1,0 +1,202 @@
+#include "routing/Rule.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kName = QStringLiteral("name");
+const QString kPattern = QStringLiteral("pattern");
+const QString kMatchType = QStringLiteral("matchType");
+const QString kBrowser = QStringLiteral("browserBundleID");
+const QString kEnabled = QStringLiteral("isEnabled");
+const QString kSource = QStringLiteral("sourceAppBundleID");
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool readString(const QJsonObject &object, const QString &key, QString *out, QString *error)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return fail(error, QStringLiteral("missing key \"%1\"").arg(key));
+    if (!value.isString())
+        return fail(error, QStringLiteral("\"%1\" is not a string").arg(key));
+    *out = value.toString();
+    return true;
+}
+
+// The canonical 8-4-4-4-12 form only: QUuid alone would also take braces and would read a
+// malformed text as the nil UUID.
+bool isCanonicalUuid(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return form.match(text).hasMatch();
+}
+
+bool isNewline(char16_t c)
+{
+    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x0085 || c == 0x2028
+        || c == 0x2029;
+}
+
+void appendTrimmedPiece(QStringView piece, QStringList &out)
+{
+    // QChar::isSpace is the Unicode white-space and newline set: Zs, Zl, Zp, tab and the
+    // line-break controls.
+    const QStringView trimmed = piece.trimmed();
+    if (!trimmed.isEmpty())
+        out.append(trimmed.toString());
+}
+
+} // namespace
+
+QString Rule::text(MatchType type)
+{
+    switch (type) {
+    case MatchType::contains: return QStringLiteral("Contains");
+    case MatchType::domain: return QStringLiteral("Domain");
+    case MatchType::prefix: return QStringLiteral("Starts With");
+    case MatchType::regex: return QStringLiteral("Regex");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+std::optional<Rule::MatchType> Rule::matchTypeFromText(const QString &text)
+{
+    for (MatchType type : allMatchTypes) {
+        if (Rule::text(type) == text)
+            return type;
+    }
+    return std::nullopt;
+}
+
+QJsonObject Rule::toJson() const
+{
+    QJsonObject object{
+        {kId, id.toString(QUuid::WithoutBraces).toUpper()},
+        {kName, name},
+        {kPattern, pattern},
+        {kMatchType, text(matchType)},
+        {kBrowser, browserBundleID},
+        {kEnabled, isEnabled},
+    };
+    if (sourceAppBundleID)
+        object.insert(kSource, *sourceAppBundleID);
+    return object;
+}
+
+std::optional<Rule> Rule::fromJson(const QJsonValue &value, QString *error)
+{
+    if (!value.isObject()) {
+        fail(error, QStringLiteral("a rule is not a JSON object"));
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    Rule rule;
+    QString idText, typeText;
+    if (!readString(object, kId, &idText, error))
+        return std::nullopt;
+    if (!isCanonicalUuid(idText)) {
+        fail(error, QStringLiteral("\"id\" is not a UUID: %1").arg(idText));
+        return std::nullopt;
+    }
+    rule.id = QUuid::fromString(idText);
+    if (!readString(object, kName, &rule.name, error)
+        || !readString(object, kPattern, &rule.pattern, error)
+        || !readString(object, kMatchType, &typeText, error)
+        || !readString(object, kBrowser, &rule.browserBundleID, error))
+        return std::nullopt;
+    const std::optional<MatchType> type = matchTypeFromText(typeText);
+    if (!type) {
+        fail(error, QStringLiteral("unknown \"matchType\": %1").arg(typeText));
+        return std::nullopt;
+    }
+    rule.matchType = *type;
+    const QJsonValue enabled = object.value(kEnabled);
+    if (enabled.isUndefined()) {
+        fail(error, QStringLiteral("missing key \"isEnabled\""));
+        return std::nullopt;
+    }
+    if (!enabled.isBool()) {
+        fail(error, QStringLiteral("\"isEnabled\" is not a Boolean"));
+        return std::nullopt;
+    }
+    rule.isEnabled = enabled.toBool();
+    const QJsonValue source = object.value(kSource);
+    if (source.isString()) {
+        rule.sourceAppBundleID = source.toString();
+    } else if (!source.isUndefined() && !source.isNull()) {
+        fail(error, QStringLiteral("\"sourceAppBundleID\" is not a string"));
+        return std::nullopt;
+    }
+    return rule;
+}
+
+std::optional<QByteArray> encodeRules(const QList<Rule> &rules)
+{
+    QJsonArray array;
+    for (const Rule &rule : rules) {
+        for (const QString *text : {&rule.name, &rule.pattern, &rule.browserBundleID}) {
+            if (!text->isValidUtf16())
+                return std::nullopt;
+        }
+        if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isValidUtf16())
+            return std::nullopt;
+        array.append(rule.toJson());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<Rule>> decodeRules(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        fail(error, QStringLiteral("not JSON: %1 at offset %2")
+                        .arg(parseError.errorString())
+                        .arg(parseError.offset));
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        fail(error, QStringLiteral("the rule list is not a JSON array"));
+        return std::nullopt;
+    }
+    const QJsonArray array = document.array();
+    QList<Rule> rules;
+    rules.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString elementError;
+        std::optional<Rule> rule = Rule::fromJson(array.at(i), &elementError);
+        if (!rule) {
+            fail(error, QStringLiteral("rule %1: %2").arg(i).arg(elementError));
+            return std::nullopt;
+        }
+        rules.append(std::move(*rule));
+    }
+    return rules;
+}
+
+QStringList splitPatterns(const QString &text)
+{
+    QStringList out;
+    const QStringView all(text);
+    qsizetype start = 0;
+    // One pass: a newline or a comma ends a piece. A CR LF pair yields an empty piece between
+    // its halves, which is dropped like every other empty piece.
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i == all.size() || all[i] == u',' || isNewline(all[i].unicode())) {
+            appendTrimmedPiece(all.sliced(start, i - start), out);
+            start = i + 1;
+        }
+    }
+    return out;
+}

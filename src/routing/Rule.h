@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+// One entry of the user's ordered routing list.
+struct Rule {
+    enum class MatchType { contains, domain, prefix, regex };
+
+    QUuid id;
+    QString name;
+    QString pattern;
+    MatchType matchType = MatchType::contains;
+    QString browserBundleID;
+    bool isEnabled = true;
+    // Absent means any source; present and empty behaves like absent when routing, but is kept
+    // distinct so that what was stored reads back exactly.
+    std::optional<QString> sourceAppBundleID;
+
+    friend bool operator==(const Rule &, const Rule &) = default;
+
+    // The text of a match type is both its label and its stored value.
+    static QString text(MatchType type);
+    static std::optional<MatchType> matchTypeFromText(const QString &text);
+    static constexpr std::array<MatchType, 4> allMatchTypes{
+        MatchType::contains, MatchType::domain, MatchType::prefix, MatchType::regex};
+
+    QJsonObject toJson() const;
+    // Fails, with a message in *error, on a missing key, a wrong JSON type, a bad UUID or an
+    // unknown match text. Applies no defaults.
+    static std::optional<Rule> fromJson(const QJsonValue &value, QString *error = nullptr);
+};
+
+// The rule list as stored: one UTF-8 JSON array in list order. Encoding fails only when a text
+// cannot be represented in UTF-8 (an unpaired surrogate), which would otherwise be silently
+// replaced and so corrupt the stored rule.
+std::optional<QByteArray> encodeRules(const QList<Rule> &rules);
+// All or nothing: any element that is not a valid rule fails the whole list.
+std::optional<QList<Rule>> decodeRules(const QByteArray &json, QString *error = nullptr);
+
+// Cuts a pattern text into single patterns at line breaks and commas, trimmed, empties dropped.
+// The engine and the rule editor share it so that what the editor checks is what the engine matches.
+QStringList splitPatterns(const QString &text);

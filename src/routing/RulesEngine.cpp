@@ -1,0 +1,343 @@
+#include "routing/RulesEngine.h"
+
+#include "platform/Workspace.h"
+#include "routing/BrowserLauncher.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Logging.h"
+#include "routing/TextCase.h"
+#include "storage/RulesStore.h"
+
+#include <unicode/regex.h>
+
+#include <string_view>
+
+namespace {
+std::u16string_view view(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())};
+}
+
+// Which ASCII characters a text holds. A text can only contain a piece whose characters it holds
+// too, and this test is far cheaper than the search it saves.
+struct AsciiSet {
+    quint64 low = 0, high = 0;
+
+    static AsciiSet of(std::u16string_view text)
+    {
+        AsciiSet set;
+        for (char16_t c : text) {
+            if (c < 64)
+                set.low |= quint64(1) << c;
+            else if (c < 128)
+                set.high |= quint64(1) << (c - 64);
+        }
+        return set;
+    }
+    bool within(const AsciiSet &other) const
+    {
+        return !(low & ~other.low) && !(high & ~other.high);
+    }
+};
+
+// A piece the link must hold, ready for a quick search. `view` points into `text`, whose buffer
+// stays put when the needle is moved.
+struct Needle {
+    QString text;
+    std::u16string_view view;
+    AsciiSet chars;
+
+    void set(QString value)
+    {
+        text = std::move(value);
+        view = ::view(text);
+        chars = AsciiSet::of(view);
+    }
+    bool foundIn(std::u16string_view haystack, const AsciiSet &haystackChars) const
+    {
+        return chars.within(haystackChars) && haystack.find(view) != haystack.npos;
+    }
+};
+
+// The ASCII literal text every match of `pattern` must contain, and whether it must stand at the
+// start of the link. Running ICU costs far more than a plain search, so most expressions that
+// cannot match are turned away by this text alone. Any alternation, and anything that is not a
+// plain character or an escaped punctuation mark, ends the literal; a character followed by a
+// quantifier is dropped, since it may be absent.
+struct RequiredLiteral {
+    Needle folded;
+    bool anchored = false;
+};
+
+RequiredLiteral requiredLiteral(const QString &pattern)
+{
+    RequiredLiteral result;
+    if (pattern.contains(u'|'))
+        return result;
+    static const QString metas = QStringLiteral("\\^$.|?*+()[]{}");
+    qsizetype i = 0;
+    if (pattern.startsWith(u'^')) {
+        result.anchored = true;
+        i = 1;
+    }
+    QString literal;
+    while (i < pattern.size()) {
+        const QChar c = pattern[i];
+        if (c == u'?' || c == u'*' || c == u'+' || c == u'{') {
+            literal.chop(1);
+            break;
+        }
+        if (c == u'\\') {
+            if (i + 1 >= pattern.size())
+                break;
+            const QChar escaped = pattern[i + 1];
+            if (escaped.unicode() >= 0x80 || escaped.isLetterOrNumber() || escaped.isSpace())
+                break;
+            literal.append(escaped);
+            i += 2;
+            continue;
+        }
+        if (c.unicode() >= 0x80 || c.isSpace() || metas.contains(c))
+            break;
+        literal.append(c);
+        ++i;
+    }
+    // Case-insensitive matching compares full case foldings, so a match's folding is a piece of
+    // the link's folding.
+    result.folded.set(TextCase::folded(literal));
+    return result;
+}
+} // namespace
+
+struct RulesEngine::CompiledPattern {
+    QString text;    // as split from the rule
+    Needle prepared; // folded or lowered for the comparisons that ignore case
+    RequiredLiteral literal; // regex only
+    std::shared_ptr<const icu::RegexPattern> regex;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
+
+struct RulesEngine::CompiledRule {
+    const Rule *rule;
+    qsizetype index;
+    std::vector<CompiledPattern> patterns; // empty: the rule matches every link
+};
+
+// The forms of the link that the match kinds compare with, each made once per link on demand.
+struct RulesEngine::LinkForms {
+    const Link &link;
+    std::optional<QString> folded;
+    std::u16string_view foldedView;
+    AsciiSet foldedChars;
+    std::optional<QString> lowered;
+    std::u16string_view loweredView;
+    std::optional<QStringList> foldedHosts;
+    std::optional<icu::UnicodeString> icuText;
+
+    std::u16string_view foldedText()
+    {
+        if (!folded) {
+            folded = TextCase::folded(link.text);
+            foldedView = view(*folded);
+            foldedChars = AsciiSet::of(foldedView);
+        }
+        return foldedView;
+    }
+    std::u16string_view loweredText()
+    {
+        if (!lowered) {
+            lowered = TextCase::lowered(link.text);
+            loweredView = view(*lowered);
+        }
+        return loweredView;
+    }
+    // The host as displayed and in its ASCII form, so a pattern written either way matches.
+    const QStringList &hosts()
+    {
+        if (!foldedHosts) {
+            foldedHosts.emplace();
+            const QString host = link.url.host();
+            if (!host.isEmpty()) {
+                foldedHosts->append(TextCase::folded(host));
+                const QString ascii = TextCase::folded(link.url.host(QUrl::EncodeUnicode));
+                if (ascii != foldedHosts->first())
+                    foldedHosts->append(ascii);
+            }
+        }
+        return *foldedHosts;
+    }
+    const icu::UnicodeString &icu()
+    {
+        if (!icuText) {
+            // A read-only alias of the link's own UTF-16 buffer; no copy.
+            icuText.emplace(false, reinterpret_cast<const UChar *>(link.text.utf16()),
+                            int32_t(link.text.size()));
+        }
+        return *icuText;
+    }
+};
+
+QString RouteDecision::text() const
+{
+    switch (outcome) {
+    case Outcome::matchedRule: return QStringLiteral("Matched rule -> ") + targetBundleID;
+    case Outcome::fallback: return QStringLiteral("Fallback -> ") + targetBundleID;
+    case Outcome::noFallback: return QStringLiteral("No match and no fallback");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+RulesEngine &RulesEngine::shared()
+{
+    static RulesEngine instance(RulesStore::shared(), InterceptDebugStore::shared(),
+                                BrowserLauncher::shared(), ownBundleID());
+    return instance;
+}
+
+RulesEngine::RulesEngine(RulesStore &store, InterceptDebugStore &debugStore, Launcher &launcher,
+                         QString ownBundleID, QObject *parent)
+    : QObject(parent), m_store(store), m_debugStore(debugStore), m_launcher(launcher),
+      m_ownBundleID(std::move(ownBundleID))
+{
+}
+
+RulesEngine::~RulesEngine() = default;
+
+void RulesEngine::route(const Link &link, const QStringList &sourceAppIDs)
+{
+    const RouteDecision decision = decide(link, sourceAppIDs);
+    m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text()});
+    if (decision.outcome == RouteDecision::Outcome::noFallback) {
+        Q_EMIT noFallbackConfigured(link.url);
+        return;
+    }
+    open(link.text, decision.targetBundleID);
+}
+
+RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceAppIDs)
+{
+    const QList<Rule> &rules = m_store.rules();
+    if (!m_compiledFrom.isSharedWith(rules) || m_compiled.size() != size_t(rules.size()))
+        compile(rules);
+
+    LinkForms forms{link, {}, {}, {}, {}, {}, {}, {}};
+    for (CompiledRule &compiled : m_compiled) {
+        const Rule &rule = *compiled.rule;
+        if (!rule.isEnabled)
+            continue;
+        if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty()
+            && !sourceAppIDs.contains(*rule.sourceAppBundleID))
+            continue;
+        RouteDecision decision;
+        if (matches(compiled, forms, &decision.matchedPattern)) {
+            decision.outcome = RouteDecision::Outcome::matchedRule;
+            decision.targetBundleID = rule.browserBundleID;
+            decision.ruleIndex = compiled.index;
+            return decision;
+        }
+    }
+    RouteDecision decision;
+    decision.targetBundleID = m_store.fallbackBrowserID();
+    decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
+                                                         : RouteDecision::Outcome::fallback;
+    return decision;
+}
+
+void RulesEngine::compile(const QList<Rule> &rules)
+{
+    m_compiledFrom = rules;
+    m_compiled.clear();
+    m_compiled.reserve(rules.size());
+    for (qsizetype i = 0; i < m_compiledFrom.size(); ++i) {
+        const Rule &rule = m_compiledFrom.at(i);
+        CompiledRule compiled{&rule, i, {}};
+        for (const QString &text : splitPatterns(rule.pattern)) {
+            CompiledPattern pattern{text, {}, {}, {}, {}};
+            switch (rule.matchType) {
+            case Rule::MatchType::contains:
+            case Rule::MatchType::domain: pattern.prepared.set(TextCase::folded(text)); break;
+            case Rule::MatchType::prefix: pattern.prepared.set(TextCase::lowered(text)); break;
+            case Rule::MatchType::regex: pattern.literal = requiredLiteral(text); break;
+            }
+            compiled.patterns.push_back(std::move(pattern));
+        }
+        m_compiled.push_back(std::move(compiled));
+    }
+}
+
+bool RulesEngine::matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern)
+{
+    if (rule.patterns.empty()) {
+        matchedPattern->clear();
+        return true;
+    }
+    for (CompiledPattern &pattern : rule.patterns) {
+        bool found = false;
+        switch (rule.rule->matchType) {
+        case Rule::MatchType::contains:
+            // A plain search: Qt's own builds a skip table per call, which costs more than the
+            // search itself on a link-sized text.
+            found = pattern.prepared.foundIn(link.foldedText(), link.foldedChars);
+            break;
+        case Rule::MatchType::domain:
+            for (const QString &host : link.hosts())
+                found = found || host == pattern.prepared.text;
+            break;
+        case Rule::MatchType::prefix:
+            found = link.loweredText().starts_with(pattern.prepared.view);
+            break;
+        case Rule::MatchType::regex:
+            found = regexFinds(pattern, link);
+            break;
+        }
+        if (found) {
+            *matchedPattern = pattern.text;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RulesEngine::regexFinds(CompiledPattern &pattern, LinkForms &link)
+{
+    if (!pattern.matcher) {
+        // Asked for at every routing until it compiles: a text that fails is never cached.
+        pattern.regex = m_regexCache.cachedRegex(pattern.text);
+        if (!pattern.regex)
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        pattern.matcher.reset(pattern.regex->matcher(status));
+        if (U_FAILURE(status) || !pattern.matcher) {
+            pattern.matcher.reset();
+            return false;
+        }
+        pattern.matcher->setTimeLimit(kRegexTimeLimit, status);
+    }
+    const Needle &literal = pattern.literal.folded;
+    if (!literal.text.isEmpty()) {
+        const std::u16string_view text = link.foldedText();
+        if (pattern.literal.anchored ? !text.starts_with(literal.view) : !literal.foundIn(text, link.foldedChars))
+            return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    pattern.matcher->reset(link.icu());
+    const bool found = pattern.matcher->find(status);
+    if (status == U_REGEX_TIME_OUT) {
+        if (!m_timedOutPatterns.contains(pattern.text)) {
+            m_timedOutPatterns.insert(pattern.text);
+            qCWarning(lcRouting).noquote()
+                << QStringLiteral("Regular expression took too long and counts as not matching: %1")
+                       .arg(pattern.text);
+        }
+        return false;
+    }
+    return U_SUCCESS(status) && found;
+}
+
+void RulesEngine::open(const QString &linkText, const QString &bundleID)
+{
+    // A rule or fallback that names this program would send the link straight back here.
+    if (!m_ownBundleID.isEmpty() && bundleID == m_ownBundleID)
+        return;
+    m_launcher.open(linkText, bundleID);
+}

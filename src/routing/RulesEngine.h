@@ -1,0 +1,76 @@
+#pragma once
+
+#include "routing/Link.h"
+#include "routing/RegexCache.h"
+#include "routing/Rule.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class InterceptDebugStore;
+class Launcher;
+class RulesStore;
+
+// What the engine decided for one link, with the reason.
+struct RouteDecision {
+    enum class Outcome { matchedRule, fallback, noFallback };
+    Outcome outcome = Outcome::noFallback;
+    QString targetBundleID;   // empty for noFallback
+    qsizetype ruleIndex = -1; // position of the matched rule in the list
+    QString matchedPattern;   // the single pattern that matched; empty when the rule has none
+
+    // The decision text recorded for the debug panel.
+    QString text() const;
+};
+
+// Decides which browser opens each link: the first enabled rule that applies to the link's
+// source and matches it, else the fallback browser, else nobody (and a notice).
+class RulesEngine : public QObject {
+    Q_OBJECT
+public:
+    // ICU counts these in match-engine steps, each on the order of a millisecond: enough for any
+    // sensible expression, short enough that a runaway one cannot stall the program.
+    static constexpr int kRegexTimeLimit = 5;
+
+    static RulesEngine &shared();
+    RulesEngine(RulesStore &store, InterceptDebugStore &debugStore, Launcher &launcher,
+                QString ownBundleID, QObject *parent = nullptr);
+    ~RulesEngine() override;
+
+    // Records the decision, then opens the link or posts noFallbackConfigured.
+    void route(const Link &link, const QStringList &sourceAppIDs);
+    // The same decision without any effect.
+    RouteDecision decide(const Link &link, const QStringList &sourceAppIDs);
+
+    const RegexCache &regexCache() const { return m_regexCache; }
+
+Q_SIGNALS:
+    void noFallbackConfigured(const QUrl &link);
+
+private:
+    struct CompiledPattern;
+    struct CompiledRule;
+    struct LinkForms;
+
+    void compile(const QList<Rule> &rules);
+    bool matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern);
+    bool regexFinds(CompiledPattern &pattern, LinkForms &link);
+    void open(const QString &linkText, const QString &bundleID);
+
+    RulesStore &m_store;
+    InterceptDebugStore &m_debugStore;
+    Launcher &m_launcher;
+    QString m_ownBundleID;
+    RegexCache m_regexCache;
+
+    // The rules as last compiled; the store's list is re-checked on every link, and a list that
+    // no longer shares data with this one is compiled afresh.
+    QList<Rule> m_compiledFrom;
+    std::vector<CompiledRule> m_compiled;
+    QSet<QString> m_timedOutPatterns;
+};

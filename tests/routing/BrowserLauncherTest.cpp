@@ -1,0 +1,150 @@
+#include "platform/linux/LinuxWorkspace.h"
+#include "routing/BrowserLauncher.h"
+#include "support/LogCapture.h"
+#include "support/Wait.h"
+#include "support/XdgFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCategory = QStringLiteral("com.zorvet.Pathwick.launcher");
+
+// A workspace whose opener is whatever shell snippet the test wants; "missing" is not installed.
+class ScriptedWorkspace : public Workspace {
+public:
+    QString program = QStringLiteral("/bin/sh");
+    QString script;
+    std::optional<QString> applicationLocation(const QString &id) const override
+    {
+        if (id == "missing")
+            return std::nullopt;
+        return QStringLiteral("/apps/") + id + QStringLiteral(".desktop");
+    }
+    OpenerCommand openerCommand(const QString &location, const QString &id, const QString &link) const override
+    {
+        return {program, {QStringLiteral("-c"), script, QStringLiteral("opener"), location, link}};
+    }
+};
+
+class LauncherLog : public ::testing::Test {
+protected:
+    LogCapture log;
+    ScriptedWorkspace workspace;
+    BrowserLauncher launcher{workspace};
+
+    // Waits for the launcher's one line about this launch.
+    LogCapture::Entry onlyLine()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !log.entries(kCategory).isEmpty(); }));
+        QCoreApplication::processEvents();
+        const QList<LogCapture::Entry> entries = log.entries(kCategory);
+        EXPECT_EQ(entries.size(), 1);
+        return entries.value(0, {QtDebugMsg, {}, {}});
+    }
+};
+
+} // namespace
+
+TEST_F(LauncherLog, ReportsEachOutcomeOnceAtItsLevel)
+{
+    struct Case {
+        const char *what;
+        const char *bundleID;
+        const char *script;
+        QtMsgType type;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"not installed", "missing", "exit 0", QtCriticalMsg, "No application found for bundle ID: missing"},
+        {"success", "app", "exit 0", QtDebugMsg, "Successfully opened https://x.example/ in app"},
+        {"trimmed error", "app", "printf '  no way \\n\\n' >&2; exit 1", QtCriticalMsg,
+         "Failed to open https://x.example/ in app: no way"},
+        {"white space only", "app", "printf ' \\n\\t' >&2; exit 1", QtCriticalMsg,
+         "Failed to open https://x.example/ in app: "},
+        {"not UTF-8", "app", "printf '\\377\\376' >&2; exit 3", QtCriticalMsg,
+         "Failed to open https://x.example/ in app: exit code 3"},
+    };
+    for (const Case &c : cases) {
+        LogCapture fresh;
+        workspace.script = QString::fromUtf8(c.script);
+        launcher.open(QStringLiteral("https://x.example/"), QString::fromUtf8(c.bundleID));
+        ASSERT_TRUE(waitUntil([&] { return !fresh.entries(kCategory).isEmpty(); })) << c.what;
+        QCoreApplication::processEvents();
+        const QList<LogCapture::Entry> entries = fresh.entries(kCategory);
+        ASSERT_EQ(entries.size(), 1) << c.what;
+        EXPECT_EQ(entries[0].type, c.type) << c.what;
+        EXPECT_EQ(entries[0].message, QString::fromUtf8(c.message)) << c.what;
+    }
+}
+
+TEST_F(LauncherLog, AnOpenerThatCannotStartIsNamed)
+{
+    workspace.program = QStringLiteral("/nonexistent/opener");
+    launcher.open(QStringLiteral("https://x.example/"), QStringLiteral("app"));
+    const LogCapture::Entry line = onlyLine();
+    EXPECT_EQ(line.type, QtCriticalMsg);
+    EXPECT_TRUE(line.message.startsWith("Failed to launch /nonexistent/opener for https://x.example/ in app: "))
+        << line.message.toStdString();
+}
+
+TEST_F(LauncherLog, ReturnsBeforeTheOpenerEnds)
+{
+    workspace.script = QStringLiteral("sleep 1");
+    QElapsedTimer timer;
+    timer.start();
+    launcher.open(QStringLiteral("https://x.example/"), QStringLiteral("app"));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(log.entries(kCategory).isEmpty());
+}
+
+TEST_F(LauncherLog, OutputOfAChildThatOutlivesTheOpenerDoesNotKillIt)
+{
+    // The browser inherits the opener's standard error and keeps writing after it exits.
+    QTemporaryDir dir;
+    const QString done = dir.filePath(QStringLiteral("done"));
+    workspace.script = QStringLiteral("( trap '' PIPE; sleep 0.5; i=0; while [ $i -lt 2000 ]; do echo noise >&2 || exit 9; i=$((i+1)); done; touch '%1' ) & exit 0").arg(done);
+    launcher.open(QStringLiteral("https://x.example/"), QStringLiteral("app"));
+    EXPECT_EQ(onlyLine().type, QtDebugMsg);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(done); }, 10000));
+}
+
+// The real opener: a desktop entry in a private XDG tree, launched through `gio launch`.
+TEST(LauncherGio, DeliversTheLinkUnchangedToTheApplication)
+{
+    XdgFixture xdg;
+    xdg.addBrowser(QStringLiteral("org.example.Fake"), QStringLiteral("Fake"));
+    xdg.exportEnvironment(); // this process has not used GIO yet
+    LinuxWorkspace workspace;
+    BrowserLauncher launcher(workspace);
+    LogCapture log;
+
+    const QStringList links{
+        QStringLiteral("https://Example.COM/a%20b/%E2%82%AC?q='quoted'&r=\"double\""),
+        QStringLiteral("https://example.com/$(touch /tmp/pwned);rm -rf ~;`id`|cat&x"),
+        QStringLiteral("https://example.com/\u00fcber/\u65e5\u672c?\u00e9=1#Frag"),
+    };
+    for (const QString &link : links)
+        launcher.open(link, QStringLiteral("org.example.Fake"));
+    ASSERT_TRUE(waitUntil([&] { return xdg.received("org.example.Fake").size() == links.size(); }, 10000));
+    QStringList got;
+    for (const QStringList &run : xdg.received("org.example.Fake")) {
+        ASSERT_EQ(run.size(), 1);
+        got << run[0];
+    }
+    got.sort();
+    QStringList expected = links;
+    expected.sort();
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(QFile::exists("/tmp/pwned"));
+    ASSERT_TRUE(waitUntil([&] { return log.entries(kCategory).size() == links.size(); }));
+    for (const LogCapture::Entry &entry : log.entries(kCategory))
+        EXPECT_EQ(entry.type, QtDebugMsg) << entry.message.toStdString();
+
+    launcher.open(links[0], QStringLiteral("org.example.NotInstalled"));
+    EXPECT_EQ(log.messages(kCategory).last(), "No application found for bundle ID: org.example.NotInstalled");
+}

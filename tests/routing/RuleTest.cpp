@@ -1,0 +1,188 @@
+#include "routing/Rule.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Rule sampleRule(std::optional<QString> source = std::nullopt)
+{
+    return Rule{QUuid::fromString(QStringLiteral("{6f1c2a9e-0b7d-4c3e-9a51-2d8e4f6a7b90}")),
+                QStringLiteral("Work"),
+                QStringLiteral("jira.corp.example, wiki.corp.example"),
+                Rule::MatchType::prefix,
+                QStringLiteral("org.mozilla.firefox"),
+                false,
+                std::move(source)};
+}
+
+QJsonObject objectFromText(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+const char *kValidObject = R"({"id":"6f1c2a9e-0b7d-4c3e-9a51-2d8e4f6a7b90","name":"n","pattern":"p",
+    "matchType":"Domain","browserBundleID":"b","isEnabled":true})";
+
+} // namespace
+
+TEST(MatchType, TextsAreTheOnlyNamesInDeclarationOrder)
+{
+    QStringList texts;
+    for (Rule::MatchType type : Rule::allMatchTypes)
+        texts << Rule::text(type);
+    EXPECT_EQ(texts, (QStringList{"Contains", "Domain", "Starts With", "Regex"}));
+    for (Rule::MatchType type : Rule::allMatchTypes)
+        EXPECT_EQ(Rule::matchTypeFromText(Rule::text(type)), type);
+    for (const char *other : {"contains", "prefix", "StartsWith", "starts with", "Regex ", ""})
+        EXPECT_FALSE(Rule::matchTypeFromText(QString::fromUtf8(other))) << other;
+}
+
+TEST(Rule, EqualityTellsAbsentSourceFromEmptyText)
+{
+    EXPECT_EQ(sampleRule(), sampleRule());
+    EXPECT_NE(sampleRule(), sampleRule(QString()));
+    EXPECT_NE(sampleRule(QStringLiteral("")), sampleRule(std::nullopt));
+    EXPECT_EQ(sampleRule(QStringLiteral("a")), sampleRule(QStringLiteral("a")));
+    Rule other = sampleRule();
+    other.isEnabled = true;
+    EXPECT_NE(sampleRule(), other);
+}
+
+TEST(RuleJson, WritesEveryKeyAndUpperCaseId)
+{
+    const QJsonObject object = sampleRule().toJson();
+    EXPECT_EQ(object.value("id").toString(), "6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90");
+    EXPECT_EQ(object.value("matchType").toString(), "Starts With");
+    EXPECT_EQ(object.value("isEnabled"), QJsonValue(false));
+    EXPECT_FALSE(object.contains("sourceAppBundleID"));
+    EXPECT_EQ(object.size(), 6);
+
+    const QJsonObject withEmpty = sampleRule(QStringLiteral("")).toJson();
+    ASSERT_TRUE(withEmpty.contains("sourceAppBundleID"));
+    EXPECT_EQ(withEmpty.value("sourceAppBundleID"), QJsonValue(QString()));
+}
+
+TEST(RuleJson, RoundTripsEachSourceForm)
+{
+    for (const std::optional<QString> &source :
+         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>("com.x.Mail")}) {
+        const Rule rule = sampleRule(source);
+        const std::optional<Rule> back = Rule::fromJson(rule.toJson());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, rule);
+    }
+}
+
+TEST(RuleJson, ReadsLowerCaseIdNullSourceAndIgnoresUnknownKeys)
+{
+    QJsonObject object = objectFromText(kValidObject);
+    object.insert("sourceAppBundleID", QJsonValue::Null);
+    object.insert("colour", "blue");
+    const std::optional<Rule> rule = Rule::fromJson(object);
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->id, QUuid::fromString(QStringLiteral("6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90")));
+    EXPECT_EQ(rule->matchType, Rule::MatchType::domain);
+    EXPECT_FALSE(rule->sourceAppBundleID);
+}
+
+TEST(RuleJson, RefusesObjectsThatAreNotExactlyRight)
+{
+    struct Case {
+        const char *what;
+        const char *key;
+        QJsonValue value; // Undefined removes the key
+    };
+    const Case cases[] = {
+        {"missing id", "id", QJsonValue::Undefined},
+        {"missing name", "name", QJsonValue::Undefined},
+        {"missing pattern", "pattern", QJsonValue::Undefined},
+        {"missing matchType", "matchType", QJsonValue::Undefined},
+        {"missing browserBundleID", "browserBundleID", QJsonValue::Undefined},
+        {"missing isEnabled", "isEnabled", QJsonValue::Undefined},
+        {"braced id", "id", "{6f1c2a9e-0b7d-4c3e-9a51-2d8e4f6a7b90}"},
+        {"short id", "id", "6f1c2a9e-0b7d-4c3e-9a51-2d8e4f6a7b9"},
+        {"id not hex", "id", "6f1c2a9e-0b7d-4c3e-9a51-2d8e4f6a7bzz"},
+        {"numeric id", "id", 7},
+        {"case name instead of text", "matchType", "contains"},
+        {"unknown kind", "matchType", "Glob"},
+        {"name not a string", "name", QJsonValue::Null},
+        {"enabled as text", "isEnabled", "true"},
+        {"enabled as number", "isEnabled", 1},
+        {"source as number", "sourceAppBundleID", 3},
+        {"source as array", "sourceAppBundleID", QJsonArray{"a"}},
+    };
+    for (const Case &c : cases) {
+        QJsonObject object = objectFromText(kValidObject);
+        if (c.value.isUndefined())
+            object.remove(c.key);
+        else
+            object.insert(c.key, c.value);
+        QString error;
+        EXPECT_FALSE(Rule::fromJson(object, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+    EXPECT_FALSE(Rule::fromJson(QJsonValue("not an object")));
+}
+
+TEST(RuleList, DecodesAllOrNothing)
+{
+    const QByteArray good = QByteArray("[") + kValidObject + "]";
+    ASSERT_TRUE(decodeRules(good));
+    EXPECT_EQ(decodeRules(good)->size(), 1);
+    EXPECT_EQ(decodeRules("[]")->size(), 0);
+
+    const QByteArray oneBad = QByteArray("[") + kValidObject + R"(,{"id":"x"}])";
+    for (const QByteArray &bad : {oneBad, QByteArray("{}"), QByteArray("not json"), QByteArray("[1]"),
+                                  QByteArray(""), QByteArray(QByteArray("[") + kValidObject)}) {
+        QString error;
+        EXPECT_FALSE(decodeRules(bad, &error)) << bad.constData();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(RuleList, EncodesInOrderAndReadsBackEqual)
+{
+    Rule second = sampleRule(QStringLiteral("com.x.Chat"));
+    second.id = QUuid::createUuid();
+    second.name = QStringLiteral("Ünïcode — \"quoted\"");
+    const QList<Rule> rules{sampleRule(), second};
+    const std::optional<QByteArray> bytes = encodeRules(rules);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(decodeRules(*bytes), rules);
+    EXPECT_EQ(encodeRules({}), QByteArray("[]"));
+}
+
+TEST(RuleList, EncodingRefusesTextsThatUtf8CannotHold)
+{
+    Rule rule = sampleRule();
+    rule.pattern = QString(QChar(0xD800)); // an unpaired surrogate
+    EXPECT_FALSE(encodeRules({rule}));
+}
+
+TEST(SplitPatterns, CutsAtLineBreaksAndCommas)
+{
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {",", {}},
+        {" , \n,,\r\n \t", {}},
+        {"a.example,\n\n   b.example\n\t  c.example  ", {"a.example", "b.example", "c.example"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\vc\fd", {"a", "b", "c", "d"}},
+        {QStringLiteral("a\u0085b\u2028c\u2029d"), {"a", "b", "c", "d"}},
+        {"two words, x", {"two words", "x"}},
+        {"a{1,3}", {"a{1", "3}"}},
+        {"dup,dup", {"dup", "dup"}},
+        {"Keep.Case", {"Keep.Case"}},
+        {QStringLiteral("\u00a0nbsp\u3000, \u2003em\u2003"), {"nbsp", "em"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(splitPatterns(c.text), c.expected) << c.text.toStdString();
+}

@@ -1,0 +1,235 @@
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "support/LogCapture.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOwn = QStringLiteral("com.zorvet.Pathwick");
+
+// Records every launch together with what the debug store held at that moment.
+class RecordingLauncher : public Launcher {
+public:
+    struct Launch {
+        QString link;
+        QString bundleID;
+        std::optional<InterceptDebugEvent> eventAtLaunch;
+    };
+    explicit RecordingLauncher(InterceptDebugStore &debug) : m_debug(debug) {}
+    void open(const QString &link, const QString &bundleID) override
+    {
+        launches.append({link, bundleID, m_debug.lastEvent()});
+    }
+    QList<Launch> launches;
+
+private:
+    InterceptDebugStore &m_debug;
+};
+
+Rule rule(Rule::MatchType type, const QString &pattern, const QString &browser,
+          std::optional<QString> source = std::nullopt, bool enabled = true)
+{
+    return Rule{QUuid::createUuid(), QString(), pattern, type, browser, enabled, std::move(source)};
+}
+
+Link link(const QString &text)
+{
+    const std::optional<Link> parsed = Link::parse(text);
+    EXPECT_TRUE(parsed) << text.toStdString();
+    return parsed.value_or(Link{text, QUrl(text)});
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    RulesStore store;
+    InterceptDebugStore debug;
+    RecordingLauncher launcher{debug};
+    RulesEngine engine{store, debug, launcher, kOwn};
+
+    QString routeTo(const QString &text, const QStringList &sources = {})
+    {
+        const qsizetype before = launcher.launches.size();
+        engine.route(link(text), sources);
+        return launcher.launches.size() > before ? launcher.launches.last().bundleID : QString();
+    }
+};
+
+using Kind = Rule::MatchType;
+
+} // namespace
+
+TEST(Link, ParsesOnlyAbsoluteUrlsStrictly)
+{
+    for (const char *good : {"https://example.com/", "http://[::1]:8080/x", "file:///tmp/a",
+                             "mailto:someone@example.com", "https://Example.COM/a%20b?q='x'"})
+        EXPECT_TRUE(Link::parse(QString::fromUtf8(good))) << good;
+    for (const char *bad : {"", "example.com", "--help", "https://exa mple.com/", "http://[::1/",
+                            "https://example.com/%zz", "/tmp/file"})
+        EXPECT_FALSE(Link::parse(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(EngineTest, EachMatchKindComparesAsDocumented)
+{
+    struct Case {
+        Kind kind;
+        const char *pattern;
+        const char *link;
+        bool matches;
+    };
+    const Case cases[] = {
+        {Kind::contains, "GITHUB.com/Org", "https://github.com/org/repo", true},
+        {Kind::contains, "gitlab", "https://github.com/", false},
+        {Kind::contains, "STRASSE", "https://example.com/stra\xc3\x9f" "e", true},
+        {Kind::domain, "Example.COM", "https://example.com/path", true},
+        {Kind::domain, "example.com", "https://www.example.com/", false},
+        {Kind::domain, "example.com", "https://notexample.com/", false},
+        {Kind::domain, "https://example.com", "https://example.com/", false},
+        {Kind::domain, "example.com:8080", "https://example.com:8080/", false},
+        {Kind::domain, "example.com", "file:///example.com", false},
+        {Kind::domain, "", "file:///x", true}, // an empty pattern matches every link
+        {Kind::prefix, "HTTPS://Login.", "https://login.example.com/", true},
+        {Kind::prefix, "login.example.com", "https://login.example.com/", false},
+        {Kind::regex, "corp\\.example\\.com/.*", "https://jira.CORP.example.com/x", true},
+        {Kind::regex, "^https://a\\.example/", "https://a.example/x", true},
+        {Kind::regex, "^a\\.example", "https://a.example/x", false},
+        {Kind::regex, "x$", "https://a.example/x", true},
+        {Kind::regex, "^x$", "https://a.example/\nx", false}, // anchors are the whole text's
+        {Kind::regex, "(unclosed", "https://a.example/(unclosed", false},
+        {Kind::regex, "^HTTPS://A\\.EXAMPLE/b?c{2}", "https://a.example/cc", true},
+        {Kind::regex, "^nothing|a\\.example", "https://a.example/", true},
+        {Kind::regex, "kelvin", "https://a.example/\xe2\x84\xaa" "elvin", true}, // KELVIN SIGN
+        {Kind::contains, "KELVIN", "https://a.example/\xe2\x84\xaa" "elvin", true},
+        {Kind::regex, "a\\.example/\\d+", "https://a.example/x1", false},
+        {Kind::regex, " , ,\n", "https://anything.example/", true}, // separators only
+    };
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    for (const Case &c : cases) {
+        store.setRules({rule(c.kind, QString::fromUtf8(c.pattern), QStringLiteral("hit"))});
+        // The debug case with a newline cannot be a parsed link; build it by hand.
+        const QString text = QString::fromUtf8(c.link);
+        const Link l = Link::parse(text).value_or(Link{text, QUrl(text)});
+        engine.route(l, {});
+        EXPECT_EQ(launcher.launches.last().bundleID, c.matches ? "hit" : "fallback")
+            << Rule::text(c.kind).toStdString() << " " << c.pattern << " vs " << c.link;
+    }
+}
+
+TEST_F(EngineTest, FirstEnabledApplicableRuleWins)
+{
+    store.setRules({
+        rule(Kind::contains, "example", "disabled", std::nullopt, false),
+        rule(Kind::contains, "example", "from-mail", QStringLiteral("com.x.Mail")),
+        rule(Kind::contains, "", "empty-source", QStringLiteral("")),
+        rule(Kind::contains, "example", "later"),
+    });
+    EXPECT_EQ(routeTo("https://example.com/"), "empty-source");
+    EXPECT_EQ(routeTo("https://example.com/", {"com.x.Chat", "com.x.Mail"}), "from-mail");
+    EXPECT_EQ(routeTo("https://example.com/", {"com.x.mail"}), "empty-source");
+}
+
+TEST_F(EngineTest, SourceRuleWithEmptyPatternCatchesEveryLinkFromThatAppOnly)
+{
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    store.setRules({rule(Kind::domain, "", "chat-browser", QStringLiteral("com.x.Chat"))});
+    EXPECT_EQ(routeTo("https://anything.example/", {"com.x.Chat"}), "chat-browser");
+    EXPECT_EQ(routeTo("file:///tmp/a.html", {"com.x.Chat"}), "chat-browser");
+    EXPECT_EQ(routeTo("https://anything.example/", {}), "fallback");
+}
+
+TEST_F(EngineTest, RecordsEachDecisionBeforeActing)
+{
+    QSignalSpy noFallback(&engine, &RulesEngine::noFallbackConfigured);
+    store.setRules({rule(Kind::contains, "match", "matched.Browser")});
+
+    engine.route(link("https://x.example/match"), {"a", "b"});
+    ASSERT_EQ(launcher.launches.size(), 1);
+    const InterceptDebugEvent matched{"https://x.example/match", {"a", "b"}, "Matched rule -> matched.Browser"};
+    EXPECT_EQ(launcher.launches[0].eventAtLaunch, matched);
+
+    store.setFallbackBrowserID(QStringLiteral("fallback.Browser"));
+    engine.route(link("https://x.example/other"), {});
+    ASSERT_EQ(launcher.launches.size(), 2);
+    EXPECT_EQ(launcher.launches[1].eventAtLaunch->decision, "Fallback -> fallback.Browser");
+    EXPECT_EQ(launcher.launches[1].bundleID, "fallback.Browser");
+
+    store.setFallbackBrowserID(QString());
+    engine.route(link("https://x.example/other"), {});
+    EXPECT_EQ(launcher.launches.size(), 2);
+    EXPECT_EQ(debug.lastEvent()->decision, "No match and no fallback");
+    ASSERT_EQ(noFallback.size(), 1);
+    EXPECT_EQ(noFallback[0][0].toUrl(), QUrl("https://x.example/other"));
+    EXPECT_TRUE(store.debugModeEnabled() == false); // recorded with debug mode off
+}
+
+TEST_F(EngineTest, NeverLaunchesItself)
+{
+    store.setRules({rule(Kind::contains, "self", kOwn)});
+    store.setFallbackBrowserID(kOwn);
+    engine.route(link("https://x.example/self"), {});
+    engine.route(link("https://x.example/other"), {});
+    EXPECT_TRUE(launcher.launches.isEmpty());
+    EXPECT_EQ(debug.lastEvent()->decision, "Fallback -> " + kOwn);
+
+    // Without an own identifier every target is passed on.
+    RulesEngine anonymous(store, debug, launcher, QString());
+    anonymous.route(link("https://x.example/self"), {});
+    EXPECT_EQ(launcher.launches.size(), 1);
+}
+
+TEST_F(EngineTest, HandsOnTheLinkExactlyAsItArrived)
+{
+    const QString text = QStringLiteral("https://Example.COM/a%20b/%E2%82%AC?q='$(id)';x=%221%22&y=%2F#Frag");
+    store.setFallbackBrowserID(QStringLiteral("b"));
+    engine.route(link(text), {});
+    EXPECT_EQ(launcher.launches.last().link, text);
+    EXPECT_EQ(debug.lastEvent()->url, text);
+}
+
+TEST_F(EngineTest, CompilesEachGoodExpressionOnceAndRetriesBadOnes)
+{
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    store.setRules({rule(Kind::regex, "([bad\nexample\\.com", "hit")});
+    EXPECT_EQ(routeTo("https://example.com/"), "hit");
+    EXPECT_EQ(engine.regexCache().compileCount(), 2);
+    EXPECT_EQ(routeTo("https://example.com/"), "hit");
+    EXPECT_EQ(engine.regexCache().compileCount(), 3); // only the bad one again
+
+    // A rebuilt rule list with the same good pattern reuses its compiled form.
+    store.setRules({rule(Kind::regex, "example\\.com", "again")});
+    EXPECT_EQ(routeTo("https://example.com/"), "again");
+    EXPECT_EQ(engine.regexCache().compileCount(), 3);
+}
+
+TEST_F(EngineTest, FollowsEditsOfTheStoreBetweenLinks)
+{
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    Rule r = rule(Kind::contains, "one", "first");
+    store.add(r);
+    EXPECT_EQ(routeTo("https://x.example/one"), "first");
+    r.pattern = QStringLiteral("two");
+    store.update(r);
+    EXPECT_EQ(routeTo("https://x.example/one"), "fallback");
+    EXPECT_EQ(routeTo("https://x.example/two"), "first");
+    store.add(rule(Kind::contains, "three", "second"));
+    store.moveRule(store.rules().last().id, 0);
+    EXPECT_EQ(routeTo("https://x.example/two/three"), "second");
+}
+
+TEST_F(EngineTest, RunawayExpressionCountsAsNotMatchingAndIsNamedOnce)
+{
+    LogCapture log;
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    store.setRules({rule(Kind::regex, "(a+)+$", "hostile"), rule(Kind::contains, "aaaa", "next")});
+    const QString text = QStringLiteral("https://x.example/") + QString(40, u'a') + u'!';
+    EXPECT_EQ(routeTo(text), "next");
+    EXPECT_EQ(routeTo(text), "next");
+    const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.routing"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("(a+)+$"));
+}

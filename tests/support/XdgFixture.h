@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A private XDG tree with fake browsers: desktop entries whose command records every argument it
+// receives. Export it before the first GIO call of the process, because GIO reads the XDG
+// variables once.
+class XdgFixture {
+public:
+    XdgFixture();
+
+    QString root() const { return m_dir.path(); }
+    QString dataHome() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString dataDir() const { return m_dir.path() + QStringLiteral("/usr/share"); }
+    QString configHome() const { return m_dir.path() + QStringLiteral("/config"); }
+
+    // Writes <dataHome>/applications/<id>.desktop for a recording browser and returns its path.
+    // `extraLines` are appended to the [Desktop Entry] group.
+    QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {});
+    // Writes any desktop entry under `applicationsDir` (relative name such as "vendor/x.desktop").
+    QString writeEntry(const QString &applicationsDir, const QString &relativeName,
+                       const QString &contents);
+    // The arguments each run of the browser's command received, one list per run.
+    QList<QStringList> received(const QString &id) const;
+    QString recordPath(const QString &id) const;
+
+    // Rebuilds mimeinfo.cache, which is the only place GLib reads MimeType= from.
+    void updateDesktopDatabase() const;
+    // Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME at this tree.
+    void exportEnvironment() const;
+
+private:
+    QTemporaryDir m_dir;
+};
