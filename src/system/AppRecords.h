@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// One installed browser or application. Equal and hashed by `id` alone.
+struct BrowserInfo {
+    QString id;     // bundle identifier: the desktop-entry id without ".desktop"
+    QString name;   // shown to the user
+    QString appURL; // location: the desktop file's path
+
+    friend bool operator==(const BrowserInfo &a, const BrowserInfo &b) { return a.id == b.id; }
+};
+inline size_t qHash(const BrowserInfo &info, size_t seed = 0) { return qHash(info.id, seed); }
+
+struct AppInfo {
+    QString id;
+    QString name;
+    QString appURL;
+
+    friend bool operator==(const AppInfo &a, const AppInfo &b) { return a.id == b.id; }
+};
+inline size_t qHash(const AppInfo &info, size_t seed = 0) { return qHash(info.id, seed); }
+
+// The name to show for a bundle identifier: the name of the first record with exactly that id;
+// else the last non-empty piece of the id cut at dots; else the id itself.
+QString displayName(const QString &bundleID, const QList<BrowserInfo> &known);
+QString displayName(const QString &bundleID, const QList<AppInfo> &known);
