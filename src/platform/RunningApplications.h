@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// Running processes and windows as applications: which application a process belongs to, which
+// one is in front, and when another one comes to the front.
+class RunningApplications : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~RunningApplications() override = default;
+
+    // The bundle identifier of the application that process `pid` belongs to, if any.
+    virtual std::optional<QString> bundleIDForProcess(qint64 pid) const = 0;
+    // The application in front (the active window's), if it can be known.
+    virtual std::optional<QString> frontmostBundleID() const = 0;
+    // Begins emitting applicationActivated; calling it again does nothing.
+    virtual void startWatchingActivations() = 0;
+
+Q_SIGNALS:
+    // Another application came to the front. Emitted on the main thread.
+    void applicationActivated(const QString &bundleID);
+};
+
+// The running system's, provided by the platform backend: X11 where there is an X server, a null
+// implementation (only process lookups) elsewhere.
+RunningApplications &systemRunningApplications();
