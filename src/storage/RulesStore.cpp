@@ -69,6 +69,10 @@ void RulesStore::requestSave()
     Q_EMIT saveSubject();
 }
 
+void RulesStore::saveNow()
+{
+}
+
 qsizetype RulesStore::indexOf(const QUuid &id) const
 {
     const auto it = std::find_if(m_rules.cbegin(), m_rules.cend(),

@@ -43,6 +43,8 @@ public:
 
     // Sends on `saveSubject`.
     void requestSave();
+    // Saves at once and stops acting on later requests; called when the program ends.
+    void saveNow();
 
 Q_SIGNALS:
     void rulesChanged();

@@ -1,7 +1,104 @@
-#include "platform/linux/JournalLog.h"
+// The composition root: reads the command line, picks the application object for the session,
+// and wires the shared services together.
 
-#include <QCoreApplication>
+#include "platform/Session.h"
+#include "platform/Workspace.h"
+#include "platform/linux/JournalLog.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "system/AppDelegate.h"
+#include "system/BrowserDetector.h"
+#include "system/CommandLine.h"
+#include "system/DBusService.h"
+#include "system/Explain.h"
+#include "system/InstalledAppDetector.h"
+#include "system/MenuBarHost.h"
+#include "system/ServiceClient.h"
+#include "system/SourceAppTracker.h"
+#include "system/URLInterceptor.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QLoggingCategory>
 #include <QTextStream>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcLifecycle, "com.zorvet.Pathwick.lifecycle")
+
+namespace {
+
+int fail(const QString &message, int code = 1)
+{
+    QTextStream(stderr) << "pathwick: " << message << '\n';
+    return code;
+}
+
+int explain(const CommandLine &line)
+{
+    const std::optional<Link> link = Link::parse(line.explainURL);
+    if (!link)
+        return fail(QStringLiteral("not an absolute URL: %1").arg(line.explainURL), 2);
+    struct NoLauncher : Launcher {
+        void open(const QString &, const QString &) override {}
+    } noLauncher;
+    InterceptDebugStore debug;
+    RulesStore &store = RulesStore::shared();
+    RulesEngine engine(store, debug, noLauncher, ownBundleID());
+    QTextStream out(stdout);
+    for (const QString &text : explainRoute(engine, store, *link, line.explainSources))
+        out << text << '\n';
+    return 0;
+}
+
+int handOver(const CommandLine &line)
+{
+    if (!line.urls.isEmpty()) {
+        if (const QString error = ServiceClient::openURLs(line.urls); !error.isEmpty())
+            return fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
+    }
+    if (!line.files.isEmpty()) {
+        if (const QString error = ServiceClient::openFiles(line.files); !error.isEmpty())
+            return fail(QStringLiteral("could not hand the files to Pathwick: %1").arg(error));
+    }
+    return 0;
+}
+
+int runService(const CommandLine &line, bool withDisplay)
+{
+    Session::quitOnTerminationSignals();
+    std::unique_ptr<MenuBarHost> menuBar = std::make_unique<HeadlessMenuBarHost>();
+    AppDelegate delegate({RulesStore::shared(), RulesEngine::shared(), URLInterceptor::shared(),
+                          SourceAppTracker::shared(), BrowserDetector::shared(),
+                          InstalledAppDetector::shared(), *menuBar});
+    DBusService service(QDBusConnection::sessionBus(), delegate);
+    QString message;
+    switch (service.registerOnBus(&message)) {
+    case DBusService::Registration::registered:
+        break;
+    case DBusService::Registration::nameTaken:
+        // Never a second router: the running one keeps the links.
+        if (line.mode == CommandLine::Mode::service)
+            return 0;
+        if (const QString error = ServiceClient::activate(); !error.isEmpty())
+            return fail(QStringLiteral("Pathwick is running but did not answer: %1").arg(error));
+        return 0;
+    case DBusService::Registration::failed:
+        return fail(message);
+    }
+    if (!withDisplay)
+        qCInfo(lcLifecycle) << "No display: routing links without tray or windows.";
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
+    const int code = QCoreApplication::exec();
+    delegate.applicationWillTerminate();
+    return code;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -9,13 +106,43 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral("zorvet.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Pathwick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PATHWICK_VERSION));
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--version") == 0) {
-            QTextStream(stdout) << "Pathwick " << PATHWICK_VERSION << '\n';
-            return 0;
-        }
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments, QDir::currentPath());
+    if (!line.error.isEmpty())
+        return fail(line.error + QStringLiteral("\n") + CommandLine::usage(), 2);
+
+    switch (line.mode) {
+    case CommandLine::Mode::version:
+        QTextStream(stdout) << "Pathwick " << PATHWICK_VERSION << '\n';
+        return 0;
+    case CommandLine::Mode::help:
+        QTextStream(stdout) << CommandLine::usage();
+        return 0;
+    case CommandLine::Mode::listBrowsers:
+    case CommandLine::Mode::listApps:
+        return fail(QStringLiteral("listing is not available in this build"));
+    case CommandLine::Mode::explain: {
+        QCoreApplication app(argc, argv);
+        return explain(line);
     }
+    case CommandLine::Mode::open: {
+        QCoreApplication app(argc, argv);
+        return handOver(line);
+    }
+    case CommandLine::Mode::start:
+    case CommandLine::Mode::service:
+        break;
+    }
+
     JournalLog::install();
+    const bool withDisplay = Session::displayAvailable();
+    if (withDisplay) {
+        QApplication app(argc, argv);
+        return runService(line, true);
+    }
     QCoreApplication app(argc, argv);
-    return app.exec();
+    return runService(line, false);
 }

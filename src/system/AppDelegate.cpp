@@ -1,0 +1,71 @@
+#include "system/AppDelegate.h"
+
+#include "routing/Link.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+#include "system/MenuBarHost.h"
+#include "system/SourceAppTracker.h"
+#include "system/URLInterceptor.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+AppDelegate::AppDelegate(Services services, QObject *parent)
+    : QObject(parent), m_services(services)
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_services.tracker.start();
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        gui->setQuitOnLastWindowClosed(false);
+    m_services.browsers.refresh();
+    m_services.apps.refresh();
+    m_services.menuBar.setup();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_services.store.saveNow();
+    m_services.menuBar.teardown();
+}
+
+void AppDelegate::getURL(const QString &text, std::optional<qint64> senderPid)
+{
+    m_services.interceptor.handleGetURL(text, senderPid);
+}
+
+void AppDelegate::openURLs(const QStringList &texts)
+{
+    for (const QString &text : texts) {
+        if (const std::optional<Link> link = Link::parse(text))
+            m_services.engine.route(*link, {});
+    }
+}
+
+void AppDelegate::openFiles(const QStringList &absolutePaths)
+{
+    for (const QString &path : absolutePaths)
+        m_services.engine.route(Link::fromLocalFile(path), {});
+}
+
+void AppDelegate::activate()
+{
+    m_services.menuBar.openSettings();
+}
+
+void AppDelegate::openSettings()
+{
+    m_services.menuBar.openSettings();
+}
+
+void AppDelegate::quit()
+{
+    QCoreApplication::quit();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class DBusService;
+class ServiceRequests;
+
+namespace PathwickBus {
+inline const QString serviceName = QStringLiteral("com.zorvet.Pathwick");
+inline const QString objectPath = QStringLiteral("/com/zorvet/Pathwick");
+inline const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
+inline const QString pathwickInterface = QStringLiteral("com.zorvet.Pathwick");
+} // namespace PathwickBus
+
+// The freedesktop activation interface: how desktops hand links to the default browser.
+class ApplicationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    ApplicationAdaptor(DBusService *parent, ServiceRequests &requests);
+
+public Q_SLOTS:
+    void Activate(const QVariantMap &platformData);
+    void Open(const QStringList &uris, const QVariantMap &platformData);
+    void ActivateAction(const QString &actionName, const QVariantList &parameter,
+                        const QVariantMap &platformData);
+
+private:
+    QDBusContext &m_call;
+    ServiceRequests &m_requests;
+};
+
+// The program's own interface, used by its command line.
+class PathwickAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.zorvet.Pathwick")
+public:
+    PathwickAdaptor(DBusService *parent, ServiceRequests &requests);
+
+public Q_SLOTS:
+    void OpenURLs(const QStringList &urls);
+    void OpenFiles(const QStringList &paths);
+
+private:
+    QDBusContext &m_call;
+    ServiceRequests &m_requests;
+};
+
+// The object at /com/zorvet/Pathwick carrying both interfaces, and the bus name. Qt hands the
+// call's context to the adaptors' parent, so this object is the QDBusContext they read.
+class DBusService : public QObject, public QDBusContext {
+    Q_OBJECT
+public:
+    enum class Registration { registered, nameTaken, failed };
+
+    DBusService(QDBusConnection connection, ServiceRequests &requests, QObject *parent = nullptr);
+    ~DBusService() override;
+
+    // Exports the object, then asks for the name. On failure `message` names the reason, and the
+    // owner when the name is taken.
+    Registration registerOnBus(QString *message);
+
+private:
+    QDBusConnection m_connection;
+    bool m_ownsName = false;
+};
