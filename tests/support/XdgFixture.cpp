@@ -34,11 +34,12 @@ QString XdgFixture::recordPath(const QString &id) const
 
 QString XdgFixture::addBrowser(const QString &id, const QString &name, const QStringList &extraLines)
 {
-    // Each run appends its arguments NUL-separated, then a record separator.
+    // Each run writes its arguments, NUL-separated, to a file of its own, named so that runs sort
+    // in the order they started: runs that overlap cannot mix their records.
     const QString script = m_dir.path() + QStringLiteral("/bin/") + id;
-    QDir().mkpath(m_dir.path() + QStringLiteral("/records"));
+    QDir().mkpath(recordPath(id));
     writeFile(script,
-              QStringLiteral("#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\036'; } >> '%1'\n")
+              QStringLiteral("#!/bin/sh\nf='%1'/$(date +%s%N)-$$\nprintf '%s\\0' \"$@\" > \"$f.part\" && mv \"$f.part\" \"$f\"\n")
                   .arg(recordPath(id))
                   .toUtf8(),
               true);
@@ -60,18 +61,18 @@ QString XdgFixture::writeEntry(const QString &applicationsDir, const QString &re
 
 QList<QStringList> XdgFixture::received(const QString &id) const
 {
-    QFile file(recordPath(id));
     QList<QStringList> runs;
-    if (!file.open(QIODevice::ReadOnly))
-        return runs;
-    for (const QByteArray &run : file.readAll().split('\036')) {
-        if (run.isEmpty())
+    const QDir records(recordPath(id));
+    for (const QString &name : records.entryList({QStringLiteral("*")}, QDir::Files, QDir::Name)) {
+        if (name.endsWith(QLatin1String(".part")))
+            continue;
+        QFile file(records.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
             continue;
         QStringList args;
-        for (const QByteArray &arg : run.split('\0')) {
-            if (!arg.isEmpty())
-                args.append(QString::fromUtf8(arg));
-        }
+        const QByteArray bytes = file.readAll();
+        for (const QByteArray &arg : bytes.split('\0').mid(0, bytes.count('\0')))
+            args.append(QString::fromUtf8(arg));
         runs.append(args);
     }
     return runs;
