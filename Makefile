@@ -5,7 +5,7 @@ RELEASE ?= build-release
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench clean
+.PHONY: all deps configure build test run install bench fuzz clean
 
 all: build
 
@@ -25,12 +25,30 @@ install: build
 	@cmake --install $(BUILD) >/dev/null
 
 run: install
-	@$(PREFIX)/bin/pathwick
+	@scripts/run.sh $(PREFIX)
 
 bench: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPATHWICK_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target pathwick_bench pathwick
 	@$(RELEASE)/bench/pathwick_bench
 
+# Each fuzz target for FUZZ_SECONDS (60 by default), starting from the seed corpus in fuzz/corpus.
+# New interesting inputs go to build-fuzz/corpus; crashes to build-fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZERS = rule_json patterns intake
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPATHWICK_BUILD_FUZZ=ON -DPATHWICK_BUILD_TESTS=OFF -DPATHWICK_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer" >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@mkdir -p build-fuzz/artifacts
+	@for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+	  QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -artifact_prefix=build-fuzz/artifacts/$$f- -print_final_stats=1 \
+	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) build-fuzz

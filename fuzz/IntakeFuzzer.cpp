@@ -1,0 +1,66 @@
+// Arbitrary texts as the URIs of one Open call, through the same path the bus uses: each is
+// ignored or routed, and a routed one reaches the launcher exactly as it arrived.
+#include "platform/RunningApplications.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "system/SourceAppTracker.h"
+#include "system/URLInterceptor.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+struct CountingLauncher : Launcher {
+    QString lastLink;
+    int opened = 0;
+    void open(const QString &link, const QString &) override
+    {
+        lastLink = link;
+        ++opened;
+    }
+};
+struct NoApps : RunningApplications {
+    std::optional<QString> bundleIDForProcess(qint64) const override { return QStringLiteral("org.example.Sender"); }
+    std::optional<QString> frontmostBundleID() const override { return std::nullopt; }
+    void startWatchingActivations() override {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static RulesStore store;
+    static InterceptDebugStore debug;
+    static CountingLauncher launcher;
+    static RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+    static NoApps apps;
+    static SourceAppTracker tracker(apps, QStringLiteral("com.zorvet.Pathwick"));
+    static URLInterceptor interceptor(engine, tracker, apps, QStringLiteral("com.zorvet.Pathwick"));
+    static bool configured = [] {
+        store.setRules({Rule{QUuid(), QString(), QStringLiteral("a,(b+)+$,\\d{2,}"), Rule::MatchType::regex,
+                             QStringLiteral("org.example.Browser"), true, QStringLiteral("org.example.Sender")}});
+        store.setFallbackBrowserID(QStringLiteral("org.example.Fallback"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+
+    // NUL separates the URIs of one call, as the bus keeps them apart.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const QByteArray &piece : bytes.split('\0')) {
+        const QString text = QString::fromUtf8(piece);
+        const int before = launcher.opened;
+        interceptor.handleGetURL(text, 1234);
+        const bool parsed = Link::parse(text).has_value();
+        if (parsed != (launcher.opened == before + 1))
+            std::abort();
+        if (parsed && launcher.lastLink != text)
+            std::abort();
+    }
+    return 0;
+}
