@@ -1,14 +1,39 @@
 #include "storage/RulesStore.h"
 
+#include <QSettings>
+
 #include <algorithm>
 
 RulesStore &RulesStore::shared()
 {
-    static RulesStore instance;
+    // Named here rather than taken from the application object, so that every process of the
+    // program (and the tests' helpers) reach the same file. On macOS these names give the
+    // defaults domain com.zorvet.Pathwick.
+    static RulesStore instance(std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zorvet"),
+        QStringLiteral("Pathwick")));
     return instance;
 }
 
 RulesStore::RulesStore(QObject *parent) : QObject(parent) {}
+
+RulesStore::RulesStore(std::unique_ptr<QSettings> settings, std::chrono::milliseconds saveDelay,
+                       QObject *parent)
+    : QObject(parent), m_settings(std::move(settings))
+{
+    if (!m_settings)
+        return;
+    // A crash or power cut mid-save must leave the old file, never a half-written one.
+    m_settings->setAtomicSyncRequired(true);
+    load();
+    // Built only after loading, so that nothing done while loading goes through the delay.
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setTimerType(Qt::PreciseTimer);
+    m_saveTimer.setInterval(saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { performSave(); });
+    m_saveCancellable = connect(this, &RulesStore::saveSubject, &m_saveTimer,
+                                qOverload<>(&QTimer::start));
+}
 
 RulesStore::~RulesStore() = default;
 
@@ -67,10 +92,6 @@ void RulesStore::moveRule(const QUuid &id, qsizetype to)
 void RulesStore::requestSave()
 {
     Q_EMIT saveSubject();
-}
-
-void RulesStore::saveNow()
-{
 }
 
 qsizetype RulesStore::indexOf(const QUuid &id) const

@@ -3,14 +3,24 @@
 #include "routing/Rule.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
+#include <QVariant>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QSettings;
 
 // The single in-memory home of the user's settings: the ordered rules, the fallback browser and
 // the two switches. Every setter publishes its change, also when the value is equal. Setters do
 // not request a save; `add`, `update`, `moveRule` do, and every other writer calls
-// `requestSave()` right after its change.
+// `requestSave()` right after its change. A store built on a settings object loads from it once,
+// at construction, and turns each burst of save requests into one save after a quiet period.
 class RulesStore : public QObject {
     Q_OBJECT
 public:
@@ -19,10 +29,20 @@ public:
     static inline const QString fallbackKey = QStringLiteral("com.zorvet.Pathwick.fallback");
     static inline const QString debugModeKey = QStringLiteral("com.zorvet.Pathwick.debugMode");
     static inline const QString showTipsKey = QStringLiteral("com.zorvet.Pathwick.showTips");
+    // Where rule data that could not be read is kept, so that the user can recover it after a
+    // save has replaced it under `rulesKey`.
+    static inline const QString unreadableRulesKey =
+        QStringLiteral("com.zorvet.Pathwick.rules.v2.unreadable");
+    static constexpr std::chrono::milliseconds defaultSaveDelay{400};
 
+    // Kept in the user's settings file, $XDG_CONFIG_HOME/zorvet/Pathwick.conf on Linux.
     static RulesStore &shared();
     // A store that keeps nothing on disk.
     explicit RulesStore(QObject *parent = nullptr);
+    // Loads from `settings` now and saves there `saveDelay` after the last of a burst of requests.
+    explicit RulesStore(std::unique_ptr<QSettings> settings,
+                        std::chrono::milliseconds saveDelay = defaultSaveDelay,
+                        QObject *parent = nullptr);
     ~RulesStore() override;
 
     const QList<Rule> &rules() const { return m_rules; }
@@ -43,7 +63,7 @@ public:
 
     // Sends on `saveSubject`.
     void requestSave();
-    // Saves at once and stops acting on later requests; called when the program ends.
+    // Drops a waiting save, stops acting on save requests and saves at once. For termination.
     void saveNow();
 
 Q_SIGNALS:
@@ -53,12 +73,25 @@ Q_SIGNALS:
     void showTipsEnabledChanged();
     // The save-request channel; carries nothing.
     void saveSubject();
+    // A save has been handed to the settings file.
+    void saved();
 
 private:
     qsizetype indexOf(const QUuid &id) const;
+    void load();
+    // Returns whether the rules entry was written.
+    bool performSave();
+    void flush();
 
     QList<Rule> m_rules;
     QString m_fallbackBrowserID;
     bool m_debugModeEnabled = false;
     bool m_showTipsEnabled = true;
+
+    std::unique_ptr<QSettings> m_settings;
+    QTimer m_saveTimer;
+    QMetaObject::Connection m_saveCancellable;
+    // What `rulesKey` held at load when it did not give the rules; copied before it is replaced.
+    std::optional<QVariant> m_unreadableRules;
+    bool m_warnedUnwritable = false;
 };

@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -45,8 +48,14 @@ int explain(const CommandLine &line)
     struct NoLauncher : Launcher {
         void open(const QString &, const QString &) override {}
     } noLauncher;
+    // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
+    const QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zorvet"),
+                           QStringLiteral("Pathwick"));
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("Pathwick.conf"));
+    QFile::copy(stored.fileName(), copy);
+    RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat));
     InterceptDebugStore debug;
-    RulesStore &store = RulesStore::shared();
     RulesEngine engine(store, debug, noLauncher, ownBundleID());
     QTextStream out(stdout);
     for (const QString &text : explainRoute(engine, store, *link, line.explainSources))

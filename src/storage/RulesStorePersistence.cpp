@@ -1,0 +1,109 @@
+#include "storage/RulesStore.h"
+#include "storage/AbandonedLock.h"
+#include "storage/StorageLog.h"
+
+#include <QSettings>
+
+namespace {
+
+// A data value is a byte string; any other type counts as no data.
+std::optional<QByteArray> readData(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+// Within one process a Boolean reads back as a Boolean; from the file another process wrote it
+// reads back as the text "true" or "false". Any other value counts as absent, because a general
+// conversion would read texts such as "no" as true.
+std::optional<bool> readBool(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+QString readText(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+} // namespace
+
+void RulesStore::load()
+{
+    const QVariant stored = m_settings->value(rulesKey);
+    std::optional<QByteArray> data = readData(*m_settings, rulesKey);
+    const bool fromLegacy = !data;
+    if (fromLegacy)
+        data = readData(*m_settings, legacyRulesKey);
+    std::optional<QList<Rule>> decoded = data ? decodeRules(*data) : std::nullopt;
+    if (decoded)
+        m_rules = std::move(*decoded);
+    // Whatever `rulesKey` held without giving the list is kept aside until a save replaces it.
+    if (stored.isValid() && (fromLegacy || !decoded))
+        m_unreadableRules = stored;
+
+    m_fallbackBrowserID = readText(*m_settings, fallbackKey);
+    m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
+    m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
+
+    // The legacy entry goes only once its list is safely under `rulesKey`.
+    if (decoded && fromLegacy && performSave()) {
+        m_settings->remove(legacyRulesKey);
+        flush();
+    }
+}
+
+bool RulesStore::performSave()
+{
+    if (!m_settings)
+        return false;
+    const std::optional<QByteArray> encoded = encodeRules(m_rules);
+    if (encoded) {
+        if (m_unreadableRules) {
+            m_settings->setValue(unreadableRulesKey, *m_unreadableRules);
+            m_unreadableRules.reset();
+        }
+        m_settings->setValue(rulesKey, *encoded);
+    }
+    m_settings->setValue(fallbackKey, m_fallbackBrowserID);
+    m_settings->setValue(debugModeKey, m_debugModeEnabled);
+    m_settings->setValue(showTipsKey, m_showTipsEnabled);
+    flush();
+    Q_EMIT saved();
+    return encoded.has_value();
+}
+
+void RulesStore::flush()
+{
+    // Puts the file on disk now instead of when the settings object goes away, which a crash
+    // would skip.
+    removeAbandonedLocks(m_settings->fileName());
+    m_settings->sync();
+    if (m_settings->status() == QSettings::AccessError && !m_warnedUnwritable) {
+        m_warnedUnwritable = true;
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("Cannot write the settings file %1; Pathwick goes on with the "
+                              "settings in memory, and changes may be lost when it quits")
+                   .arg(m_settings->fileName());
+    }
+}
+
+void RulesStore::saveNow()
+{
+    QObject::disconnect(m_saveCancellable);
+    m_saveTimer.stop();
+    performSave();
+}

@@ -1,0 +1,133 @@
+#include "SettingsFile.h"
+#include "support/LogCapture.h"
+#include "support/Wait.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto delay = 200ms;
+
+// Runs the event loop for a while, so that a save that is due can run.
+void idle(std::chrono::milliseconds time)
+{
+    waitUntil([] { return false; }, int(time.count()));
+}
+
+class SaveTest : public ::testing::Test {
+protected:
+    SettingsFile file;
+    std::unique_ptr<RulesStore> store = file.store(delay);
+    QSignalSpy saves{store.get(), &RulesStore::saved};
+
+    QString storedFallback() const
+    {
+        return file.onDisk().value(RulesStore::fallbackKey).toString();
+    }
+    void edit(const QString &fallback)
+    {
+        store->setFallbackBrowserID(fallback);
+        store->requestSave();
+    }
+};
+
+} // namespace
+
+TEST_F(SaveTest, EverySaveWritesAllFourEntries)
+{
+    const StoreState state{{ruleNamed(QStringLiteral("A"))}, QStringLiteral("org.example.F"), true, false};
+    state.applyTo(*store); // assignments alone request nothing
+    idle(2 * delay);
+    EXPECT_FALSE(file.exists());
+    store->requestSave();
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    EXPECT_EQ(file.loaded(), state);
+}
+
+TEST_F(SaveTest, RulesThatCannotBeEncodedSkipOnlyTheirEntry)
+{
+    store->add(ruleNamed(QStringLiteral("kept")));
+    store->saveNow();
+    const QByteArray before = file.onDisk().value(RulesStore::rulesKey).toByteArray();
+    store->setRules({ruleNamed(QString(QChar(0xD800)))});
+    store->setFallbackBrowserID(QStringLiteral("org.example.F"));
+    store->saveNow();
+    const QVariantMap disk = file.onDisk();
+    EXPECT_EQ(disk.value(RulesStore::rulesKey).toByteArray(), before);
+    EXPECT_EQ(disk.value(RulesStore::fallbackKey).toString(), "org.example.F");
+    EXPECT_EQ(saves.size(), 2);
+}
+
+TEST_F(SaveTest, ABurstOfRequestsGivesOneSaveAQuietPeriodAfterTheLast)
+{
+    // Each gap is shorter than the delay, the whole burst longer: a wait that is not started
+    // afresh by each request would end inside the burst.
+    QElapsedTimer sinceLast;
+    for (const char *fallback : {"one", "two", "three"}) {
+        if (sinceLast.isValid())
+            idle(delay * 3 / 5);
+        edit(QString::fromUtf8(fallback));
+        sinceLast.start();
+    }
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    EXPECT_GE(sinceLast.elapsed(), delay.count());
+    EXPECT_EQ(storedFallback(), "three");
+    idle(2 * delay);
+    EXPECT_EQ(saves.size(), 1);
+}
+
+TEST_F(SaveTest, RequestsFartherApartThanTheDelayGiveOneSaveEach)
+{
+    edit(QStringLiteral("one"));
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    EXPECT_EQ(storedFallback(), "one");
+    idle(delay / 3);
+    edit(QStringLiteral("two"));
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 2; }));
+    EXPECT_EQ(storedFallback(), "two");
+}
+
+TEST_F(SaveTest, SaveNowStoresTheLastEditAndEndsTheDelayedSaves)
+{
+    edit(QStringLiteral("last"));
+    store->saveNow();
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_EQ(storedFallback(), "last");
+
+    edit(QStringLiteral("after the end"));
+    idle(3 * delay);
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_EQ(storedFallback(), "last");
+}
+
+TEST(SaveFailure, AnUnwritableFileIsReportedOnceAndTheStoreGoesOn)
+{
+    // A regular file where the folder should be stops even a superuser from writing.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("zorvet")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = blocker.fileName() + QStringLiteral("/Pathwick.conf");
+    RulesStore store(std::make_unique<QSettings>(path, QSettings::NativeFormat), delay);
+    QSignalSpy saves(&store, &RulesStore::saved);
+
+    LogCapture log;
+    store.setFallbackBrowserID(QStringLiteral("org.example.F"));
+    store.requestSave();
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    store.add(ruleNamed(QStringLiteral("A")));
+    ASSERT_TRUE(waitUntil([&] { return saves.size() == 2; }));
+    store.saveNow();
+
+    const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.storage"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(path)) << warnings.first().toStdString();
+    EXPECT_EQ(store.fallbackBrowserID(), "org.example.F");
+    EXPECT_EQ(store.rules().size(), 1);
+}
