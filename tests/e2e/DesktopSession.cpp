@@ -1,0 +1,140 @@
+#include "DesktopSession.h"
+
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace {
+
+void check(bool ok, const QString &what)
+{
+    if (!ok)
+        throw std::runtime_error(what.toStdString());
+}
+
+} // namespace
+
+Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser, std::optional<QString> source)
+{
+    return Rule{QUuid::createUuid(), QString(), pattern, type, browser, true, std::move(source)};
+}
+
+DesktopSession::DesktopSession()
+{
+    // Install the program exactly as `make run` does, into a prefix of this session.
+    QProcess install;
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PATHWICK_BINARY_DIR),
+                                            QStringLiteral("--prefix"), prefix()});
+    check(install.waitForFinished(60000) && install.exitCode() == 0,
+          QStringLiteral("cmake --install failed: ") + QString::fromLocal8Bit(install.readAllStandardError()));
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("HOME"), m_xdg.root());
+    m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_xdg.dataHome());
+    m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_xdg.configHome());
+    m_env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix() + QStringLiteral("/share:/usr/share"));
+    m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_xdg.root() + QStringLiteral("/etc/xdg"));
+    m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_xdg.root());
+    m_env.remove(QStringLiteral("DISPLAY"));
+    m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+
+    QFile mimeapps(m_xdg.configHome() + QStringLiteral("/mimeapps.list"));
+    check(mimeapps.open(QIODevice::WriteOnly), QStringLiteral("cannot write mimeapps.list"));
+    mimeapps.write("[Default Applications]\n"
+                   "x-scheme-handler/http=com.zorvet.Pathwick.desktop\n"
+                   "x-scheme-handler/https=com.zorvet.Pathwick.desktop\n"
+                   "text/html=com.zorvet.Pathwick.desktop\n");
+    mimeapps.close();
+    run(QStringLiteral("update-desktop-database"), {prefix() + QStringLiteral("/share/applications")});
+
+    // dbus-daemon reads the XDG folders once, when it starts, to find service files.
+    m_bus = std::make_unique<QProcess>();
+    m_bus->setProcessEnvironment(m_env);
+    m_bus->start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--address=unix:path=") + m_xdg.root() + QStringLiteral("/bus")});
+    check(m_bus->waitForReadyRead(10000), QStringLiteral("dbus-daemon did not start"));
+    const QString address = QString::fromUtf8(m_bus->readLine()).trimmed();
+    check(!address.isEmpty(), QStringLiteral("dbus-daemon printed no address"));
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+}
+
+DesktopSession::~DesktopSession()
+{
+    if (const qint64 pid = servicePid())
+        ::kill(pid_t(pid), SIGTERM);
+    if (m_bus) {
+        m_bus->terminate();
+        m_bus->waitForFinished(5000);
+    }
+}
+
+QString DesktopSession::prefix() const
+{
+    return m_xdg.root() + QStringLiteral("/prefix");
+}
+
+QString DesktopSession::pathwick() const
+{
+    return prefix() + QStringLiteral("/bin/pathwick");
+}
+
+void DesktopSession::writeSettings(const QList<Rule> &rules, const QString &fallback)
+{
+    QSettings settings(m_xdg.configHome() + QStringLiteral("/zorvet/Pathwick.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("com.zorvet.Pathwick.rules.v2"), encodeRules(rules).value());
+    settings.setValue(QStringLiteral("com.zorvet.Pathwick.fallback"), fallback);
+    settings.sync();
+    check(settings.status() == QSettings::NoError, QStringLiteral("cannot write the settings"));
+}
+
+DesktopSession::Result DesktopSession::run(const QString &program, const QStringList &arguments,
+                                           const QString &workingDirectory) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    Result result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("timed out");
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QList<QStringList> DesktopSession::waitForBrowser(const QString &id, int count, int timeoutMs) const
+{
+    waitUntil([&] { return m_xdg.received(id).size() >= count; }, timeoutMs);
+    // A little longer, so that a link delivered twice would show.
+    QThread::msleep(200);
+    return m_xdg.received(id);
+}
+
+qint64 DesktopSession::servicePid() const
+{
+    const Result result = run(QStringLiteral("gdbus"),
+                              {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                               QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                               QStringLiteral("com.zorvet.Pathwick")});
+    if (result.exitCode != 0)
+        return 0;
+    // "(uint32 1234,)"
+    const QString digits = result.out.section(u' ', 1).remove(QStringLiteral(",)")).trimmed();
+    return digits.toLongLong();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "routing/Rule.h"
+#include "support/XdgFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+
+// A desktop session of its own for end-to-end tests: a private XDG tree with Pathwick installed
+// into a private prefix and chosen as the handler of web links, fake browsers that record what
+// they receive, and a private session bus that starts Pathwick on demand, as a login session's
+// bus does.
+class DesktopSession {
+public:
+    DesktopSession();
+    ~DesktopSession();
+
+    XdgFixture &xdg() { return m_xdg; }
+    QString prefix() const;
+    QString pathwick() const;
+    QProcessEnvironment environment() const { return m_env; }
+    void setEnvironment(const QString &name, const QString &value) { m_env.insert(name, value); }
+
+    // Writes Pathwick's settings file, as a previous run of Pathwick would have left it.
+    void writeSettings(const QList<Rule> &rules, const QString &fallback);
+
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    // Runs a program inside the session and waits for it.
+    Result run(const QString &program, const QStringList &arguments, const QString &workingDirectory = {}) const;
+
+    // Waits until the fake browser `id` has been started `count` times; returns what it received.
+    QList<QStringList> waitForBrowser(const QString &id, int count, int timeoutMs = 10000) const;
+    // The process that owns Pathwick's bus name, or 0.
+    qint64 servicePid() const;
+
+private:
+    XdgFixture m_xdg;
+    QProcessEnvironment m_env;
+    std::unique_ptr<QProcess> m_bus;
+};
+
+Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,
+              std::optional<QString> source = std::nullopt);
