@@ -1,4 +1,5 @@
 #include "platform/linux/JournalLog.h"
+#include "system/ListCommands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
+    if (const std::optional<int> status = ListCommands::run(argc, argv))
+        return *status;
     JournalLog::install();
     QCoreApplication app(argc, argv);
     return app.exec();
