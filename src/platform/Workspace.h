@@ -14,7 +14,28 @@ struct OpenerCommand {
     QStringList arguments;
 };
 
-// The system's registry of installed applications, as the rest of the program sees it.
+// What an application bundle (on Linux a desktop entry) says about itself.
+struct BundleInfo {
+    QString identifier;
+    std::optional<QString> localizedName;   // the name in the user's language, where it has one
+    std::optional<QString> unlocalizedName;
+    // Removed by whoever installed it: its identifier is taken (copies in folders of lower
+    // precedence do not count) but it is not an application any more.
+    bool hidden = false;
+    // False when the bundle asks not to be listed, or is meant for other desktops.
+    bool shownToUser = true;
+
+    // The name to show: the localized one, else the unlocalized one, else `fallback`. An empty
+    // name counts as a name.
+    QString nameOr(const QString &fallback) const
+    {
+        return localizedName.value_or(unlocalizedName.value_or(fallback));
+    }
+};
+
+// The system's registry of installed applications, as the rest of the program sees it. The
+// lookups are safe to call from any thread. A workspace that overrides nothing knows no
+// applications beyond what `applicationLocation` finds.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -25,6 +46,30 @@ public:
     // The separate process that opens `link` in the application found at `location`.
     virtual OpenerCommand openerCommand(const QString &location, const QString &bundleID,
                                         const QString &link) const = 0;
+
+    // Bundle identifiers of every application that can open links of `scheme`, in the
+    // registry's order.
+    virtual QStringList applicationsForURLScheme(const QString &scheme) const { return {}; }
+
+    // The bundle at `location` (as `applicationLocation` gives it), or none when it cannot be
+    // opened. Its identifier is the one the location alone implies.
+    virtual std::optional<BundleInfo> bundleAt(const QString &location) const { return std::nullopt; }
+
+    // The folders that hold installed applications, highest precedence first.
+    virtual QStringList applicationFolders() const { return {}; }
+
+    // Whether a folder entry with this file name is an application bundle, which a folder walk
+    // looks at and never enters.
+    virtual bool isBundleName(const QString &fileName) const { return false; }
+
+    // The bundle found at `relativePath` ("vendor/chat.desktop") inside the application folder
+    // `folder`, with the identifier that place gives it; none when it cannot be opened. A hidden
+    // bundle is returned, marked hidden, even when nothing else about it can be read.
+    virtual std::optional<BundleInfo> bundleInFolder(const QString &folder,
+                                                     const QString &relativePath) const
+    {
+        return std::nullopt;
+    }
 };
 
 // The running system's workspace, provided by the platform backend.

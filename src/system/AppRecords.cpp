@@ -1,5 +1,9 @@
 #include "system/AppRecords.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 namespace {
 
 template <typename Record>
@@ -13,6 +17,15 @@ QString nameFrom(const QString &bundleID, const QList<Record> &known)
     return pieces.isEmpty() ? bundleID : pieces.last();
 }
 
+template <typename Record>
+void sortRecords(QList<Record> &records)
+{
+    const QCollator collator; // the user's locale, case-sensitive
+    std::stable_sort(records.begin(), records.end(), [&collator](const Record &a, const Record &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
 } // namespace
 
 QString displayName(const QString &bundleID, const QList<BrowserInfo> &known)
@@ -23,4 +36,14 @@ QString displayName(const QString &bundleID, const QList<BrowserInfo> &known)
 QString displayName(const QString &bundleID, const QList<AppInfo> &known)
 {
     return nameFrom(bundleID, known);
+}
+
+void sortByName(QList<BrowserInfo> &records)
+{
+    sortRecords(records);
+}
+
+void sortByName(QList<AppInfo> &records)
+{
+    sortRecords(records);
 }

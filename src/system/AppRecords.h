@@ -27,3 +27,8 @@ inline size_t qHash(const AppInfo &info, size_t seed = 0) { return qHash(info.id
 // else the last non-empty piece of the id cut at dots; else the id itself.
 QString displayName(const QString &bundleID, const QList<BrowserInfo> &known);
 QString displayName(const QString &bundleID, const QList<AppInfo> &known);
+
+// Orders by name with the collation of the user's locale. Records whose names compare equal
+// keep the order they had; names that differ only in letter case do not compare equal.
+void sortByName(QList<BrowserInfo> &records);
+void sortByName(QList<AppInfo> &records);

@@ -1,9 +1,46 @@
 #include "system/BrowserDetector.h"
 
 #include "platform/Workspace.h"
+#include "system/BackgroundRefresh.h"
 
-#include <QPointer>
-#include <QThreadPool>
+#include <QUrl>
+
+namespace {
+
+// Looked for even when the registry does not name them as handlers of web links: the usual
+// identifiers on other systems first, then those of Linux desktop entries and Flatpaks.
+const char16_t *const kKnownBrowsers[] = {
+    u"com.apple.Safari",
+    u"com.google.Chrome",
+    u"org.mozilla.firefox",
+    u"com.microsoft.edgemac",
+    u"com.brave.Browser",
+    u"company.thebrowser.Browser",
+    u"com.operasoftware.Opera",
+    u"com.vivaldi.Vivaldi",
+    u"com.kagi.kagimacOS",
+    u"firefox",
+    u"firefox-esr",
+    u"google-chrome",
+    u"chromium",
+    u"org.chromium.Chromium",
+    u"microsoft-edge",
+    u"com.microsoft.Edge",
+    u"brave-browser",
+    u"vivaldi-stable",
+    u"opera",
+    u"com.opera.Opera",
+    u"librewolf",
+    u"io.gitlab.librewolf-community",
+    u"org.gnome.Epiphany",
+    u"org.torproject.torbrowser-launcher",
+    u"org.qutebrowser.qutebrowser",
+};
+
+// Only its scheme matters.
+constexpr char16_t kSampleLink[] = u"https://example.com/";
+
+} // namespace
 
 BrowserDetector &BrowserDetector::shared()
 {
@@ -26,22 +63,44 @@ void BrowserDetector::setBrowsers(QList<BrowserInfo> browsers)
 
 void BrowserDetector::refresh()
 {
-    QPointer<BrowserDetector> self(this);
-    QThreadPool::globalInstance()->start([self] {
-        if (!self)
-            return;
-        QList<BrowserInfo> found = self->detect();
-        QMetaObject::invokeMethod(
-            self.data(), [self, found = std::move(found)]() mutable {
-                if (self)
-                    self->setBrowsers(std::move(found));
-            },
-            Qt::QueuedConnection);
-    });
+    const Workspace *workspace = &m_workspace;
+    refreshInBackground(
+        this, [workspace] { return detect(*workspace); }, &BrowserDetector::setBrowsers);
 }
 
 QList<BrowserInfo> BrowserDetector::detect() const
 {
-    // Filled in by the detection work.
-    return {};
+    return detect(m_workspace);
+}
+
+QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
+{
+    QList<BrowserInfo> found;
+    QSet<QString> seen;
+    const QUrl sample(QString::fromUtf16(kSampleLink));
+    if (sample.isValid()) {
+        const QStringList handlers = workspace.applicationsForURLScheme(sample.scheme());
+        for (const QString &bundleID : handlers) {
+            if (!bundleID.isEmpty())
+                add(workspace, bundleID, found, seen);
+        }
+    }
+    for (const char16_t *bundleID : kKnownBrowsers)
+        add(workspace, QString::fromUtf16(bundleID), found, seen);
+    sortByName(found);
+    return found;
+}
+
+void BrowserDetector::add(const Workspace &workspace, const QString &bundleID,
+                          QList<BrowserInfo> &to, QSet<QString> &seen)
+{
+    if (bundleID == ownBundleID() || seen.contains(bundleID))
+        return;
+    // Where several copies are installed, the one the registry prefers for the id is listed.
+    const std::optional<QString> location = workspace.applicationLocation(bundleID);
+    if (!location)
+        return;
+    const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
+    to.append({bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location});
+    seen.insert(bundleID);
 }

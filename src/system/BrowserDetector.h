@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class Workspace;
 
@@ -14,6 +15,7 @@ class BrowserDetector : public QObject {
     Q_OBJECT
 public:
     static BrowserDetector &shared();
+    // `workspace` must outlive the detector and its detections.
     explicit BrowserDetector(const Workspace &workspace, QObject *parent = nullptr);
     ~BrowserDetector() override;
 
@@ -23,13 +25,18 @@ public:
 
     // Returns at once; starts one independent detection in the background.
     void refresh();
-    // The detection itself, on the calling thread.
+    // The detection itself, on the calling thread: the handlers of web links in the workspace's
+    // order, then the known browsers, each once, sorted by name.
     QList<BrowserInfo> detect() const;
 
 Q_SIGNALS:
     void browsersChanged();
 
 private:
+    static QList<BrowserInfo> detect(const Workspace &workspace);
+    static void add(const Workspace &workspace, const QString &bundleID, QList<BrowserInfo> &to,
+                    QSet<QString> &seen);
+
     const Workspace &m_workspace;
     QList<BrowserInfo> m_browsers;
 };

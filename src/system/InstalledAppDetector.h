@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class Workspace;
 
@@ -14,6 +15,7 @@ class InstalledAppDetector : public QObject {
     Q_OBJECT
 public:
     static InstalledAppDetector &shared();
+    // `workspace` must outlive the detector and its scans.
     explicit InstalledAppDetector(const Workspace &workspace, QObject *parent = nullptr);
     ~InstalledAppDetector() override;
 
@@ -21,12 +23,19 @@ public:
     void setApps(QList<AppInfo> apps);
 
     void refresh();
+    // The scan itself, on the calling thread: the workspace's application folders in order, two
+    // folder levels deep, each identifier at its first location, sorted by name.
     QList<AppInfo> scan() const;
 
 Q_SIGNALS:
     void appsChanged();
 
 private:
+    struct Walk;
+    static QList<AppInfo> scan(const Workspace &workspace);
+    static void scanDirectory(Walk &walk, const QString &subfolder, int depth);
+    static void addApp(Walk &walk, const QString &relativePath);
+
     const Workspace &m_workspace;
     QList<AppInfo> m_apps;
 };

@@ -14,6 +14,7 @@
 #include "system/DBusService.h"
 #include "system/Explain.h"
 #include "system/InstalledAppDetector.h"
+#include "system/ListCommands.h"
 #include "system/MenuBarHost.h"
 #include "system/ServiceClient.h"
 #include "system/SourceAppTracker.h"
@@ -132,7 +133,7 @@ int main(int argc, char *argv[])
         return 0;
     case CommandLine::Mode::listBrowsers:
     case CommandLine::Mode::listApps:
-        return fail(QStringLiteral("listing is not available in this build"));
+        return ListCommands::run(argc, argv).value_or(2);
     case CommandLine::Mode::explain: {
         QCoreApplication app(argc, argv);
         return explain(line);

@@ -51,6 +51,16 @@ QString XdgFixture::addBrowser(const QString &id, const QString &name, const QSt
     return writeEntry(dataHome() + QStringLiteral("/applications"), id + QStringLiteral(".desktop"), entry);
 }
 
+QString XdgFixture::applicationEntry(const QString &name, const QStringList &extraLines)
+{
+    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nExec=true %u\n");
+    if (!name.isNull())
+        entry += QStringLiteral("Name=") + name + u'\n';
+    for (const QString &line : extraLines)
+        entry += line + u'\n';
+    return entry;
+}
+
 QString XdgFixture::writeEntry(const QString &applicationsDir, const QString &relativeName,
                                const QString &contents)
 {

@@ -19,6 +19,9 @@ public:
     // Writes <dataHome>/applications/<id>.desktop for a recording browser and returns its path.
     // `extraLines` are appended to the [Desktop Entry] group.
     QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {});
+    // The text of a desktop entry for an application that GLib accepts (its command exists).
+    // `name` null leaves out the Name key; `extraLines` are appended to the group.
+    static QString applicationEntry(const QString &name, const QStringList &extraLines = {});
     // Writes any desktop entry under `applicationsDir` (relative name such as "vendor/x.desktop").
     QString writeEntry(const QString &applicationsDir, const QString &relativeName,
                        const QString &contents);

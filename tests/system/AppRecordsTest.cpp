@@ -1,3 +1,4 @@
+#include "support/GermanLocale.h"
 #include "system/AppRecords.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +33,33 @@ TEST(AppRecords, EqualAndHashedByIdAlone)
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_FALSE((BrowserInfo{"id", "n", "p"} == BrowserInfo{"ID", "n", "p"}));
+}
+
+TEST(SortByName, UserLocaleCollationKeepingTheOrderOfEqualNames)
+{
+    useGermanLocale();
+    struct Case {
+        QStringList names;    // in the order added
+        QStringList expected; // names after sorting
+    };
+    const QString composed = QString::fromUtf8("Caf\u00e9");
+    const QString decomposed = QString::fromUtf8("Cafe\u0301");
+    const QString umlaut = QString::fromUtf8("\u00c4pfel");
+    const Case cases[] = {
+        {{"Zebra", umlaut, "apfel"}, {"apfel", umlaut, "Zebra"}}, // not code-point order
+        {{"Web", "web"}, {"web", "Web"}},                         // letter case counts
+        {{composed, decomposed}, {composed, decomposed}},         // equal: kept as added
+        {{decomposed, composed}, {decomposed, composed}},
+        {{"b", "", "a"}, {"", "a", "b"}},
+    };
+    for (const Case &c : cases) {
+        QList<AppInfo> apps;
+        for (const QString &name : c.names)
+            apps.append({QString::number(apps.size()), name, QString()});
+        sortByName(apps);
+        QStringList sorted;
+        for (const AppInfo &app : apps)
+            sorted << app.name;
+        EXPECT_EQ(sorted.join(u'|').toStdString(), c.expected.join(u'|').toStdString());
+    }
 }

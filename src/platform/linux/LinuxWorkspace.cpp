@@ -1,10 +1,15 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gio/gdesktopappinfo.h>
 
 namespace {
+
+const QString kDesktopSuffix = QStringLiteral(".desktop");
 
 template <typename T>
 struct GObjectPtr {
@@ -15,6 +20,58 @@ struct GObjectPtr {
     GObjectPtr &operator=(const GObjectPtr &) = delete;
     explicit operator bool() const { return p != nullptr; }
 };
+
+struct KeyFilePtr {
+    GKeyFile *p = g_key_file_new();
+    KeyFilePtr() = default;
+    ~KeyFilePtr() { g_key_file_unref(p); }
+    KeyFilePtr(const KeyFilePtr &) = delete;
+    KeyFilePtr &operator=(const KeyFilePtr &) = delete;
+};
+
+// Takes ownership of a string GLib allocated.
+std::optional<QString> takeString(char *text)
+{
+    if (!text)
+        return std::nullopt;
+    QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QString &identifier)
+{
+    KeyFilePtr keyFile;
+    const QByteArray path = QFile::encodeName(location);
+    if (!g_key_file_load_from_file(keyFile.p, path.constData(), G_KEY_FILE_NONE, nullptr))
+        return std::nullopt;
+
+    BundleInfo bundle;
+    bundle.identifier = identifier;
+    // An entry that masks a system one often holds nothing but this key, so it is read before
+    // GLib decides whether the rest makes an application.
+    if (g_key_file_get_boolean(keyFile.p, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN,
+                               nullptr)) {
+        bundle.hidden = true;
+        bundle.shownToUser = false;
+        return bundle;
+    }
+    GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_keyfile(keyFile.p));
+    if (!info)
+        return std::nullopt;
+    bundle.localizedName =
+        takeString(g_desktop_app_info_get_locale_string(info.p, G_KEY_FILE_DESKTOP_KEY_NAME));
+    bundle.unlocalizedName =
+        takeString(g_desktop_app_info_get_string(info.p, G_KEY_FILE_DESKTOP_KEY_NAME));
+    bundle.shownToUser = g_app_info_should_show(G_APP_INFO(info.p));
+    return bundle;
+}
+
+QString withoutDesktopSuffix(const QString &name)
+{
+    return name.endsWith(kDesktopSuffix, Qt::CaseInsensitive) ? name.chopped(kDesktopSuffix.size())
+                                                               : name;
+}
 
 } // namespace
 
@@ -40,6 +97,56 @@ OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QStri
         return found.isEmpty() ? QStringLiteral("gio") : found;
     }();
     return {gio, {QStringLiteral("launch"), location, link}};
+}
+
+QStringList LinuxWorkspace::applicationsForURLScheme(const QString &scheme) const
+{
+    const QByteArray type = QByteArrayLiteral("x-scheme-handler/") + scheme.toUtf8();
+    GList *handlers = g_app_info_get_all_for_type(type.constData());
+    QStringList ids;
+    for (GList *item = handlers; item; item = item->next) {
+        const char *desktopID = g_app_info_get_id(G_APP_INFO(item->data));
+        // Entries that GIO knows only from a file outside its folders have no id.
+        if (desktopID && g_str_has_suffix(desktopID, ".desktop"))
+            ids.append(QString::fromUtf8(desktopID).chopped(kDesktopSuffix.size()));
+    }
+    g_list_free_full(handlers, g_object_unref);
+    return ids;
+}
+
+std::optional<BundleInfo> LinuxWorkspace::bundleAt(const QString &location) const
+{
+    return loadDesktopEntry(location, withoutDesktopSuffix(QFileInfo(location).fileName()));
+}
+
+QStringList LinuxWorkspace::applicationFolders() const
+{
+    QStringList dataFolders{QFile::decodeName(g_get_user_data_dir())};
+    for (const char *const *dir = g_get_system_data_dirs(); *dir; ++dir)
+        dataFolders.append(QFile::decodeName(*dir));
+    QStringList folders;
+    for (const QString &data : std::as_const(dataFolders)) {
+        const QString folder = QDir::cleanPath(data + QStringLiteral("/applications"));
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+bool LinuxWorkspace::isBundleName(const QString &fileName) const
+{
+    return fileName.size() > kDesktopSuffix.size()
+        && fileName.endsWith(kDesktopSuffix, Qt::CaseInsensitive);
+}
+
+std::optional<BundleInfo> LinuxWorkspace::bundleInFolder(const QString &folder,
+                                                         const QString &relativePath) const
+{
+    if (!isBundleName(QFileInfo(relativePath).fileName()))
+        return std::nullopt;
+    QString identifier = withoutDesktopSuffix(relativePath);
+    identifier.replace(u'/', u'-');
+    return loadDesktopEntry(folder + u'/' + relativePath, identifier);
 }
 
 Workspace &systemWorkspace()
