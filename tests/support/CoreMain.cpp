@@ -1,9 +1,12 @@
 #include <QCoreApplication>
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    applyTestEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
