@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "support/DesktopSession.h"
 
 #include "support/Wait.h"
 
