@@ -1,5 +1,6 @@
 #include "platform/linux/ProcTexts.h"
 #include "platform/linux/SystemdUnits.h"
+#include "support/QtPrinters.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -2,6 +2,7 @@
 #include "platform/linux/ProcessAppResolver.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "system/SourceAppTracker.h"
 
 #include "platform/RunningApplications.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 
