@@ -148,10 +148,13 @@ TEST(ProcessAppResolver, ThisProgramAndWhatItStarts)
     // A wrapper's child: its own unit says nothing, its parent does.
     proc.add(902, {.parent = 901, .cgroup = ownUnit});
     proc.add(903, {.parent = kOwnPid, .cgroup = ownUnit});
+    // "gio launch" keeps the launcher's GIO_LAUNCHED_DESKTOP_FILE and sets a fresh pid.
+    proc.add(904, {.parent = 1, .cgroup = ownUnit, .environ = launchedAs("com.zorvet.Pathwick", 904)});
     EXPECT_EQ(proc.resolve(kOwnPid), kOwnID);
     EXPECT_EQ(proc.resolve(901), "firefox");
     EXPECT_EQ(proc.resolve(902), "firefox");
     EXPECT_EQ(proc.resolve(903), kOwnID);
+    EXPECT_EQ(proc.resolve(904), std::nullopt);
 }
 
 TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)

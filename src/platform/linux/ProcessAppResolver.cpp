@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,18 +55,22 @@ std::optional<QString> ProcessAppResolver::bundleIDForProcess(qint64 pid) const
 
 std::optional<QString> ProcessAppResolver::ownRecordsID(qint64 pid) const
 {
-    // The variables name the process itself when their pid matches, which makes them the most
-    // precise record: an application started by another one stays in that one's cgroup.
-    const QByteArray environ = readRecord(pid, "environ", kEnvironRecord);
-    if (std::optional<QString> id = ProcTexts::launchedDesktopID(environ, pid))
-        return id;
     const QByteArray cgroup = readRecord(pid, "cgroup", kSmallRecord);
-    if (std::optional<QString> id = SystemdUnits::idFromCgroup(cgroup, SystemdUnits::appIDFromUnitName);
-        id && *id != m_ownBundleID)
-        return id;
-    if (std::optional<QString> id = ProcTexts::flatpakAppID(readRecord(pid, "root/.flatpak-info", kSmallRecord)))
-        return id;
-    return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::snapIDFromUnitName);
+    const std::function<std::optional<QString>()> records[] = {
+        // The variables name the process itself when their pid matches, which makes them the
+        // most precise record: an application started by another one stays in that one's cgroup.
+        [&] { return ProcTexts::launchedDesktopID(readRecord(pid, "environ", kEnvironRecord), pid); },
+        [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::appIDFromUnitName); },
+        [&] { return ProcTexts::flatpakAppID(readRecord(pid, "root/.flatpak-info", kSmallRecord)); },
+        [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::snapIDFromUnitName); },
+    };
+    for (const auto &record : records) {
+        // Records that name this program on another process were inherited from it: that
+        // process is one it started, such as a browser opened through gio.
+        if (std::optional<QString> id = record(); id && *id != m_ownBundleID)
+            return id;
+    }
+    return std::nullopt;
 }
 
 QByteArray ProcessAppResolver::readRecord(qint64 pid, const char *relativePath, qsizetype limit) const

@@ -14,7 +14,8 @@
 class ProcessAppResolver {
 public:
     // `ownPid` is this program's process: it maps to `ownBundleID`. Processes it starts inherit
-    // its systemd unit, so that unit says nothing about them.
+    // its systemd unit and launch variables, so records naming this program say nothing about
+    // any other process.
     ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID);
 
     std::optional<QString> bundleIDForProcess(qint64 pid) const;
