@@ -19,12 +19,18 @@ void SourceAppTracker::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&m_running, &RunningApplications::applicationActivated, this, [this](const QString &bundleID) {
-        if (bundleID.isEmpty() || bundleID == m_ownBundleID)
-            return;
-        // On a later turn of the main loop: a reader in between still sees the previous value.
-        QMetaObject::invokeMethod(this, [this, bundleID] { m_lastActiveBundleID = bundleID; },
-                                  Qt::QueuedConnection);
-    });
+    connect(&m_running, &RunningApplications::applicationActivated, this, &SourceAppTracker::applicationActivated);
     m_running.startWatchingActivations();
+}
+
+void SourceAppTracker::applicationActivated(const QString &bundleID)
+{
+    // Opening this program's own panel or window must not hide the application the user came
+    // from.
+    if (bundleID.isEmpty() || bundleID == m_ownBundleID)
+        return;
+    // Stored on a later turn of the event loop, like the platform's own notifications; the
+    // context object drops the job when the tracker is gone.
+    QMetaObject::invokeMethod(
+        this, [this, bundleID] { m_lastActiveBundleID = bundleID; }, Qt::QueuedConnection);
 }

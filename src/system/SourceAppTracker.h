@@ -20,6 +20,8 @@ public:
     const std::optional<QString> &lastActiveBundleID() const { return m_lastActiveBundleID; }
 
 private:
+    void applicationActivated(const QString &bundleID);
+
     RunningApplications &m_running;
     QString m_ownBundleID;
     bool m_started = false;

@@ -1,16 +1,20 @@
-#include "platform/RunningApplications.h"
+#include "platform/linux/NullRunningApplications.h"
 
-namespace {
-class NullRunningApplications : public RunningApplications {
-public:
-    std::optional<QString> bundleIDForProcess(qint64) const override { return std::nullopt; }
-    std::optional<QString> frontmostBundleID() const override { return std::nullopt; }
-    void startWatchingActivations() override {}
-};
-} // namespace
-
-RunningApplications &systemRunningApplications()
+NullRunningApplications::NullRunningApplications(ProcessAppResolver resolver, QObject *parent)
+    : RunningApplications(parent), m_resolver(std::move(resolver))
 {
-    static NullRunningApplications instance;
-    return instance;
+}
+
+std::optional<QString> NullRunningApplications::bundleIDForProcess(qint64 pid) const
+{
+    return m_resolver.bundleIDForProcess(pid);
+}
+
+std::optional<QString> NullRunningApplications::frontmostBundleID() const
+{
+    return std::nullopt;
+}
+
+void NullRunningApplications::startWatchingActivations()
+{
 }

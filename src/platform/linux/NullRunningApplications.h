@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/RunningApplications.h"
+#include "platform/linux/ProcessAppResolver.h"
+
+// Where no window system says which window is active (no X server, or no GUI application
+// object): process lookups only, never a frontmost application, never an activation.
+class NullRunningApplications : public RunningApplications {
+    Q_OBJECT
+public:
+    explicit NullRunningApplications(ProcessAppResolver resolver, QObject *parent = nullptr);
+
+    std::optional<QString> bundleIDForProcess(qint64 pid) const override;
+    std::optional<QString> frontmostBundleID() const override;
+    void startWatchingActivations() override;
+
+protected:
+    const ProcessAppResolver &resolver() const { return m_resolver; }
+
+private:
+    ProcessAppResolver m_resolver;
+};

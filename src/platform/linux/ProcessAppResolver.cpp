@@ -1,0 +1,101 @@
+#include "platform/linux/ProcessAppResolver.h"
+
+#include "platform/linux/ProcTexts.h"
+#include "platform/linux/SystemdUnits.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Records are small; a process could make its /.flatpak-info anything, so reads stop here.
+constexpr qsizetype kSmallRecord = 64 * 1024;
+constexpr qsizetype kEnvironRecord = 1024 * 1024;
+
+bool isLinkHelper(const QString &id)
+{
+    static const QSet<QString> helpers{
+        QStringLiteral("gio"),  QStringLiteral("gio-launch-desktop"), QStringLiteral("xdg-open"),
+        QStringLiteral("sh"),   QStringLiteral("bash"), QStringLiteral("dash"),
+        QStringLiteral("zsh"),  QStringLiteral("fish"), QStringLiteral("ksh"),
+        QStringLiteral("mksh"), QStringLiteral("csh"),  QStringLiteral("tcsh"),
+    };
+    return helpers.contains(id);
+}
+
+} // namespace
+
+ProcessAppResolver::ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID)
+    : m_procRoot(std::move(procRoot)), m_ownPid(ownPid), m_ownBundleID(std::move(ownBundleID))
+{
+}
+
+std::optional<QString> ProcessAppResolver::bundleIDForProcess(qint64 pid) const
+{
+    for (int step = 0; step <= kMaxAncestors && pid > 1; ++step) {
+        if (pid == m_ownPid)
+            return m_ownBundleID;
+        if (std::optional<QString> id = ownRecordsID(pid); id && !isLinkHelper(*id))
+            return id;
+        const std::optional<qint64> parent =
+            ProcTexts::parentPid(readRecord(pid, "status", kSmallRecord));
+        if (!parent || *parent == pid)
+            break;
+        pid = *parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ProcessAppResolver::ownRecordsID(qint64 pid) const
+{
+    const QByteArray cgroup = readRecord(pid, "cgroup", kSmallRecord);
+    const std::function<std::optional<QString>()> records[] = {
+        // The variables name the process itself when their pid matches, which makes them the
+        // most precise record: an application started by another one stays in that one's cgroup.
+        [&] { return ProcTexts::launchedDesktopID(readRecord(pid, "environ", kEnvironRecord), pid); },
+        [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::appIDFromUnitName); },
+        [&] { return ProcTexts::flatpakAppID(readRecord(pid, "root/.flatpak-info", kSmallRecord)); },
+        [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::snapIDFromUnitName); },
+    };
+    for (const auto &record : records) {
+        // Records that name this program on another process were inherited from it: that
+        // process is one it started, such as a browser opened through gio.
+        if (std::optional<QString> id = record(); id && *id != m_ownBundleID)
+            return id;
+    }
+    return std::nullopt;
+}
+
+QByteArray ProcessAppResolver::readRecord(qint64 pid, const char *relativePath, qsizetype limit) const
+{
+    const QByteArray path = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + '/' + relativePath;
+    // Non-blocking, and regular files only: a sandbox's /.flatpak-info could be a FIFO or a
+    // device, and a read must never wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QByteArray data;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        data.resize(limit);
+        qsizetype filled = 0;
+        while (filled < limit) {
+            const ssize_t n = ::read(fd, data.data() + filled, size_t(limit - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += n;
+        }
+        data.truncate(filled);
+    }
+    ::close(fd);
+    return data;
+}

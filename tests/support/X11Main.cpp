@@ -1,0 +1,35 @@
+#include "TestEnvironment.h"
+#include "Xvfb.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+// Tests that need a real X server: each binary gets its own Xvfb and a QGuiApplication on the
+// xcb platform. Listing the tests (ctest's discovery) needs neither.
+int main(int argc, char **argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing)
+        return RUN_ALL_TESTS();
+
+    XvfbServer xvfb;
+    QString error;
+    if (!xvfb.start(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
+    applyTestEnvironment();
+    // The application goes before the server does.
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
