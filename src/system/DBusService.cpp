@@ -129,5 +129,13 @@ DBusService::Registration DBusService::registerOnBus(QString *message)
         return Registration::nameTaken;
     }
     m_ownsName = true;
+    // The session is over when its bus goes away (logout): end with the normal termination
+    // steps rather than linger without a way for links to arrive.
+    auto *watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (!m_connection.isConnected())
+            Q_EMIT busLost();
+    });
+    watch->start(kBusCheckInterval);
     return Registration::registered;
 }

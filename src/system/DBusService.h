@@ -65,7 +65,13 @@ public:
     // owner when the name is taken.
     Registration registerOnBus(QString *message);
 
+Q_SIGNALS:
+    // The connection to the session bus is gone.
+    void busLost();
+
 private:
+    static constexpr int kBusCheckInterval = 2000;
+
     QDBusConnection m_connection;
     bool m_ownsName = false;
 };

@@ -102,6 +102,10 @@ int runService(const CommandLine &line, bool withDisplay)
     if (!withDisplay)
         qCInfo(lcLifecycle) << "No display: routing links without tray or windows.";
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&service, &DBusService::busLost, qApp, [] {
+        qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
+        QCoreApplication::quit();
+    });
     delegate.applicationDidFinishLaunching();
     const int code = QCoreApplication::exec();
     delegate.applicationWillTerminate();

@@ -44,6 +44,7 @@ DesktopSession::DesktopSession()
     m_env.remove(QStringLiteral("DISPLAY"));
     m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    m_env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test's own offscreen setting
 
     QFile mimeapps(m_xdg.configHome() + QStringLiteral("/mimeapps.list"));
     check(mimeapps.open(QIODevice::WriteOnly), QStringLiteral("cannot write mimeapps.list"));
@@ -86,6 +87,13 @@ QString DesktopSession::pathwick() const
     return prefix() + QStringLiteral("/bin/pathwick");
 }
 
+void DesktopSession::setActivationEnvironment(const QString &name, const QString &value)
+{
+    setEnvironment(name, value);
+    const Result result = run(QStringLiteral("dbus-update-activation-environment"), {name + u'=' + value});
+    check(result.exitCode == 0, QStringLiteral("dbus-update-activation-environment failed: ") + result.err);
+}
+
 void DesktopSession::writeSettings(const QList<Rule> &rules, const QString &fallback)
 {
     QSettings settings(m_xdg.configHome() + QStringLiteral("/zorvet/Pathwick.conf"), QSettings::IniFormat);
@@ -122,6 +130,12 @@ QList<QStringList> DesktopSession::waitForBrowser(const QString &id, int count, 
     // A little longer, so that a link delivered twice would show.
     QThread::msleep(200);
     return m_xdg.received(id);
+}
+
+QString DesktopSession::busLog()
+{
+    m_log += QString::fromUtf8(m_bus->readAllStandardError());
+    return m_log;
 }
 
 qint64 DesktopSession::servicePid() const

@@ -23,6 +23,8 @@ public:
     QString pathwick() const;
     QProcessEnvironment environment() const { return m_env; }
     void setEnvironment(const QString &name, const QString &value) { m_env.insert(name, value); }
+    // Also gives the variable to the programs the bus starts, as a desktop does at login.
+    void setActivationEnvironment(const QString &name, const QString &value);
 
     // Writes Pathwick's settings file, as a previous run of Pathwick would have left it.
     void writeSettings(const QList<Rule> &rules, const QString &fallback);
@@ -37,6 +39,9 @@ public:
 
     // Waits until the fake browser `id` has been started `count` times; returns what it received.
     QList<QStringList> waitForBrowser(const QString &id, int count, int timeoutMs = 10000) const;
+    // What the bus and the programs it started wrote so far (Pathwick's log when it has no
+    // journal), for failure messages.
+    QString busLog();
     // The process that owns Pathwick's bus name, or 0.
     qint64 servicePid() const;
 
@@ -44,6 +49,7 @@ private:
     XdgFixture m_xdg;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_bus;
+    QString m_log;
 };
 
 Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,
