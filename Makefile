@@ -5,7 +5,7 @@ RELEASE ?= build-release
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench clean
+.PHONY: all deps configure build test run install bench screenshots clean
 
 all: build
 
@@ -31,6 +31,10 @@ bench: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPATHWICK_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target pathwick_bench pathwick
 	@$(RELEASE)/bench/pathwick_bench
+
+# PNGs of the windows with fixture data, under docs/screenshots/.
+screenshots: configure
+	@scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE)

@@ -202,7 +202,7 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
     if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty()) {
         const QColor purple = PanelStyle::tint(Tint::purple, palette());
         auto *badgeRow = section<QHBoxLayout>(QStringLiteral("appBadge"), 3, {});
-        const int iconSize = QFontMetrics(PanelStyle::font(Text::caption)).height() - 2;
+        const int iconSize = QFontMetrics(PanelStyle::font(Text::caption)).height();
         badgeRow->addWidget(symbol(Symbol::appBadge, purple, iconSize));
         badgeRow->addWidget(label(QStringLiteral("appName"),
                                   displayName(*rule.sourceAppBundleID, m_services.appDetector.apps()),
