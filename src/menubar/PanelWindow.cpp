@@ -18,8 +18,8 @@ QSize fittingSize(const QWidget &widget)
 PanelWindow::PanelWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("panel"));
-    // A click on the tray icon that closes the panel must not reach the icon as well, or it
-    // would open the panel again at once.
+    // Qt may replay the press that closed a popup to the window under the pointer; when that is
+    // the tray icon, the panel would open again at once.
     setAttribute(Qt::WA_NoMouseReplay);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
