@@ -5,7 +5,7 @@ RELEASE ?= build-release
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench fuzz clean
+.PHONY: all deps configure build test run install bench fuzz screenshots clean
 
 all: build
 
@@ -49,6 +49,10 @@ fuzz: deps
 	    -artifact_prefix=build-fuzz/artifacts/$$f- -print_final_stats=1 \
 	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
+
+# PNGs of the windows with fixture data, under docs/screenshots/.
+screenshots: configure
+	@scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-fuzz

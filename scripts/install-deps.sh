@@ -14,6 +14,8 @@ packages=(
   libsystemd-dev
   # a real X server, a real session bus and desktop helpers for the end-to-end tests
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
+  # a tray that embeds icons, for the tray tests and pictures
+  trayer
 )
 
 missing=()

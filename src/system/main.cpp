@@ -1,6 +1,7 @@
 // The composition root: reads the command line, picks the application object for the session,
 // and wires the shared services together.
 
+#include "menubar/MenuBarManager.h"
 #include "platform/Session.h"
 #include "platform/Workspace.h"
 #include "platform/linux/JournalLog.h"
@@ -80,10 +81,11 @@ int handOver(const CommandLine &line)
 int runService(const CommandLine &line, bool withDisplay)
 {
     Session::quitOnTerminationSignals();
-    std::unique_ptr<MenuBarHost> menuBar = std::make_unique<HeadlessMenuBarHost>();
+    HeadlessMenuBarHost headless;
+    MenuBarHost &menuBar = withDisplay ? static_cast<MenuBarHost &>(MenuBarManager::shared()) : headless;
     AppDelegate delegate({RulesStore::shared(), RulesEngine::shared(), URLInterceptor::shared(),
                           SourceAppTracker::shared(), BrowserDetector::shared(),
-                          InstalledAppDetector::shared(), *menuBar});
+                          InstalledAppDetector::shared(), menuBar});
     DBusService service(QDBusConnection::sessionBus(), delegate);
     QString message;
     switch (service.registerOnBus(&message)) {

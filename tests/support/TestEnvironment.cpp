@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-extern const char *const pathwickTestEnvironment[];
+// Defined by binaries made with pathwick_test; absent (null) in those that are not.
+extern const char *const pathwickTestEnvironment[] __attribute__((weak));
 
 void applyTestEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!pathwickTestEnvironment)
+        return;
     for (const char *const *entry = pathwickTestEnvironment; *entry; ++entry) {
         const QByteArray text(*entry);
         const qsizetype equals = text.indexOf('=');

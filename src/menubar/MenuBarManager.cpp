@@ -1,0 +1,164 @@
+#include "menubar/MenuBarManager.h"
+
+#include "menubar/MenuBarView.h"
+#include "menubar/PanelWindow.h"
+#include "menubar/Scheduler.h"
+#include "menubar/SettingsContent.h"
+#include "menubar/Symbols.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcMenuBar, "com.zorvet.Pathwick.menubar")
+
+namespace {
+constexpr QSize kSettingsSize{620, 500};
+constexpr QSize kSettingsMinimumSize{520, 400};
+} // namespace
+
+MenuBarManager &MenuBarManager::shared()
+{
+    // Never destroyed: its windows must not outlive the application object, and the process
+    // ends right after the application does.
+    static MenuBarManager *instance = new MenuBarManager(
+        MenuBarServices{RulesStore::shared(), BrowserDetector::shared(),
+                        InstalledAppDetector::shared(), InterceptDebugStore::shared()},
+        RulesEngine::shared(), Scheduler::mainLoop(), [] { QCoreApplication::quit(); });
+    return *instance;
+}
+
+MenuBarManager::MenuBarManager(const MenuBarServices &services, RulesEngine &engine,
+                               Scheduler &scheduler, std::function<void()> quit, QObject *parent)
+    : QObject(parent), m_services(services), m_engine(engine), m_scheduler(scheduler),
+      m_quit(std::move(quit))
+{
+}
+
+MenuBarManager::~MenuBarManager() = default;
+
+void MenuBarManager::setup()
+{
+    if (m_statusItem)
+        return;
+    m_normalIcon = themedSymbol(Symbol::arrowTriangleBranch);
+    m_warningIcon = themedSymbol(Symbol::exclamationmarkTriangleFill);
+    m_statusItem = new QSystemTrayIcon(m_normalIcon, this);
+    m_statusItem->setToolTip(tr("Pathwick"));
+    // Many hosts open the menu on a left click and activate only on a double click, so the
+    // menu offers the panel's actions as well.
+    m_statusMenu = std::make_unique<QMenu>();
+    m_statusMenu->addAction(tr("Settings…"), this, &MenuBarManager::openSettings);
+    m_statusMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
+    m_statusItem->setContextMenu(m_statusMenu.get());
+    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePopover();
+            });
+
+    // Queued even when posted on this thread: the icon changes on a later turn of the loop.
+    connect(&m_engine, &RulesEngine::noFallbackConfigured, this, &MenuBarManager::handleNoFallback,
+            Qt::QueuedConnection);
+
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"
+                             << "pathwick again to open its settings.";
+    m_statusItem->show();
+}
+
+void MenuBarManager::togglePopover()
+{
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->hide();
+        return;
+    }
+    openPanel();
+}
+
+void MenuBarManager::openPanel()
+{
+    if (!m_statusItem)
+        return;
+    if (!m_panel)
+        m_panel = std::make_unique<PanelWindow>();
+    MenuBarView *view = makeMenuBarView();
+    m_panel->setContent(view);
+    connect(view, &MenuBarView::redrawn, m_panel.get(), &PanelWindow::refit);
+    m_panel->showFor(panelAnchor());
+}
+
+MenuBarView *MenuBarManager::makeMenuBarView()
+{
+    return new MenuBarView(m_services, MenuBarActions{[this] { openSettings(); }, [this] { m_quit(); }});
+}
+
+std::optional<QRectF> MenuBarManager::panelAnchor() const
+{
+    // Known for trays that embed the icon; StatusNotifierItem hosts keep it to themselves.
+    const QRect icon = m_statusItem->geometry();
+    if (icon.isValid() && !icon.isEmpty())
+        return QRectF(icon);
+    // The pointer is where the user just clicked, except where the platform cannot tell.
+    const QPoint pointer = QCursor::pos();
+    if (QGuiApplication::platformName() != QLatin1String("wayland") && QGuiApplication::screenAt(pointer))
+        return QRectF(pointer, QSizeF(0, 0));
+    return std::nullopt;
+}
+
+void MenuBarManager::openSettings()
+{
+    if (m_panel)
+        m_panel->hide();
+    if (!m_settingsWindow) {
+        // Closing the window only hides it, so the next opening finds it as it was left.
+        m_settingsWindow = std::make_unique<QWidget>();
+        m_settingsWindow->setObjectName(QStringLiteral("settingsWindow"));
+        m_settingsWindow->setWindowTitle(tr("Pathwick — Settings"));
+        auto *layout = new QVBoxLayout(m_settingsWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(makeSettingsView(m_services.store, m_services.detector, m_services.appDetector));
+        m_settingsWindow->setMinimumSize(kSettingsMinimumSize);
+        m_settingsWindow->resize(kSettingsSize);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kSettingsSize,
+                                                       screen->availableGeometry())
+                                       .topLeft());
+        }
+    }
+    m_settingsWindow->setWindowState(m_settingsWindow->windowState() & ~Qt::WindowMinimized);
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void MenuBarManager::handleNoFallback()
+{
+    if (!m_statusItem)
+        return;
+    m_statusItem->setIcon(m_warningIcon);
+    m_statusItem->setToolTip(tr("No browser configured"));
+    // Each notice schedules its own restore; the first one due brings the normal icon back.
+    QSystemTrayIcon *item = m_statusItem;
+    m_scheduler.after(kWarningMs, item, [item, icon = m_normalIcon, text = tr("Pathwick")] {
+        item->setIcon(icon);
+        item->setToolTip(text);
+    });
+}
+
+void MenuBarManager::teardown()
+{
+    if (m_panel)
+        m_panel->hide();
+}

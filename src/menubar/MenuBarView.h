@@ -1,0 +1,44 @@
+#pragma once
+
+#include "menubar/MenuBarServices.h"
+#include "menubar/Symbols.h"
+
+#include <QWidget>
+
+#include <functional>
+
+struct Rule;
+
+// What the panel's two buttons do; the host decides.
+struct MenuBarActions {
+    std::function<void()> openSettings;
+    std::function<void()> quit;
+};
+
+// The panel's content: whether any rule is on, the last routing decision in debug mode, the
+// first rules with their browsers, and the Settings and Quit buttons. It changes nothing and
+// redraws as soon as one of the shared objects publishes a change.
+class MenuBarView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 290;
+
+    MenuBarView(const MenuBarServices &services, MenuBarActions actions, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // After each redraw, so that the host can fit itself to the new content.
+    void redrawn();
+
+private:
+    void redraw();
+    QWidget *header();
+    QWidget *debugPanel();
+    QWidget *rulesList();
+    QWidget *ruleRow(const Rule &rule);
+    QWidget *actions();
+    QWidget *menuButton(const QString &title, Symbol icon, const std::function<void()> &action);
+
+    MenuBarServices m_services;
+    MenuBarActions m_actions;
+    QWidget *m_body = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "menubar/MenuButton.h"
+
+#include "menubar/PanelStyle.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+constexpr int kPaddingX = 12;
+constexpr int kPaddingY = 7;
+constexpr int kIconFrame = 16;
+constexpr int kSpacing = 8;
+} // namespace
+
+MenuButton::MenuButton(const QString &title, const QIcon &icon, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setIcon(icon);
+    setIconSize(QSize(kIconFrame, kIconFrame));
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize MenuButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int content = std::max(kIconFrame, metrics.height());
+    return {kPaddingX + kIconFrame + kSpacing + metrics.horizontalAdvance(text()) + kPaddingX,
+            kPaddingY + content + kPaddingY};
+}
+
+void MenuButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // No bezel; a faint highlight shows where the pointer or the keyboard focus is.
+    if (m_hovered || hasFocus()) {
+        QColor highlight = PanelStyle::primary(palette());
+        highlight.setAlphaF(isDown() ? 0.14 : 0.07);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 5, 5);
+        painter.fillPath(shape, highlight);
+    }
+    const QRect iconRect(kPaddingX, (height() - kIconFrame) / 2, kIconFrame, kIconFrame);
+    icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const int textLeft = iconRect.right() + 1 + kSpacing;
+    painter.setPen(PanelStyle::primary(palette()));
+    painter.setFont(font());
+    const QRect textRect(textLeft, 0, width() - textLeft - kPaddingX, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+void MenuButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MenuButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,50 @@
+#include "menubar/PanelPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// std::round takes halves away from zero.
+int roundAway(qreal value)
+{
+    return int(std::round(value));
+}
+} // namespace
+
+QSize panelSize(const QSize &fittingSize)
+{
+    return fittingSize.expandedTo(kPanelMinimumSize);
+}
+
+QPoint panelOrigin(const QRectF &iconRect, const QSizeF &panelSize)
+{
+    // In these coordinates the rectangle's top() is its lowest y (minY).
+    return {roundAway(iconRect.center().x() - panelSize.width() / 2),
+            roundAway(iconRect.top() - panelSize.height() - kPanelGap)};
+}
+
+QPoint panelTopLeft(const QRectF &iconRect, const QSize &panelSize, int flipHeight)
+{
+    const QRectF flipped(iconRect.left(), flipHeight - iconRect.bottom(), iconRect.width(),
+                         iconRect.height());
+    const QPoint origin = panelOrigin(flipped, QSizeF(panelSize));
+    return {origin.x(), flipHeight - origin.y() - panelSize.height()};
+}
+
+QRect placePanel(const std::optional<QRectF> &anchor, const QSize &panelSize,
+                 const QRect &available, int flipHeight)
+{
+    if (!anchor) {
+        QRect centred(QPoint(), panelSize);
+        centred.moveCenter(available.center());
+        return centred;
+    }
+    QRect panel(panelTopLeft(*anchor, panelSize, flipHeight), panelSize);
+    if (panel.bottom() > available.bottom())
+        panel.moveBottom(roundAway(anchor->top() - kPanelGap) - 1);
+    panel.moveLeft(std::clamp(panel.left(), available.left(),
+                              std::max(available.left(), available.right() + 1 - panel.width())));
+    panel.moveTop(std::clamp(panel.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - panel.height())));
+    return panel;
+}

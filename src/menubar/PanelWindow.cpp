@@ -1,0 +1,65 @@
+#include "menubar/PanelWindow.h"
+
+#include "menubar/PanelPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+QSize fittingSize(const QWidget &widget)
+{
+    const int width = std::clamp(widget.sizeHint().width(), widget.minimumWidth(), widget.maximumWidth());
+    const int height = widget.hasHeightForWidth() ? widget.heightForWidth(width)
+                                                  : widget.sizeHint().height();
+    return {width, std::clamp(height, widget.minimumHeight(), widget.maximumHeight())};
+}
+
+PanelWindow::PanelWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("panel"));
+    // Qt may replay the press that closed a popup to the window under the pointer; when that is
+    // the tray icon, the panel would open again at once.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
+
+void PanelWindow::setContent(QWidget *content)
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    content->setParent(this);
+    content->show();
+}
+
+void PanelWindow::showFor(const std::optional<QRectF> &anchor)
+{
+    m_anchor = anchor;
+    refit();
+    show();
+    raise();
+}
+
+void PanelWindow::refit()
+{
+    if (!m_content)
+        return;
+    const QSize content = fittingSize(*m_content);
+    const QSize size = panelSize(content);
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QScreen *screen = m_anchor ? QGuiApplication::screenAt(m_anchor->center().toPoint()) : nullptr;
+    if (!screen)
+        screen = primary;
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), size);
+    const int flipHeight = primary ? primary->geometry().bottom() + 1 : 0;
+    setGeometry(placePanel(m_anchor, size, available, flipHeight));
+    // Content smaller than the minimum sits in the middle of the window.
+    m_content->setGeometry(QRect(QPoint((size.width() - content.width()) / 2,
+                                        (size.height() - content.height()) / 2),
+                                 content));
+}

@@ -1,0 +1,230 @@
+#include "MenuBarFixture.h"
+#include "menubar/MenuBarManager.h"
+#include "menubar/MenuBarView.h"
+#include "menubar/MenuButton.h"
+#include "menubar/PanelWindow.h"
+#include "support/LogCapture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ManagerTest : public ::testing::Test {
+protected:
+    MenuBarFixture f;
+    FakeScheduler scheduler;
+    int quitCalls = 0;
+    MenuBarManager manager{f.services, f.engine, scheduler, [this] { ++quitCalls; }};
+
+    bool panelVisible() const { return manager.panel() && manager.panel()->isVisible(); }
+    MenuButton *panelButton(const QString &title) const
+    {
+        for (MenuButton *button : manager.panel()->findChildren<MenuButton *>()) {
+            if (button->text() == title)
+                return button;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ManagerTest, ToggleOpensHidesAndReopensTheSameWindowWithFreshContent)
+{
+    manager.togglePopover(); // before setup there is no icon to hang a panel from
+    EXPECT_EQ(manager.panel(), nullptr);
+
+    manager.setup();
+    manager.togglePopover();
+    ASSERT_TRUE(panelVisible());
+    PanelWindow *window = manager.panel();
+    QPointer<QWidget> first = window->content();
+    EXPECT_TRUE(qobject_cast<MenuBarView *>(first.data()));
+
+    manager.togglePopover();
+    EXPECT_FALSE(panelVisible());
+
+    manager.togglePopover();
+    EXPECT_TRUE(panelVisible());
+    EXPECT_EQ(manager.panel(), window);
+    EXPECT_NE(window->content(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    manager.teardown();
+    EXPECT_FALSE(panelVisible());
+}
+
+TEST_F(ManagerTest, PanelIsAtLeastTheMinimumAndGrowsToItsContent)
+{
+    manager.setup();
+    manager.togglePopover();
+    ASSERT_TRUE(panelVisible());
+    EXPECT_EQ(manager.panel()->size(), QSize(290, 180));
+    const QSize emptyContent = fittingSize(*manager.panel()->content());
+    EXPECT_LT(emptyContent.height(), 180);
+    // Smaller content sits in the middle of the window.
+    EXPECT_EQ(manager.panel()->content()->geometry().center().y(), manager.panel()->rect().center().y());
+
+    manager.togglePopover();
+    f.store.setRules(numberedRules(11));
+    f.store.setDebugModeEnabled(true);
+    f.debugStore.setLastEvent({"https://example.com", {"org.gnome.Evolution"}, "Matched rule 1 → firefox"});
+    manager.togglePopover();
+    const QSize fitting = fittingSize(*manager.panel()->content());
+    EXPECT_GT(fitting.height(), 180);
+    EXPECT_EQ(manager.panel()->size(), QSize(290, fitting.height()));
+
+    // Content that changes while the panel is open refits it at once.
+    f.store.setDebugModeEnabled(false);
+    EXPECT_EQ(manager.panel()->size().height(), fittingSize(*manager.panel()->content()).height());
+    EXPECT_LT(manager.panel()->size().height(), fitting.height());
+}
+
+TEST_F(ManagerTest, ClickOutsideThePanelHidesItAClickInsideDoesNot)
+{
+    f.store.setRules(numberedRules(2));
+    manager.setup();
+    manager.togglePopover();
+    PanelWindow *panel = manager.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QWidget *row = panel->findChild<QWidget *>("ruleRow");
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
+{
+    manager.setup();
+    manager.togglePopover();
+    ASSERT_TRUE(panelVisible());
+    MenuButton *settings = panelButton("Settings…");
+    ASSERT_TRUE(settings);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_FALSE(panelVisible());
+
+    QPointer<QWidget> window = manager.settingsWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Pathwick — Settings");
+    EXPECT_EQ(window->size(), QSize(620, 500));
+    EXPECT_EQ(window->minimumSize(), QSize(520, 400));
+    window->resize(300, 200);
+    EXPECT_EQ(window->size(), QSize(520, 400));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    manager.openSettings();
+    EXPECT_EQ(manager.settingsWindow(), window.data());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(520, 400)); // as the user left it
+}
+
+TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)
+{
+    manager.setup();
+    QMenu *menu = manager.statusItem()->contextMenu();
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->text());
+    ASSERT_EQ(titles, (QStringList{"Settings…", "Quit Pathwick"}));
+
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(manager.settingsWindow());
+    EXPECT_TRUE(manager.settingsWindow()->isVisible());
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(quitCalls, 1);
+
+    manager.togglePopover();
+    MenuButton *quit = panelButton("Quit Pathwick");
+    ASSERT_TRUE(quit);
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(quitCalls, 2);
+}
+
+TEST_F(ManagerTest, ActivatingTheIconTogglesThePanelOtherClicksDoNot)
+{
+    manager.setup();
+    QSystemTrayIcon *item = manager.statusItem();
+    EXPECT_EQ(item->toolTip(), "Pathwick");
+    Q_EMIT item->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(panelVisible());
+    // Hosts send a double click after the click that already opened the panel.
+    Q_EMIT item->activated(QSystemTrayIcon::DoubleClick);
+    Q_EMIT item->activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(panelVisible());
+    Q_EMIT item->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(panelVisible());
+}
+
+// Notices come from the engine routing a link that matches nothing with no fallback set.
+TEST_F(ManagerTest, WarningIconShowsOnALaterTurnAndLeavesThreeSecondsAfterTheFirstNotice)
+{
+    struct Step {
+        qint64 at;
+        bool notice;
+        bool warning; // expected once the notice, if any, has been handled
+    };
+    struct Scenario {
+        const char *what;
+        std::vector<Step> steps;
+    };
+    const Scenario scenarios[] = {
+        {"one notice", {{0, true, true}, {2999, false, true}, {3000, false, false}, {6000, false, false}}},
+        {"two notices a second apart",
+         {{0, true, true}, {1000, true, true}, {2999, false, true}, {3000, false, false},
+          {3999, false, false}, {4000, false, false}, {7000, false, false}}},
+    };
+    for (const Scenario &s : scenarios) {
+        MenuBarFixture fixture;
+        FakeScheduler clock;
+        MenuBarManager subject(fixture.services, fixture.engine, clock, [] {});
+        subject.setup();
+        QSystemTrayIcon *item = subject.statusItem();
+        const qint64 normal = item->icon().cacheKey();
+        for (const Step &step : s.steps) {
+            clock.advanceTo(step.at);
+            if (step.notice) {
+                const bool before = item->icon().cacheKey() != normal;
+                fixture.engine.route(linkTo("https://nowhere.example/"), {});
+                EXPECT_EQ(item->icon().cacheKey() != normal, before) << s.what << " at " << step.at
+                                                                     << ": changed before the loop turned";
+                QCoreApplication::sendPostedEvents();
+            }
+            EXPECT_EQ(item->icon().cacheKey() != normal, step.warning) << s.what << " at " << step.at;
+            EXPECT_EQ(item->toolTip(), step.warning ? "No browser configured" : "Pathwick")
+                << s.what << " at " << step.at;
+        }
+        EXPECT_TRUE(fixture.launcher.opened.isEmpty());
+    }
+}
+
+TEST_F(ManagerTest, WithoutATrayOneLogLineAndRoutingGoesOn)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "tests must not see the desktop's tray";
+    LogCapture log;
+    manager.setup();
+    const QStringList lines = log.messages("com.zorvet.Pathwick.menubar");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("No system tray")) << lines[0].toStdString();
+
+    f.store.setFallbackBrowserID("firefox");
+    f.engine.route(linkTo("https://example.com/"), {});
+    ASSERT_EQ(f.launcher.opened.size(), 1);
+    EXPECT_EQ(f.launcher.opened[0].second, "firefox");
+    manager.openSettings();
+    EXPECT_TRUE(manager.settingsWindow()->isVisible());
+    EXPECT_EQ(log.messages("com.zorvet.Pathwick.menubar").size(), 1);
+}
+
+} // namespace

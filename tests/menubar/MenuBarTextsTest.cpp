@@ -1,0 +1,58 @@
+#include "MenuBarFixture.h"
+#include "menubar/MenuBarTexts.h"
+
+#include <gtest/gtest.h>
+
+TEST(MenuBarTexts, RuleTitleIsTheNameThenThePatternThenAppRule)
+{
+    struct Case {
+        const char *name;
+        const char *pattern;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"Work", "jira.example.com", "Work"},
+        {"", "jira.example.com", "jira.example.com"},
+        {"", "", "App Rule"},
+        {" ", "x", " "}, // nothing is trimmed
+        {"", " ", " "},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ruleTitle(makeRule(c.name, c.pattern, "firefox")), QString::fromUtf8(c.title))
+            << c.name << "|" << c.pattern;
+    }
+}
+
+TEST(MenuBarTexts, MoreLineCountsTheRulesBeyondTheEighth)
+{
+    const std::pair<qsizetype, const char *> cases[] = {
+        {0, ""}, {1, ""}, {8, ""}, {9, "+ 1 more in Settings"}, {11, "+ 3 more in Settings"},
+        {1008, "+ 1000 more in Settings"},
+    };
+    for (const auto &[count, line] : cases)
+        EXPECT_EQ(moreRulesLine(count), QString::fromUtf8(line)) << count;
+}
+
+TEST(MenuBarTexts, SourceLineJoinsTheRecordedIdentifiersInOrder)
+{
+    EXPECT_EQ(sourceLine({}), "Source: unknown");
+    EXPECT_EQ(sourceLine({"org.gnome.Evolution"}), "Source: org.gnome.Evolution");
+    EXPECT_EQ(sourceLine({"b.second", "a.first"}), "Source: b.second, a.first");
+}
+
+TEST(MenuBarTexts, BrowserLineIsAnArrowAndTheName)
+{
+    EXPECT_EQ(browserLine("Vivaldi"), "→ Vivaldi");
+    EXPECT_EQ(browserLine("100%1 Browser"), "→ 100%1 Browser");
+    EXPECT_EQ(browserLine(""), "→ ");
+}
+
+TEST(MenuBarTexts, ActiveCountCountsEnabledRules)
+{
+    QList<Rule> rules = numberedRules(3);
+    EXPECT_EQ(activeCount(rules), 3);
+    rules[0].isEnabled = false;
+    rules[2].isEnabled = false;
+    EXPECT_EQ(activeCount(rules), 1);
+    EXPECT_EQ(activeCount({}), 0);
+}

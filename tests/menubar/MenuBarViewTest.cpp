@@ -1,0 +1,269 @@
+#include "MenuBarFixture.h"
+#include "menubar/ElidedLabel.h"
+#include "menubar/MenuBarView.h"
+#include "menubar/MenuButton.h"
+#include "menubar/PanelStyle.h"
+#include "menubar/PanelWindow.h"
+#include "menubar/StatusDot.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PanelStyle::Tint;
+
+QColor tint(Tint which)
+{
+    return PanelStyle::tint(which, QPalette());
+}
+
+QStringList texts(const QWidget *root, const QString &name)
+{
+    QStringList out;
+    for (const ElidedLabel *label : root->findChildren<ElidedLabel *>(name))
+        out.append(label->text());
+    return out;
+}
+
+qreal opacity(const QWidget *row)
+{
+    const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    MenuBarFixture f;
+    int settingsCalls = 0;
+    int quitCalls = 0;
+
+    std::unique_ptr<MenuBarView> makeView()
+    {
+        return std::make_unique<MenuBarView>(
+            f.services, MenuBarActions{[this] { ++settingsCalls; }, [this] { ++quitCalls; }});
+    }
+    // Lays the view out at its fitting size and shows it, as the panel does.
+    static void show(MenuBarView &view)
+    {
+        view.resize(fittingSize(view));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    static QList<QWidget *> rows(const QWidget &view)
+    {
+        return view.findChildren<QWidget *>(QStringLiteral("ruleRow"));
+    }
+};
+
+TEST_F(ViewTest, StatusDotIsGreenOnlyWhenSomeRuleIsEnabled)
+{
+    QList<Rule> oneOfTwo = numberedRules(2);
+    oneOfTwo[0].isEnabled = false;
+    QList<Rule> allOff = numberedRules(3);
+    for (Rule &rule : allOff)
+        rule.isEnabled = false;
+    const std::pair<QList<Rule>, Tint> cases[] = {
+        {{}, Tint::orange}, {allOff, Tint::orange}, {oneOfTwo, Tint::green}};
+    for (const auto &[rules, expected] : cases) {
+        f.store.setRules(rules);
+        const auto view = makeView();
+        const auto *dot = view->findChild<StatusDot *>(QStringLiteral("statusDot"));
+        ASSERT_TRUE(dot);
+        EXPECT_EQ(dot->color(), tint(expected)) << rules.size();
+        EXPECT_EQ(dot->width(), 8);
+    }
+}
+
+TEST_F(ViewTest, ListsTheFirstEightRulesInOrderAndCountsTheRest)
+{
+    struct Case {
+        int rules;
+        int rows;
+        const char *more;
+    };
+    const Case cases[] = {{0, 0, nullptr}, {1, 1, nullptr}, {8, 8, nullptr},
+                          {9, 8, "+ 1 more in Settings"}, {11, 8, "+ 3 more in Settings"}};
+    for (const Case &c : cases) {
+        f.store.setRules(numberedRules(c.rules));
+        const auto view = makeView();
+        const QList<QWidget *> shown = rows(*view);
+        ASSERT_EQ(shown.size(), c.rows) << c.rules;
+        for (int i = 0; i < c.rows; ++i) {
+            EXPECT_EQ(shown[i]->property("ruleId").toUuid(), f.store.rules()[i].id);
+            EXPECT_EQ(texts(shown[i], "ruleTitle"), QStringList{QStringLiteral("Rule %1").arg(i + 1)});
+        }
+        EXPECT_EQ(texts(view.get(), "moreRules"),
+                  c.more ? QStringList{QString::fromUtf8(c.more)} : QStringList{}) << c.rules;
+        EXPECT_EQ(texts(view.get(), "noRules"),
+                  c.rules == 0 ? QStringList{"No rules — open Settings to add one."} : QStringList{});
+    }
+}
+
+TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
+{
+    f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}, {"firefox", "Other Firefox", "/g"}});
+    f.appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird Mail", "/t"}});
+    struct Case {
+        Rule rule;
+        QStringList title;
+        QStringList app; // empty: no badge at all
+        QStringList browser;
+    };
+    const Case cases[] = {
+        {makeRule("Mail", "", "org.mozilla.firefox", true, QString("org.mozilla.Thunderbird")),
+         {"Mail"}, {"Thunderbird Mail"}, {"→ Firefox"}},
+        {makeRule("", "", "com.vivaldi.Vivaldi", true, QString("com.tinyspeck.slackmacgap")),
+         {"App Rule"}, {"slackmacgap"}, {"→ Vivaldi"}},
+        {makeRule("", "jira", "nodots"), {"jira"}, {}, {"→ nodots"}},
+        {makeRule("Empty source", "x", "", true, QString("")), {"Empty source"}, {}, {"→ "}},
+    };
+    for (const Case &c : cases) {
+        f.store.setRules({c.rule});
+        const auto view = makeView();
+        ASSERT_EQ(rows(*view).size(), 1);
+        const QWidget *row = rows(*view).first();
+        EXPECT_EQ(texts(row, "ruleTitle"), c.title);
+        EXPECT_EQ(texts(row, "appName"), c.app) << c.title.join("").toStdString();
+        EXPECT_EQ(row->findChildren<QWidget *>("appBadge").size(), c.app.size());
+        EXPECT_EQ(texts(row, "browser"), c.browser);
+    }
+}
+
+TEST_F(ViewTest, DisabledRowsAreFadedWithAGrayDot)
+{
+    QList<Rule> rules = numberedRules(2);
+    rules[1].isEnabled = false;
+    f.store.setRules(rules);
+    const auto view = makeView();
+    const QList<QWidget *> shown = rows(*view);
+    ASSERT_EQ(shown.size(), 2);
+    QColor halfGray = tint(Tint::gray);
+    halfGray.setAlphaF(0.5);
+    const std::pair<qreal, QColor> expected[] = {{1.0, tint(Tint::green)}, {0.4, halfGray}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(opacity(shown[i]), expected[i].first) << i;
+        const auto *dot = shown[i]->findChild<StatusDot *>("ruleDot");
+        ASSERT_TRUE(dot);
+        EXPECT_EQ(dot->color(), expected[i].second) << i;
+        EXPECT_EQ(dot->width(), 6);
+    }
+}
+
+TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
+{
+    struct Case {
+        const char *what;
+        bool debug;
+        std::optional<InterceptDebugEvent> event;
+        int dividers;
+        QStringList lines; // every debug-section text, top to bottom
+    };
+    const InterceptDebugEvent noSource{"https://example.com/a", {}, "No match; opened in fallback firefox"};
+    const InterceptDebugEvent twoSources{"https://example.com/b", {"org.gnome.Evolution", "firefox"},
+                                         "Matched rule 1 → firefox"};
+    const Case cases[] = {
+        {"off", false, twoSources, 2, {}},
+        {"on, nothing routed yet", true, std::nullopt, 3, {"Last Intercept", "No URLs intercepted yet."}},
+        {"on, no source", true, noSource, 3,
+         {"Last Intercept", noSource.decision, "Source: unknown", noSource.url}},
+        {"on, two sources", true, twoSources, 3,
+         {"Last Intercept", twoSources.decision, "Source: org.gnome.Evolution, firefox", twoSources.url}},
+    };
+    for (const Case &c : cases) {
+        InterceptDebugStore debugStore; // a fresh one, so that "nothing routed yet" holds
+        if (c.event)
+            debugStore.setLastEvent(*c.event);
+        f.store.setDebugModeEnabled(c.debug);
+        MenuBarView view({f.store, f.detector, f.appDetector, debugStore}, {});
+        EXPECT_EQ(view.findChildren<QWidget *>("divider").size(), c.dividers) << c.what;
+        const QWidget *panel = view.findChild<QWidget *>("debugPanel");
+        ASSERT_EQ(panel != nullptr, c.debug) << c.what;
+        QStringList lines;
+        if (panel) {
+            for (const ElidedLabel *label : panel->findChildren<ElidedLabel *>())
+                lines.append(label->text());
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
+TEST_F(ViewTest, LongTextsKeepToTheirLineLimits)
+{
+    const QString longUrl = "https://example.com/" + QString("very-long-path-segment/").repeated(20);
+    f.store.setDebugModeEnabled(true);
+    f.debugStore.setLastEvent({longUrl, {}, "Matched rule 3 (" + QString("pattern ").repeated(20) + ")"});
+    QList<Rule> rules{makeRule(QString("A very long rule name ").repeated(6), "", "firefox")};
+    f.store.setRules(rules);
+    auto view = makeView();
+    show(*view);
+    struct Case {
+        const char *name;
+        qsizetype lines;
+    };
+    for (const Case &c : {Case{"decision", 1}, Case{"url", 2}, Case{"ruleTitle", 1}, Case{"source", 1}}) {
+        const auto *label = view->findChild<ElidedLabel *>(c.name);
+        ASSERT_TRUE(label) << c.name;
+        const QStringList shown = label->shownLines(label->width());
+        EXPECT_EQ(shown.size(), c.lines) << c.name;
+        EXPECT_LE(label->width(), MenuBarView::kWidth - 24) << c.name;
+        for (const QString &line : shown)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << c.name;
+        if (label->text() != "Source: unknown") {
+            EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << c.name;
+        }
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.name;
+    }
+}
+
+TEST_F(ViewTest, RedrawsAtOnceWhenASharedObjectChanges)
+{
+    f.store.setRules({makeRule("Mail", "", "org.mozilla.firefox", true, QString("org.mozilla.Thunderbird"))});
+    const auto view = makeView();
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        std::function<bool()> shows;
+    };
+    const Case cases[] = {
+        {"browser list", [&] { f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}}); },
+         [&] { return texts(view.get(), "browser") == QStringList{"→ Firefox"}; }},
+        {"app list", [&] { f.appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird Mail", "/t"}}); },
+         [&] { return texts(view.get(), "appName") == QStringList{"Thunderbird Mail"}; }},
+        {"rules", [&] { f.store.add(makeRule("Second", "", "firefox")); },
+         [&] { return rows(*view).size() == 2; }},
+        {"debug mode", [&] { f.store.setDebugModeEnabled(true); },
+         [&] { return texts(view.get(), "noEvents").size() == 1; }},
+        {"last event", [&] { f.debugStore.setLastEvent({"https://a.example", {}, "Decided"}); },
+         [&] { return texts(view.get(), "decision") == QStringList{"Decided"}; }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(c.shows()) << c.what;
+        c.change();
+        EXPECT_TRUE(c.shows()) << c.what;
+    }
+}
+
+TEST_F(ViewTest, ButtonsCallTheirActionsFromAnywhereInTheirRectangle)
+{
+    const auto view = makeView();
+    show(*view);
+    const QList<MenuButton *> buttons = view->findChildren<MenuButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "Settings…");
+    EXPECT_EQ(buttons[1]->text(), "Quit Pathwick");
+    for (MenuButton *button : buttons) {
+        EXPECT_EQ(button->width(), MenuBarView::kWidth);
+        EXPECT_EQ(button->height(), std::max(16, button->fontMetrics().height()) + 14);
+    }
+    QTest::mouseClick(buttons[0], Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(settingsCalls, 1);
+    EXPECT_EQ(quitCalls, 0);
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(buttons[1]->width() - 3, buttons[1]->height() / 2));
+    EXPECT_EQ(quitCalls, 1);
+    EXPECT_EQ(settingsCalls, 1);
+}
+
+} // namespace

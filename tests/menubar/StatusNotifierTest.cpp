@@ -1,0 +1,173 @@
+// Runs on a private X server and session bus of its own (see CMakeLists.txt), where a minimal
+// tray host's watcher stands in for the desktop's.
+#include "MenuBarFixture.h"
+#include "menubar/MenuBarManager.h"
+#include "menubar/PanelWindow.h"
+#include "support/Wait.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QMutex>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The watcher side of the protocol. Its introspection, which QtDBus builds from the properties
+// and slots below, is what Qt reads to decide whether a host is there.
+class Watcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_items;
+    }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        {
+            QMutexLocker locker(&m_lock);
+            m_items.append(service);
+        }
+        Q_EMIT StatusNotifierItemRegistered(service);
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString &service);
+    void StatusNotifierHostRegistered();
+
+private:
+    mutable QMutex m_lock;
+    QStringList m_items;
+};
+
+// Qt asks the watcher with blocking calls from the main thread, so the watcher answers from a
+// thread and a connection of its own.
+class WatcherThread : public QThread {
+public:
+    ~WatcherThread() override
+    {
+        quit();
+        wait();
+    }
+    Watcher *watcher() const { return m_watcher; }
+    bool waitUntilServing()
+    {
+        return waitUntil([this] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(kWatcherService).value();
+        });
+    }
+
+protected:
+    void run() override
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "watcher");
+        Watcher watcher;
+        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                               | QDBusConnection::ExportAllProperties);
+        m_watcher = &watcher;
+        bus.registerService(kWatcherService);
+        exec();
+        bus.unregisterService(kWatcherService);
+        m_watcher = nullptr;
+    }
+
+private:
+    std::atomic<Watcher *> m_watcher = nullptr;
+};
+
+// Reads an array of (width, height, ARGB bytes) and returns how many well-formed ones it held.
+int readPixmaps(const QDBusArgument &argument)
+{
+    int count = 0;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray argb;
+        argument.beginStructure();
+        argument >> width >> height >> argb;
+        argument.endStructure();
+        if (width > 0 && argb.size() == width * height * 4)
+            ++count;
+    }
+    argument.endArray();
+    return count;
+}
+
+TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    WatcherThread host;
+    host.start();
+    ASSERT_TRUE(host.waitUntilServing());
+
+    MenuBarFixture f;
+    FakeScheduler scheduler;
+    MenuBarManager manager(f.services, f.engine, scheduler, [] {});
+    EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    manager.setup();
+    ASSERT_TRUE(waitUntil([&] { return !host.watcher()->items().isEmpty(); }));
+    const QString item = host.watcher()->items().first();
+
+    // The host calls the item the way a tray does: from its own connection, without blocking.
+    QDBusConnection tray = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "tray");
+    const auto call = [&](const QString &interface, const QString &method, const QVariantList &args) {
+        QDBusMessage message = QDBusMessage::createMethodCall(item, "/StatusNotifierItem", interface, method);
+        message.setArguments(args);
+        return tray.asyncCall(message);
+    };
+    const auto property = [&](const char *name) {
+        QDBusPendingCall pending = call("org.freedesktop.DBus.Properties", "Get",
+                                        {"org.kde.StatusNotifierItem", QString::fromUtf8(name)});
+        EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); })) << name;
+        const QList<QVariant> reply = pending.reply().arguments();
+        return reply.isEmpty() ? QVariant() : reply.first().value<QDBusVariant>().variant();
+    };
+    EXPECT_EQ(property("Status").toString(), "Active");
+    // The tool tip: icon name, icon pixmaps, title, description.
+    const QDBusArgument toolTip = property("ToolTip").value<QDBusArgument>();
+    QString iconName, title, description;
+    toolTip.beginStructure();
+    toolTip >> iconName;
+    readPixmaps(toolTip);
+    toolTip >> title >> description;
+    toolTip.endStructure();
+    EXPECT_EQ(title, "Pathwick");
+    // Our icon travels as pixmaps of the sizes hosts ask for.
+    EXPECT_GT(readPixmaps(property("IconPixmap").value<QDBusArgument>()), 0);
+    // The icon's rectangle is unknown to a StatusNotifierItem, so the panel hangs from the pointer.
+    EXPECT_FALSE(manager.statusItem()->geometry().isValid());
+    QCursor::setPos(400, 100);
+
+    const auto activate = [&] { call("org.kde.StatusNotifierItem", "Activate", {400, 10}); };
+    activate();
+    ASSERT_TRUE(waitUntil([&] { return manager.panel() && manager.panel()->isVisible(); }));
+    EXPECT_EQ(manager.panel()->geometry().topLeft(), QPoint(400 - 145, 100 + 6));
+    activate();
+    EXPECT_TRUE(waitUntil([&] { return !manager.panel()->isVisible(); }));
+    QDBusConnection::disconnectFromBus("tray");
+}
+
+} // namespace
+
+#include "StatusNotifierTest.moc"

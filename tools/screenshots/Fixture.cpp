@@ -1,0 +1,48 @@
+#include "Fixture.h"
+
+#include "menubar/Scheduler.h"
+#include "platform/Workspace.h"
+#include "routing/Link.h"
+
+namespace {
+
+Rule rule(const QString &name, const QString &pattern, Rule::MatchType type, const QString &browser,
+          bool enabled = true, std::optional<QString> source = std::nullopt)
+{
+    return Rule{QUuid::createUuid(), name, pattern, type, browser, enabled, std::move(source)};
+}
+
+} // namespace
+
+// The detectors are handed their lists and never scan, so the system workspace is not consulted.
+Fixture::Fixture()
+    : detector(systemWorkspace()), appDetector(systemWorkspace()),
+      manager(services, engine, Scheduler::mainLoop(), [] {})
+{
+    using Type = Rule::MatchType;
+    detector.setBrowsers({{"org.mozilla.firefox", "Firefox", {}},
+                          {"chromium", "Chromium", {}},
+                          {"com.brave.Browser", "Brave", {}},
+                          {"org.gnome.Epiphany", "Web", {}}});
+    appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird", {}},
+                         {"com.slack.Slack", "Slack", {}},
+                         {"org.gnome.Evolution", "Evolution", {}}});
+    store.setRules({
+        rule("Work tracker", "jira.example.com", Type::contains, "chromium"),
+        rule("", "github.com", Type::domain, "org.mozilla.firefox"),
+        rule("Links from chat", "", Type::contains, "com.brave.Browser", true, QString("com.slack.Slack")),
+        rule("", "", Type::contains, "org.mozilla.firefox", true, QString("org.mozilla.Thunderbird")),
+        rule("Video calls", "meet.example.org, zoom.us", Type::contains, "chromium", false),
+        rule("Documentation", "https://docs.example.com", Type::prefix, "com.vivaldi.Vivaldi"),
+        rule("Banking", R"(^https://(www\.)?bank\.example/)", Type::regex, "org.gnome.Epiphany"),
+        rule("A rather long rule name that does not fit on one line of the panel", "news",
+             Type::contains, "org.mozilla.firefox", true, QString("org.gnome.Evolution")),
+        rule("Shopping", "shop", Type::contains, "org.mozilla.firefox"),
+        rule("Maps", "maps", Type::contains, "chromium", false),
+    });
+    store.setFallbackBrowserID("org.mozilla.firefox");
+    // A real decision for the debug section.
+    engine.route(*Link::parse("https://github.com/zorvet/pathwick/pull/42/files?diff=split&w=1"
+                              "#diff-4c1d8e2a9b7f0e3d5a6c"),
+                 {"org.mozilla.Thunderbird", "org.gnome.Evolution"});
+}

@@ -1,0 +1,18 @@
+#include "Fixture.h"
+#include "Shots.h"
+
+#include "menubar/PanelWindow.h"
+
+bool panelShots(const ShotContext &context)
+{
+    Fixture &f = context.fixture;
+    bool ok = true;
+    for (const bool debug : {false, true}) {
+        f.store.setDebugModeEnabled(debug);
+        f.manager.togglePopover();
+        PanelWindow *panel = f.manager.panel();
+        ok = panel && context.save(*panel, debug ? QStringLiteral("panel-debug") : QStringLiteral("panel")) && ok;
+        f.manager.togglePopover();
+    }
+    return ok;
+}

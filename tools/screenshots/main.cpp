@@ -1,0 +1,117 @@
+// Photographs Pathwick's windows with fixture data in a light and a dark palette:
+//   pathwick_screenshots <directory> [set...]
+// Run it on an X server of its own (scripts/screenshots.sh does).
+#include "Fixture.h"
+#include "Shots.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+struct ShotSet {
+    const char *name;
+    bool (*take)(const ShotContext &);
+};
+
+// Add new sets here.
+const ShotSet kSets[] = {
+    {"panel", panelShots},
+    {"tray", trayShots},
+};
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(235, 235, 235), disabled(130, 130, 130);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Link, QColor(90, 160, 255));
+    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Light, window.lighter(150));
+    p.setColor(QPalette::Midlight, window.lighter(125));
+    p.setColor(QPalette::Mid, window.darker(120));
+    p.setColor(QPalette::Dark, window.darker(150));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+} // namespace
+
+
+bool ShotContext::save(QWidget &window, const QString &name) const
+{
+    waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+    return saveArea(window.frameGeometry(), name);
+}
+
+bool ShotContext::saveArea(const QRect &area, const QString &name) const
+{
+    // Exposed is not yet painted: give the server a moment to show the frame.
+    waitUntil([] { return false; }, 300);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect shown = area.intersected(screen->geometry());
+    const QPixmap shot = screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+    const QString path = QDir(directory).filePath(name + QLatin1Char('-') + scheme + QStringLiteral(".png"));
+    if (shot.isNull() || !shot.save(path)) {
+        QTextStream(stderr) << "could not save " << path << '\n';
+        return false;
+    }
+    QTextStream(stdout) << path << " (" << shot.width() << "x" << shot.height() << ")\n";
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pathwick"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        QTextStream(stderr) << "usage: pathwick_screenshots <directory> [set...]\n";
+        return 2;
+    }
+    const QString directory = args.first();
+    const QStringList wanted = args.mid(1);
+    if (!QDir().mkpath(directory)) {
+        QTextStream(stderr) << "cannot create " << directory << '\n';
+        return 1;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    Fixture fixture;
+    fixture.manager.setup();
+    // Where a tray at the top right of the screen would be clicked.
+    QCursor::setPos(1200, 12);
+    bool ok = true;
+    for (const auto &[scheme, palette] : {std::pair{QStringLiteral("light"), QApplication::style()->standardPalette()},
+                                          std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        const ShotContext context{fixture, directory, scheme};
+        for (const ShotSet &set : kSets) {
+            if (wanted.isEmpty() || wanted.contains(QLatin1String(set.name)))
+                ok = set.take(context) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}
