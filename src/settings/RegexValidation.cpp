@@ -48,6 +48,18 @@ QString reasonFor(UErrorCode status)
         return tr("missing closing bracket");
     case U_REGEX_INVALID_RANGE:
         return tr("character range is out of order");
+    case U_REGEX_OCTAL_TOO_BIG:
+        return tr("octal character constant above \\0377");
+    case U_REGEX_STACK_OVERFLOW:
+        return tr("backtracking stack overflow");
+    case U_REGEX_TIME_OUT:
+        return tr("matching took too long");
+    case U_REGEX_STOPPED_BY_CALLER:
+        return tr("matching was stopped");
+    case U_REGEX_INVALID_STATE:
+        return tr("matcher used in an invalid state");
+    case U_REGEX_INTERNAL_ERROR:
+        return tr("internal error of the regular expression engine");
     case U_REGEX_PATTERN_TOO_BIG:
         return tr("expression too large or too complex");
     case U_REGEX_INVALID_CAPTURE_GROUP_NAME:

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -58,7 +59,6 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),
       m_desktop(desktop), m_state(new SettingsViewState(this))
 {
-    setMinimumSize(520, 400);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -72,10 +72,19 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
 
     m_content = new QStackedWidget(this);
     m_emptyState = buildEmptyState();
-    m_content->addWidget(m_emptyState);
+    // In a short window the middle gives way and scrolls, so that the header, the banner and the
+    // footer keep the height their wrapped texts need.
+    auto *emptyScroller = new QScrollArea(m_content);
+    emptyScroller->setFrameShape(QFrame::NoFrame);
+    emptyScroller->setWidgetResizable(true);
+    emptyScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    emptyScroller->viewport()->setAutoFillBackground(false);
+    emptyScroller->setWidget(m_emptyState);
+    m_content->addWidget(emptyScroller);
     m_rulesList = new RulesListView(store, detector, appDetector, *m_state, m_content);
     m_rulesList->setObjectName(QStringLiteral("rulesList"));
     m_content->addWidget(m_rulesList);
+    m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     layout->addWidget(m_content, 1);
 
     layout->addWidget(new Divider(Qt::Horizontal, this));
@@ -93,6 +102,12 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
 }
 
 SettingsView::~SettingsView() = default;
+
+QSize SettingsView::minimumSizeHint() const
+{
+    // Never below 520 x 400, and never so narrow that the footer's controls would overlap.
+    return QWidget::minimumSizeHint().expandedTo(QSize(520, 400));
+}
 
 QWidget *SettingsView::buildToolbar()
 {
@@ -124,7 +139,7 @@ QWidget *SettingsView::buildToolbar()
 
 QWidget *SettingsView::buildEmptyState()
 {
-    auto *empty = new QWidget(this);
+    auto *empty = new QWidget;
     empty->setObjectName(QStringLiteral("emptyState"));
     auto *column = new QVBoxLayout(empty);
     column->setSpacing(14);
@@ -151,8 +166,7 @@ QWidget *SettingsView::buildEmptyState()
 
 void SettingsView::showContent()
 {
-    m_content->setCurrentWidget(m_store.rules().isEmpty() ? m_emptyState
-                                                          : static_cast<QWidget *>(m_rulesList));
+    m_content->setCurrentIndex(m_store.rules().isEmpty() ? 0 : 1);
 }
 
 QDialog *SettingsView::sheet() const

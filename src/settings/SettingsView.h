@@ -29,6 +29,8 @@ public:
                  DesktopIntegration &desktop, QWidget *parent = nullptr);
     ~SettingsView() override;
 
+    QSize minimumSizeHint() const override;
+
     SettingsViewState &viewState() const { return *m_state; }
     QWidget *toolbar() const { return m_toolbar; }
     TipsBanner *tipsBanner() const { return m_tipsBanner; }
