@@ -5,7 +5,7 @@ RELEASE ?= build-release
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench clean
+.PHONY: all deps configure build test run install bench clean settings-screenshots
 
 all: build
 
@@ -31,6 +31,11 @@ bench: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPATHWICK_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target pathwick_bench pathwick
 	@$(RELEASE)/bench/pathwick_bench
+
+# Pictures of the settings window, light and dark, under docs/screenshots/ (needs Xvfb).
+settings-screenshots: build
+	@mkdir -p docs/screenshots
+	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(RELEASE)

@@ -71,7 +71,10 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);
 
+    // Nested rows would otherwise inherit the sheet's 20 points between its parts.
+    constexpr int defaultSpacing = 8;
     auto *header = new QHBoxLayout;
+    header->setSpacing(defaultSpacing);
     const int iconSize = QFontMetrics(styledFont(TextStyle::title2, QApplication::font())).height();
     header->addWidget(new StyledLabel(isEditing() ? Symbol::pencilCircleFill
                                                   : Symbol::plusCircleFill,
@@ -84,6 +87,7 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     layout->addWidget(buildForm(), 1);
 
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(defaultSpacing);
     buttons->addStretch(1);
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_save = new ProminentButton(saveButtonText(isEditing()), this);

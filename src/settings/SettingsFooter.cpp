@@ -35,8 +35,10 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
 
-    layout->addWidget(new StyledLabel(tr("Fallback:"), TextStyle::callout, Tone::secondary,
-                                      StyledLabel::Lines::one, this));
+    auto *caption = new StyledLabel(tr("Fallback:"), TextStyle::callout, Tone::secondary,
+                                    StyledLabel::Lines::one, this);
+    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(caption);
     m_fallback = new BrowserPicker(
         detector, tr("Choose fallback browser…"),
         {[&store] { return store.fallbackBrowserID(); },
