@@ -29,7 +29,6 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
       m_appDetector(appDetector)
 {
     setAcceptDrops(true);
-    setAttribute(Qt::WA_Hover);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
