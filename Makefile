@@ -5,7 +5,7 @@ RELEASE ?= build-release
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench fuzz screenshots clean
+.PHONY: all deps configure build test run install bench fuzz screenshots settings-screenshots clean
 
 all: build
 
@@ -50,9 +50,14 @@ fuzz: deps
 	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
 
-# PNGs of the windows with fixture data, under docs/screenshots/.
-screenshots: configure
+# PNGs of the tray, the panel and the settings window with fixture data, under docs/screenshots/.
+screenshots: configure settings-screenshots
 	@scripts/screenshots.sh $(BUILD)
+
+# Pictures of the settings window, light and dark, under docs/screenshots/ (needs Xvfb).
+settings-screenshots: build
+	@mkdir -p docs/screenshots
+	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-fuzz

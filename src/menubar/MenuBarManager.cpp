@@ -128,9 +128,11 @@ void MenuBarManager::openSettings()
         m_settingsWindow->setWindowTitle(tr("Pathwick — Settings"));
         auto *layout = new QVBoxLayout(m_settingsWindow.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(makeSettingsView(m_services.store, m_services.detector, m_services.appDetector));
-        m_settingsWindow->setMinimumSize(kSettingsMinimumSize);
-        m_settingsWindow->resize(kSettingsSize);
+        QWidget *view = makeSettingsView(m_services.store, m_services.detector, m_services.appDetector);
+        layout->addWidget(view);
+        // Never smaller than 520 x 400, nor than the content needs with the fonts at hand.
+        m_settingsWindow->setMinimumSize(kSettingsMinimumSize.expandedTo(view->minimumSizeHint()));
+        m_settingsWindow->resize(kSettingsSize.expandedTo(m_settingsWindow->minimumSize()));
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kSettingsSize,
                                                        screen->availableGeometry())

@@ -1,11 +1,8 @@
 #include "menubar/SettingsContent.h"
 
-#include <QWidget>
+#include "settings/SettingsView.h"
 
-// Stands in for the settings view until it exists.
-QWidget *makeSettingsView(RulesStore &, BrowserDetector &, InstalledAppDetector &)
+QWidget *makeSettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector)
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("settingsView"));
-    return view;
+    return new SettingsView(store, detector, appDetector);
 }

@@ -1,5 +1,6 @@
 #include "menubar/Symbols.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QStringList>
@@ -31,6 +32,11 @@ const SymbolEntry kSymbols[] = {
     {Symbol::power, {QStringLiteral("application-exit"), QStringLiteral("system-shutdown")},
      QStringLiteral(":/icons/power.svg")},
     {Symbol::appBadge, {}, QStringLiteral(":/icons/app.badge.svg")},
+    {Symbol::line3Horizontal, {}, QStringLiteral(":/icons/line.3.horizontal.svg")},
+    {Symbol::plusCircleFill, {}, QStringLiteral(":/icons/plus.circle.fill.svg")},
+    {Symbol::pencilCircleFill, {}, QStringLiteral(":/icons/pencil.circle.fill.svg")},
+    {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg")},
+    {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg")},
 };
 
 const SymbolEntry &entry(Symbol symbol)
@@ -102,4 +108,27 @@ QIcon themedSymbol(Symbol symbol, std::optional<QColor> tint)
             return QIcon::fromTheme(name);
     }
     return drawnSymbol(symbol, tint);
+}
+
+QPixmap symbolPixmap(Symbol symbol, int size, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon shape = themedSymbol(symbol);
+    QPixmap pixmap = shape.pixmap(QSize(size, size), devicePixelRatio);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(size, size) * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
+    return pixmap;
+}
+
+QIcon symbolIcon(Symbol symbol, int size, const QColor &color)
+{
+    QIcon icon;
+    icon.addPixmap(symbolPixmap(symbol, size, color, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+    return icon;
 }

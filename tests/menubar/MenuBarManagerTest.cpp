@@ -114,10 +114,13 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Pathwick — Settings");
-    EXPECT_EQ(window->size(), QSize(620, 500));
-    EXPECT_EQ(window->minimumSize(), QSize(520, 400));
+    // 520 x 400 at the least, wider only when the content cannot fit the fonts at hand.
+    const QSize minimum = window->minimumSize();
+    EXPECT_GE(minimum.width(), 520);
+    EXPECT_EQ(minimum.height(), 400);
+    EXPECT_EQ(window->size(), QSize(620, 500).expandedTo(minimum));
     window->resize(300, 200);
-    EXPECT_EQ(window->size(), QSize(520, 400));
+    EXPECT_EQ(window->size(), minimum);
 
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -126,7 +129,7 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
     manager.openSettings();
     EXPECT_EQ(manager.settingsWindow(), window.data());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->size(), QSize(520, 400)); // as the user left it
+    EXPECT_EQ(window->size(), minimum); // as the user left it
 }
 
 TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)

@@ -1,0 +1,128 @@
+#include "settings/BundlePicker.h"
+
+#include "settings/SettingsStyle.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+
+#include <QEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kPlaceholderIndex = 0;
+constexpr int kFirstRecordIndex = 2;
+
+template <typename Record>
+QList<BundlePicker::Entry> entriesOf(const QList<Record> &records)
+{
+    QList<BundlePicker::Entry> entries;
+    entries.reserve(records.size());
+    for (const Record &record : records)
+        entries.append({record.id, record.name});
+    return entries;
+}
+
+} // namespace
+
+BundlePicker::BundlePicker(const QString &placeholder, Binding<QString> selected, QWidget *parent)
+    : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected))
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        m_selected.set(itemData(index).toString());
+        showChosen();
+    });
+    rebuild();
+}
+
+void BundlePicker::setEntries(QList<Entry> entries)
+{
+    m_entries = std::move(entries);
+    rebuild();
+}
+
+void BundlePicker::rebuild()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    addItem(m_placeholder, QString());
+    setItemData(kPlaceholderIndex, toneColor(Tone::secondary, palette()), Qt::ForegroundRole);
+    insertSeparator(1);
+    for (const Entry &entry : std::as_const(m_entries))
+        addItem(entry.name, entry.id);
+    showChosen();
+}
+
+void BundlePicker::refresh()
+{
+    showChosen();
+}
+
+void BundlePicker::showChosen()
+{
+    const QString bound = m_selected();
+    int chosen = -1;
+    if (bound.isEmpty()) {
+        chosen = kPlaceholderIndex;
+    } else {
+        for (int i = kFirstRecordIndex; i < count(); ++i) {
+            if (itemData(i).toString() == bound) {
+                chosen = i;
+                break;
+            }
+        }
+    }
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(chosen);
+    }
+    // The closed control draws the placeholder dimmed, as the menu does.
+    QPalette own = palette();
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
+    const QColor text = inherited.color(QPalette::ButtonText);
+    own.setColor(QPalette::ButtonText, chosen == kPlaceholderIndex
+                                           ? withAlpha(text, 0.55) : text);
+    m_styling = true;
+    setPalette(own);
+    m_styling = false;
+}
+
+void BundlePicker::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_styling) {
+        m_styling = true;
+        setItemData(kPlaceholderIndex, toneColor(Tone::secondary, palette()), Qt::ForegroundRole);
+        m_styling = false;
+        showChosen();
+    }
+}
+
+QList<std::optional<QString>> BundlePicker::tags() const
+{
+    QList<std::optional<QString>> out;
+    for (int i = 0; i < count(); ++i) {
+        const QVariant data = itemData(i);
+        out.append(data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
+    }
+    return out;
+}
+
+BrowserPicker::BrowserPicker(BrowserDetector &detector, const QString &placeholder,
+                             Binding<QString> selected, QWidget *parent)
+    : BundlePicker(placeholder, std::move(selected), parent)
+{
+    auto fill = [this, &detector] { setEntries(entriesOf(detector.browsers())); };
+    connect(&detector, &BrowserDetector::browsersChanged, this, fill);
+    fill();
+}
+
+AppPicker::AppPicker(InstalledAppDetector &appDetector, const QString &placeholder,
+                     Binding<QString> selected, QWidget *parent)
+    : BundlePicker(placeholder, std::move(selected), parent)
+{
+    auto fill = [this, &appDetector] { setEntries(entriesOf(appDetector.apps())); };
+    connect(&appDetector, &InstalledAppDetector::appsChanged, this, fill);
+    fill();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "settings/Binding.h"
+
+#include <QComboBox>
+#include <QList>
+#include <QString>
+
+class AppPicker;
+class BrowserDetector;
+class InstalledAppDetector;
+
+// A pop-up chooser of one bundle identifier held by its caller: the placeholder entry (tag ""),
+// a separator, then one entry per record. It writes only when the user picks an entry; a bound
+// identifier that matches no entry shows no chosen entry and is left as it is.
+class BundlePicker : public QComboBox {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString id;
+        QString name;
+    };
+
+    BundlePicker(const QString &placeholder, Binding<QString> selected, QWidget *parent = nullptr);
+
+    // Re-reads the bound value; call when it changed elsewhere.
+    void refresh();
+    // The tag of each entry in menu order; the separator has none.
+    QList<std::optional<QString>> tags() const;
+
+protected:
+    void setEntries(QList<Entry> entries);
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void showChosen();
+
+    QString m_placeholder;
+    Binding<QString> m_selected;
+    QList<Entry> m_entries;
+    bool m_styling = false;
+};
+
+// Chooses one of the detected browsers.
+class BrowserPicker : public BundlePicker {
+    Q_OBJECT
+public:
+    BrowserPicker(BrowserDetector &detector, const QString &placeholder, Binding<QString> selected,
+                  QWidget *parent = nullptr);
+};
+
+// Chooses one of the detected applications.
+class AppPicker : public BundlePicker {
+    Q_OBJECT
+public:
+    AppPicker(InstalledAppDetector &appDetector, const QString &placeholder,
+              Binding<QString> selected, QWidget *parent = nullptr);
+};

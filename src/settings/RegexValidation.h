@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The message for the first value of `pattern` (cut as the engine cuts it) that does not compile
+// as a regular expression with no options, or nothing when every value compiles.
+std::optional<QString> regexError(const QString &pattern);
+
+// A readable account of why ICU refused an expression. `status` is an ICU UErrorCode;
+// `offset` is where in the expression ICU stopped, in characters, or negative when unknown.
+QString regexErrorDescription(int status, int offset);

@@ -1,0 +1,126 @@
+#include "settings/RuleEditorLogic.h"
+
+#include "settings/RegexValidation.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RuleEditorView", text);
+}
+
+QString examplesFor(Rule::MatchType type)
+{
+    switch (type) {
+    case Rule::MatchType::contains:
+        return QStringLiteral("wiki.example.com, issues.example.com");
+    case Rule::MatchType::domain:
+        return QStringLiteral("app.example.com, login.example.com");
+    case Rule::MatchType::prefix:
+        return QStringLiteral("https://accounts.google.com, https://login.microsoftonline.com");
+    case Rule::MatchType::regex:
+        return QStringLiteral(".*example\\.com/.*, ^https://accounts\\.google\\.com/.*");
+    }
+    return {};
+}
+
+} // namespace
+
+RuleEditorState prefilledState(const std::optional<Rule> &rule)
+{
+    RuleEditorState state;
+    if (!rule)
+        return state;
+    state.name = rule->name;
+    state.pattern = rule->pattern;
+    state.matchType = rule->matchType;
+    state.browserBundleID = rule->browserBundleID;
+    state.isEnabled = rule->isEnabled;
+    state.sourceAppBundleID = rule->sourceAppBundleID.value_or(QString());
+    return state;
+}
+
+Rule ruleToSave(const RuleEditorState &state, const std::optional<Rule> &editing)
+{
+    std::optional<QString> source;
+    if (!state.sourceAppBundleID.isEmpty())
+        source = state.sourceAppBundleID;
+    if (editing) {
+        Rule rule = *editing;
+        rule.name = state.name;
+        rule.pattern = state.pattern;
+        rule.matchType = state.matchType;
+        rule.browserBundleID = state.browserBundleID;
+        rule.isEnabled = state.isEnabled;
+        rule.sourceAppBundleID = source;
+        return rule;
+    }
+    return Rule{QUuid::createUuid(), state.name,           state.pattern, state.matchType,
+                state.browserBundleID, /*isEnabled=*/true, source};
+}
+
+void validateRegex(RuleEditorState &state)
+{
+    if (state.matchType != Rule::MatchType::regex || state.pattern.isEmpty()) {
+        state.regexError.reset();
+        return;
+    }
+    state.regexError = regexError(state.pattern);
+}
+
+bool isSaveDisabled(const RuleEditorState &state)
+{
+    return state.browserBundleID.isEmpty()
+        || (state.pattern.isEmpty() && state.sourceAppBundleID.isEmpty())
+        || state.regexError.has_value();
+}
+
+QString matchHelpText(Rule::MatchType type)
+{
+    switch (type) {
+    case Rule::MatchType::contains:
+        return tr("Matches if the full URL contains any listed value (case-insensitive). "
+                  "Separate values with commas or new lines.");
+    case Rule::MatchType::domain:
+        return tr("Matches if the hostname exactly equals any listed value. "
+                  "Separate values with commas or new lines.");
+    case Rule::MatchType::prefix:
+        return tr("Matches if the full URL starts with any listed value. "
+                  "Separate values with commas or new lines.");
+    case Rule::MatchType::regex:
+        return tr("Matches if the full URL matches any listed regular expression. "
+                  "Separate values with commas or new lines.");
+    }
+    return {};
+}
+
+QString patternPlaceholder(const RuleEditorState &state)
+{
+    QString text = tr("e.g.") + QStringLiteral("  ") + examplesFor(state.matchType);
+    if (!state.sourceAppBundleID.isEmpty())
+        text += tr(" — or leave empty to match all URLs");
+    return text;
+}
+
+StatusLine statusLine(const RuleEditorState &state)
+{
+    if (state.regexError)
+        return {StatusLine::Kind::error, *state.regexError};
+    if (!state.pattern.isEmpty())
+        return {StatusLine::Kind::help, matchHelpText(state.matchType)};
+    if (!state.sourceAppBundleID.isEmpty())
+        return {StatusLine::Kind::help, tr("Leave empty to match all URLs from this app.")};
+    return {};
+}
+
+QString editorTitle(bool editing)
+{
+    return editing ? tr("Edit Rule") : tr("Add Rule");
+}
+
+QString saveButtonText(bool editing)
+{
+    return editing ? tr("Save Changes") : tr("Add Rule");
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "routing/Rule.h"
+
+#include <QString>
+
+#include <optional>
+
+// The rule editor's private copy of a rule while it is being edited. The source application is
+// plain text here, "" meaning any application.
+struct RuleEditorState {
+    QString name;
+    QString pattern;
+    Rule::MatchType matchType = Rule::MatchType::contains;
+    QString browserBundleID;
+    bool isEnabled = true;
+    QString sourceAppBundleID;
+    std::optional<QString> regexError;
+
+    friend bool operator==(const RuleEditorState &, const RuleEditorState &) = default;
+};
+
+// The editor's state for a rule being edited, or the initial state when adding.
+RuleEditorState prefilledState(const std::optional<Rule> &rule);
+// The rule to hand to the store: the edited rule with its id (and nothing else) kept, or a new,
+// enabled rule with a fresh id. Texts are kept exactly as typed.
+Rule ruleToSave(const RuleEditorState &state, const std::optional<Rule> &editing);
+
+// Recomputes the regular-expression error after the pattern changed.
+void validateRegex(RuleEditorState &state);
+// A browser is needed, and either a pattern or a source application; no error may be showing.
+bool isSaveDisabled(const RuleEditorState &state);
+
+QString matchHelpText(Rule::MatchType type);
+// The example under the empty pattern editor.
+QString patternPlaceholder(const RuleEditorState &state);
+
+// The line under the pattern editor.
+struct StatusLine {
+    enum class Kind { none, error, help };
+    Kind kind = Kind::none;
+    QString text;
+
+    friend bool operator==(const StatusLine &, const StatusLine &) = default;
+};
+StatusLine statusLine(const RuleEditorState &state);
+
+QString editorTitle(bool editing);
+QString saveButtonText(bool editing);

@@ -1,0 +1,304 @@
+#include "settings/RuleEditorView.h"
+
+#include "settings/BundlePicker.h"
+#include "settings/Decorations.h"
+#include "settings/ProminentButton.h"
+#include "settings/SegmentedControl.h"
+#include "settings/StyledLabel.h"
+#include "storage/RulesStore.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPickerWidth = 210;
+
+// Starts a few lines tall, so that the sheet's height follows its content; grows with the sheet.
+class PatternEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    QSize sizeHint() const override
+    {
+        return {QPlainTextEdit::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 4};
+    }
+};
+
+// The pattern editor's frame: the text background in a rounded rectangle with a faint outline.
+class EditorFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(withAlpha(toneColor(Tone::secondary, palette()), 0.25), 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(r, 6, 6);
+    }
+};
+
+StyledLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label =
+        new StyledLabel(text, TextStyle::body, Tone::secondary, StyledLabel::Lines::one, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
+                               BrowserDetector &detector, InstalledAppDetector &appDetector,
+                               QWidget *parent)
+    : QWidget(parent), m_rule(std::move(rule)), m_store(store), m_detector(detector),
+      m_appDetector(appDetector)
+{
+    setFixedWidth(440);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+
+    // Nested rows would otherwise inherit the sheet's 20 points between its parts.
+    constexpr int defaultSpacing = 8;
+    auto *header = new QHBoxLayout;
+    header->setSpacing(defaultSpacing);
+    const int iconSize = QFontMetrics(styledFont(TextStyle::title2, QApplication::font())).height();
+    header->addWidget(new StyledLabel(isEditing() ? Symbol::pencilCircleFill
+                                                  : Symbol::plusCircleFill,
+                                      iconSize, Tone::blue, this));
+    m_title = new StyledLabel(editorTitle(isEditing()), TextStyle::headline, Tone::primary,
+                              StyledLabel::Lines::one, this);
+    header->addWidget(m_title, 1);
+    layout->addLayout(header);
+
+    layout->addWidget(buildForm(), 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(defaultSpacing);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_save = new ProminentButton(saveButtonText(isEditing()), this);
+    // Plain Return belongs to the fields; only the shortcuts below save or cancel.
+    for (QPushButton *button : {m_cancel, m_save}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, &RuleEditorView::cancel);
+    connect(m_save, &QPushButton::clicked, this, &RuleEditorView::save);
+    auto shortcut = [this](QKeySequence keys, auto action) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape), &RuleEditorView::cancel);
+    auto saveIfAllowed = [this] {
+        if (!isSaveDisabled())
+            save();
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), saveIfAllowed);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), saveIfAllowed);
+
+    prefill();
+}
+
+QWidget *RuleEditorView::buildForm()
+{
+    auto *form = new QWidget(this);
+    auto *grid = new QGridLayout(form);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(14);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto divider = [&] { grid->addWidget(new Divider(Qt::Horizontal, form), row++, 0, 1, 2); };
+    // Captions sit on the first line of their row's content.
+    auto addRow = [&](const QString &text, QWidget *content, bool tall = false) {
+        StyledLabel *label = caption(text, form);
+        grid->addWidget(label, row, 0, tall ? Qt::AlignRight | Qt::AlignTop
+                                            : Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(content, row++, 1);
+        return label;
+    };
+
+    m_name = new QLineEdit(form);
+    m_name->setPlaceholderText(tr("Optional label"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_state.name = text;
+        refresh();
+    });
+    addRow(tr("Name:"), m_name);
+    divider();
+
+    auto *fromApp = new QWidget(form);
+    auto *fromAppLayout = new QVBoxLayout(fromApp);
+    fromAppLayout->setContentsMargins(0, 0, 0, 0);
+    fromAppLayout->setSpacing(4);
+    m_appPicker = new AppPicker(m_appDetector, tr("Any app"),
+                                bindingTo(&RuleEditorState::sourceAppBundleID), fromApp);
+    m_appPicker->setFixedWidth(kPickerWidth);
+    fromAppLayout->addWidget(m_appPicker);
+    m_appNote = new StyledLabel(tr("Rule only fires when a URL is opened by this app."),
+                                TextStyle::caption, Tone::purple, StyledLabel::Lines::wrap,
+                                fromApp);
+    m_appNote->setTone(Tone::purple, 0.8);
+    fromAppLayout->addWidget(m_appNote);
+    StyledLabel *fromAppCaption = addRow(tr("From app:"), fromApp, true);
+    fromAppCaption->setFixedHeight(m_appPicker->sizeHint().height());
+    divider();
+
+    QStringList segments;
+    for (Rule::MatchType type : Rule::allMatchTypes)
+        segments.append(Rule::text(type));
+    m_match = new SegmentedControl(segments, form);
+    connect(m_match, &SegmentedControl::activated, this,
+            [this](int index) { setMatchType(Rule::allMatchTypes.at(index)); });
+    addRow(tr("Match:"), m_match);
+
+    auto *patternColumn = new QWidget(form);
+    auto *patternLayout = new QVBoxLayout(patternColumn);
+    patternLayout->setContentsMargins(0, 0, 0, 0);
+    patternLayout->setSpacing(4);
+    auto *frame = new EditorFrame(patternColumn);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(6, 4, 6, 4);
+    m_pattern = new PatternEdit(frame);
+    m_pattern->setFrameShape(QFrame::NoFrame);
+    m_pattern->viewport()->setAutoFillBackground(false);
+    m_pattern->setAutoFillBackground(false);
+    m_pattern->setFont(monospacedFont(TextStyle::body, QApplication::font()));
+    m_pattern->setTabChangesFocus(true);
+    m_pattern->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pattern->document()->setDocumentMargin(0);
+    frame->setMinimumHeight(64);
+    frameLayout->addWidget(m_pattern);
+    patternLayout->addWidget(frame, 1);
+    connect(m_pattern, &QPlainTextEdit::textChanged, this,
+            [this] { setPattern(m_pattern->toPlainText()); });
+    m_placeholder = new StyledLabel({}, TextStyle::caption, Tone::tertiary,
+                                    StyledLabel::Lines::wrap, patternColumn);
+    patternLayout->addWidget(m_placeholder);
+    m_status = new StyledLabel({}, TextStyle::caption, Tone::secondary, StyledLabel::Lines::wrap,
+                               patternColumn);
+    patternLayout->addWidget(m_status);
+    StyledLabel *patternCaption = addRow(tr("Pattern:"), patternColumn, true);
+    patternCaption->setContentsMargins(0, 4, 0, 0);
+    grid->setRowStretch(row - 1, 1);
+    divider();
+
+    m_browserPicker = new BrowserPicker(m_detector, tr("Choose browser…"),
+                                        bindingTo(&RuleEditorState::browserBundleID), form);
+    m_browserPicker->setFixedWidth(kPickerWidth);
+    addRow(tr("Open in:"), m_browserPicker);
+    return form;
+}
+
+Binding<QString> RuleEditorView::bindingTo(QString RuleEditorState::*field)
+{
+    return {[this, field] { return m_state.*field; },
+            [this, field](const QString &id) {
+                m_state.*field = id;
+                refresh();
+            }};
+}
+
+void RuleEditorView::prefill()
+{
+    // The copied-in values count as edits: a stored expression that does not compile shows its
+    // error as soon as the sheet opens.
+    m_state = prefilledState(m_rule);
+    validateRegex(m_state);
+    {
+        const QSignalBlocker nameBlocker(m_name);
+        const QSignalBlocker patternBlocker(m_pattern);
+        m_name->setText(m_state.name);
+        m_pattern->setPlainText(m_state.pattern);
+    }
+    m_match->setCurrentIndex(int(std::find(Rule::allMatchTypes.begin(), Rule::allMatchTypes.end(),
+                                           m_state.matchType)
+                                 - Rule::allMatchTypes.begin()));
+    m_appPicker->refresh();
+    m_browserPicker->refresh();
+    refresh();
+}
+
+void RuleEditorView::setPattern(const QString &pattern)
+{
+    if (pattern == m_state.pattern)
+        return;
+    m_state.pattern = pattern;
+    validateRegex(m_state);
+    refresh();
+}
+
+void RuleEditorView::setMatchType(Rule::MatchType type)
+{
+    if (type == m_state.matchType)
+        return;
+    m_state.matchType = type;
+    m_state.regexError.reset();
+    refresh();
+}
+
+void RuleEditorView::refresh()
+{
+    m_appNote->setVisible(!m_state.sourceAppBundleID.isEmpty());
+    m_placeholder->setVisible(m_state.pattern.isEmpty());
+    m_placeholder->setText(patternPlaceholder(m_state));
+
+    m_shownStatus = statusLine(m_state);
+    m_status->setVisible(m_shownStatus.kind != StatusLine::Kind::none);
+    m_status->setText(m_shownStatus.text);
+    m_status->setTone(m_shownStatus.kind == StatusLine::Kind::error ? Tone::red : Tone::secondary);
+
+    m_save->setEnabled(!isSaveDisabled());
+}
+
+QString RuleEditorView::titleText() const
+{
+    return m_title->fullText();
+}
+
+std::optional<QString> RuleEditorView::shownPlaceholder() const
+{
+    if (m_placeholder->isHidden())
+        return std::nullopt;
+    return m_placeholder->fullText();
+}
+
+std::optional<QString> RuleEditorView::shownAppNote() const
+{
+    if (m_appNote->isHidden())
+        return std::nullopt;
+    return m_appNote->fullText();
+}
+
+void RuleEditorView::save()
+{
+    const Rule rule = ruleToSave(m_state, m_rule);
+    if (m_rule)
+        m_store.update(rule);
+    else
+        m_store.add(rule);
+    Q_EMIT dismiss();
+}
+
+void RuleEditorView::cancel()
+{
+    Q_EMIT dismiss();
+}

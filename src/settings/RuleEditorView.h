@@ -1,0 +1,80 @@
+#pragma once
+
+#include "routing/Rule.h"
+#include "settings/Binding.h"
+#include "settings/RuleEditorLogic.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppPicker;
+class BrowserDetector;
+class BrowserPicker;
+class InstalledAppDetector;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class RulesStore;
+class SegmentedControl;
+class StyledLabel;
+
+// The sheet in which a rule is added (no rule given) or edited. It works on its own copy of the
+// rule's fields and writes to the store only on save; then, as on cancel, it asks to be closed.
+class RuleEditorView : public QWidget {
+    Q_OBJECT
+public:
+    RuleEditorView(std::optional<Rule> rule, RulesStore &store, BrowserDetector &detector,
+                   InstalledAppDetector &appDetector, QWidget *parent = nullptr);
+
+    const RuleEditorState &state() const { return m_state; }
+    bool isEditing() const { return m_rule.has_value(); }
+    bool isSaveDisabled() const { return ::isSaveDisabled(m_state); }
+
+    QLineEdit *nameField() const { return m_name; }
+    AppPicker *appPicker() const { return m_appPicker; }
+    SegmentedControl *matchControl() const { return m_match; }
+    QPlainTextEdit *patternEditor() const { return m_pattern; }
+    BrowserPicker *browserPicker() const { return m_browserPicker; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *saveButton() const { return m_save; }
+    QString titleText() const;
+    // The example under the empty pattern editor, when it is shown.
+    std::optional<QString> shownPlaceholder() const;
+    std::optional<QString> shownAppNote() const;
+    const StatusLine &shownStatus() const { return m_shownStatus; }
+
+    void save();
+    void cancel();
+
+Q_SIGNALS:
+    // The editor is done; its host closes the sheet.
+    void dismiss();
+
+private:
+    void prefill();
+    void setPattern(const QString &pattern);
+    void setMatchType(Rule::MatchType type);
+    void refresh();
+    QWidget *buildForm();
+    Binding<QString> bindingTo(QString RuleEditorState::*field);
+
+    std::optional<Rule> m_rule;
+    RulesStore &m_store;
+    RuleEditorState m_state;
+    StatusLine m_shownStatus;
+
+    StyledLabel *m_title;
+    QLineEdit *m_name;
+    AppPicker *m_appPicker;
+    StyledLabel *m_appNote;
+    SegmentedControl *m_match;
+    QPlainTextEdit *m_pattern;
+    StyledLabel *m_placeholder;
+    StyledLabel *m_status;
+    BrowserPicker *m_browserPicker;
+    QPushButton *m_cancel;
+    QPushButton *m_save;
+    BrowserDetector &m_detector;
+    InstalledAppDetector &m_appDetector;
+};

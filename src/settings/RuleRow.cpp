@@ -1,0 +1,278 @@
+#include "settings/RuleRow.h"
+
+#include "settings/RuleRowContent.h"
+#include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
+#include "storage/RulesStore.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kDraggingOpacity = 0.55;
+constexpr qreal kDisabledOpacity = 0.45;
+constexpr int kHandleSize = 16;
+} // namespace
+
+RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
+                 InstalledAppDetector &appDetector, QWidget *parent)
+    : QWidget(parent), m_rule(rule), m_store(store), m_detector(detector),
+      m_appDetector(appDetector)
+{
+    setAcceptDrops(true);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(10);
+
+    auto *switchFrame = new QWidget(this);
+    switchFrame->setFixedWidth(38);
+    auto *switchLayout = new QHBoxLayout(switchFrame);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    m_switch = new SwitchButton({}, 0.75, switchFrame);
+    switchLayout->addWidget(m_switch, 0, Qt::AlignCenter);
+    layout->addWidget(switchFrame);
+    connect(m_switch, &SwitchButton::clicked, this, [this](bool enabled) {
+        Rule changed = m_rule;
+        changed.isEnabled = enabled;
+        m_store.update(changed);
+    });
+
+    auto *column = new QWidget(this);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(2);
+    m_title = new StyledLabel({}, TextStyle::body, Tone::primary, StyledLabel::Lines::one, column);
+    m_title->setWeight(QFont::Medium);
+    columnLayout->addWidget(m_title);
+    m_detail = new QWidget(column);
+    m_detailLayout = new QHBoxLayout(m_detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(4);
+    columnLayout->addWidget(m_detail);
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(column, 1);
+
+    m_handle = new StyledLabel(Symbol::line3Horizontal, kHandleSize, Tone::tertiary, this);
+    m_handle->setCursor(Qt::OpenHandCursor);
+    m_handle->setToolTip(tr("Drag to reorder"));
+    layout->addWidget(m_handle);
+
+    m_opacity = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(m_opacity);
+
+    connect(&detector, &BrowserDetector::browsersChanged, this, &RuleRow::rebuildDetail);
+    connect(&appDetector, &InstalledAppDetector::appsChanged, this, &RuleRow::rebuildDetail);
+    setRule(rule);
+}
+
+void RuleRow::setRule(const Rule &rule)
+{
+    m_rule = rule;
+    m_switch->setChecked(rule.isEnabled);
+    rebuildDetail();
+    applyOpacity();
+}
+
+void RuleRow::rebuildDetail()
+{
+    const RuleRowContent content =
+        ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps());
+    m_title->setText(content.title);
+
+    while (QLayoutItem *item = m_detailLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // Only the pattern gives way when the line is too long for the row.
+    auto add = [this](const QString &text, Tone tone, bool shrinks = false) {
+        auto *label = new StyledLabel(text, TextStyle::caption, tone, StyledLabel::Lines::one,
+                                      m_detail);
+        label->setSizePolicy(shrinks ? QSizePolicy::Preferred : QSizePolicy::Fixed,
+                             QSizePolicy::Fixed);
+        m_detailLayout->addWidget(label);
+        return label;
+    };
+    if (content.appName) {
+        const int size = QFontMetrics(styledFont(TextStyle::caption, font())).ascent();
+        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, size, Tone::purple, m_detail),
+                                  0, Qt::AlignVCenter);
+        add(*content.appName, Tone::purple);
+        if (content.showsSeparator)
+            add(tr("·"), Tone::tertiary);
+    }
+    if (content.pattern) {
+        add(*content.matchText, Tone::secondary);
+        add(*content.pattern, Tone::blue, true)->setMonospaced();
+    }
+    add(tr("→"), Tone::secondary);
+    add(content.browserName, Tone::secondary);
+    m_detailLayout->addStretch(1);
+}
+
+QStringList RuleRow::detailTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_detailLayout->count(); ++i) {
+        auto *label = qobject_cast<StyledLabel *>(m_detailLayout->itemAt(i)->widget());
+        if (label && !label->isSymbol())
+            texts.append(label->fullText());
+    }
+    return texts;
+}
+
+QString RuleRow::titleText() const
+{
+    return m_title->fullText();
+}
+
+void RuleRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void RuleRow::setDragging(bool dragging)
+{
+    m_dragging = dragging;
+    applyOpacity();
+}
+
+void RuleRow::setDropDelegate(RuleDropDelegate delegate)
+{
+    m_dropDelegate = std::move(delegate);
+}
+
+qreal RuleRow::contentOpacity() const
+{
+    if (m_dragging)
+        return kDraggingOpacity;
+    return m_rule.isEnabled ? 1.0 : kDisabledOpacity;
+}
+
+void RuleRow::applyOpacity()
+{
+    const qreal opacity = contentOpacity();
+    m_opacity->setOpacity(opacity);
+    // Drawing through the effect costs an extra pass, so it is only on while it dims.
+    m_opacity->setEnabled(opacity < 1.0);
+}
+
+void RuleRow::paintEvent(QPaintEvent *)
+{
+    if (!m_selected)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(toneColor(Tone::primary, palette()), 0.08));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+void RuleRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (m_handle->geometry().contains(pos))
+        m_handlePress = pos;
+    else
+        m_handlePress.reset();
+    Q_EMIT clicked();
+}
+
+void RuleRow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_handlePress || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - *m_handlePress).manhattanLength()
+        < QApplication::startDragDistance())
+        return;
+    m_handlePress.reset();
+    startDrag();
+}
+
+void RuleRow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_handlePress.reset();
+}
+
+void RuleRow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+}
+
+void RuleRow::startDrag()
+{
+    Q_EMIT dragStarted();
+    auto *mime = new QMimeData;
+    mime->setText(dragText(m_rule.id));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(grab());
+    drag->setHotSpot(m_handle->geometry().center());
+    m_inDrag = true;
+    // The list keeps reordering while the drag runs; this row stays alive until it returns.
+    drag->exec(Qt::MoveAction);
+    m_inDrag = false;
+    Q_EMIT dragEnded();
+    if (m_retired)
+        deleteLater();
+}
+
+void RuleRow::retire()
+{
+    m_retired = true;
+    hide();
+    if (!m_inDrag)
+        deleteLater();
+}
+
+void RuleRow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_dropDelegate || !m_dropDelegate->validateDrop()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    m_dropDelegate->dropEntered();
+}
+
+void RuleRow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_dropDelegate && m_dropDelegate->validateDrop() && m_dropDelegate->dropUpdated()) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RuleRow::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (m_dropDelegate)
+        m_dropDelegate->dropExited();
+}
+
+void RuleRow::dropEvent(QDropEvent *event)
+{
+    if (m_dropDelegate && m_dropDelegate->performDrop()) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "routing/Rule.h"
+#include "settings/RuleDropDelegate.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <optional>
+
+class BrowserDetector;
+class InstalledAppDetector;
+class QGraphicsOpacityEffect;
+class QHBoxLayout;
+class RulesStore;
+class StyledLabel;
+class SwitchButton;
+
+// One rule of the rules list: the enable switch, the title and detail line, the drag handle.
+// A click selects, a double click asks for the editor, a drag from the handle reorders.
+class RuleRow : public QWidget {
+    Q_OBJECT
+public:
+    RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
+            InstalledAppDetector &appDetector, QWidget *parent = nullptr);
+
+    const Rule &rule() const { return m_rule; }
+    void setRule(const Rule &rule);
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    bool isDragging() const { return m_dragging; }
+    void setDragging(bool dragging);
+    void setDropDelegate(RuleDropDelegate delegate);
+
+    // How opaque the row is drawn: dimmed while dragged or disabled.
+    qreal contentOpacity() const;
+    SwitchButton *enableSwitch() const { return m_switch; }
+    QWidget *dragHandle() const { return m_handle; }
+    // The texts the detail line shows, left to right.
+    QStringList detailTexts() const;
+    QString titleText() const;
+
+    // The drag a handle starts: runs `dragStarted`, then offers the id as text until the drag
+    // ends, then `dragEnded`. Public so that a drag can be started without a pointer.
+    void startDrag();
+    // Leaves the list; a row whose drag is still running goes once the drag has ended.
+    void retire();
+
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+    void dragStarted();
+    void dragEnded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void rebuildDetail();
+    void applyOpacity();
+
+    Rule m_rule;
+    RulesStore &m_store;
+    BrowserDetector &m_detector;
+    InstalledAppDetector &m_appDetector;
+    std::optional<RuleDropDelegate> m_dropDelegate;
+    bool m_selected = false;
+    bool m_dragging = false;
+    bool m_inDrag = false;
+    bool m_retired = false;
+    std::optional<QPoint> m_handlePress;
+
+    SwitchButton *m_switch;
+    StyledLabel *m_title;
+    QWidget *m_detail;
+    QHBoxLayout *m_detailLayout;
+    QWidget *m_handle;
+    QGraphicsOpacityEffect *m_opacity;
+};

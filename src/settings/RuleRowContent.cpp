@@ -1,0 +1,21 @@
+#include "settings/RuleRowContent.h"
+
+#include <QCoreApplication>
+
+RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,
+                              const QList<AppInfo> &apps)
+{
+    RuleRowContent content;
+    content.title = ruleTitle(rule);
+    const bool hasPattern = !rule.pattern.isEmpty();
+    if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty()) {
+        content.appName = displayName(*rule.sourceAppBundleID, apps);
+        content.showsSeparator = hasPattern;
+    }
+    if (hasPattern) {
+        content.matchText = Rule::text(rule.matchType) + u':';
+        content.pattern = rule.pattern;
+    }
+    content.browserName = displayName(rule.browserBundleID, browsers);
+    return content;
+}

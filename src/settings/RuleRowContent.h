@@ -1,0 +1,25 @@
+#pragma once
+
+#include "menubar/MenuBarTexts.h"
+#include "routing/Rule.h"
+#include "system/AppRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What one row of the rules list shows, item by item; an absent item is not shown.
+struct RuleRowContent {
+    QString title;
+    std::optional<QString> appName;   // the source application's name
+    bool showsSeparator = false;      // "·" between the application and the match
+    std::optional<QString> matchText; // the kind of match and ":"
+    std::optional<QString> pattern;
+    QString browserName;
+
+    friend bool operator==(const RuleRowContent &, const RuleRowContent &) = default;
+};
+
+RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,
+                              const QList<AppInfo> &apps);

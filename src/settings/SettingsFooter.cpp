@@ -1,0 +1,131 @@
+#include "settings/SettingsFooter.h"
+
+#include "settings/BundlePicker.h"
+#include "settings/Decorations.h"
+#include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
+#include "settings/SettingsViewState.h"
+#include "storage/RulesStore.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QToolButton *symbolButton(const QString &help, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFixedSize(28, 22);
+    button->setIconSize(QSize(14, 14));
+    button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
+                               SettingsViewState &state, QWidget *parent)
+    : QWidget(parent), m_store(store), m_state(state)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(12);
+
+    auto *caption = new StyledLabel(tr("Fallback:"), TextStyle::callout, Tone::secondary,
+                                    StyledLabel::Lines::one, this);
+    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(caption);
+    m_fallback = new BrowserPicker(
+        detector, tr("Choose fallback browser…"),
+        {[&store] { return store.fallbackBrowserID(); },
+         [&store](const QString &id) {
+             store.setFallbackBrowserID(id);
+             store.requestSave();
+         }},
+        this);
+    m_fallback->setFixedWidth(200);
+    layout->addWidget(m_fallback);
+
+    auto flagSwitch = [&](const QString &caption, const QString &help,
+                          void (RulesStore::*write)(bool)) {
+        auto *toggle = new SwitchButton(caption, 1.0, this);
+        toggle->setToolTip(help);
+        connect(toggle, &SwitchButton::clicked, this, [&store, write](bool on) {
+            (store.*write)(on);
+            store.requestSave();
+        });
+        layout->addWidget(toggle);
+        return toggle;
+    };
+    m_tips = flagSwitch(tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
+                        &RulesStore::setShowTipsEnabled);
+    m_debug = flagSwitch(tr("Debug Mode"),
+                         tr("Show the last intercept debug panel in the menu popover."),
+                         &RulesStore::setDebugModeEnabled);
+    layout->addStretch(1);
+
+    // Outlined in the secondary colour at 30 %.
+    auto *pair = new RoundedPanel(4, 0, 0.62 * 0.30, this);
+    auto *pairLayout = new QHBoxLayout(pair);
+    pairLayout->setContentsMargins(1, 1, 1, 1);
+    pairLayout->setSpacing(0);
+    m_add = symbolButton(tr("Add rule"), pair);
+    connect(m_add, &QToolButton::clicked, this, [&state] { state.setShowingAddRule(true); });
+    pairLayout->addWidget(m_add);
+    auto *divider = new Divider(Qt::Vertical, pair);
+    divider->setFixedHeight(16);
+    pairLayout->addWidget(divider, 0, Qt::AlignVCenter);
+    m_remove = symbolButton(tr("Delete selected rule"), pair);
+    connect(m_remove, &QToolButton::clicked, this, &SettingsFooter::removeSelectedRule);
+    pairLayout->addWidget(m_remove);
+    layout->addWidget(pair);
+    paintSymbols();
+
+    connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
+    connect(&store, &RulesStore::showTipsEnabledChanged, this, &SettingsFooter::syncFromStore);
+    connect(&store, &RulesStore::debugModeEnabledChanged, this, &SettingsFooter::syncFromStore);
+    connect(&state, &SettingsViewState::selectedRuleIDChanged, this,
+            &SettingsFooter::syncFromStore);
+    syncFromStore();
+}
+
+void SettingsFooter::syncFromStore()
+{
+    m_tips->setChecked(m_store.showTipsEnabled());
+    m_debug->setChecked(m_store.debugModeEnabled());
+    m_remove->setEnabled(m_state.selectedRuleID().has_value());
+}
+
+void SettingsFooter::removeSelectedRule()
+{
+    const std::optional<QUuid> selected = m_state.selectedRuleID();
+    if (!selected)
+        return;
+    QList<Rule> rules = m_store.rules();
+    const auto it = std::find_if(rules.begin(), rules.end(),
+                                 [&selected](const Rule &rule) { return rule.id == *selected; });
+    if (it == rules.end())
+        return;
+    rules.erase(it);
+    m_store.setRules(std::move(rules));
+    m_store.requestSave();
+    m_state.setSelectedRuleID(std::nullopt);
+}
+
+void SettingsFooter::paintSymbols()
+{
+    const QColor color = toneColor(Tone::primary, palette());
+    m_add->setIcon(symbolIcon(Symbol::plus, 14, color));
+    m_remove->setIcon(symbolIcon(Symbol::minus, 14, color));
+}
+
+void SettingsFooter::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintSymbols();
+}

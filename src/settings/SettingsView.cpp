@@ -1,0 +1,203 @@
+#include "settings/SettingsView.h"
+
+#include "platform/DesktopIntegration.h"
+#include "settings/Decorations.h"
+#include "settings/ProminentButton.h"
+#include "settings/RuleEditorView.h"
+#include "settings/RulesListView.h"
+#include "settings/SettingsFooter.h"
+#include "settings/SettingsViewState.h"
+#include "settings/StyledLabel.h"
+#include "settings/TipsBanner.h"
+#include "storage/RulesStore.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A window-modal sheet around the rule editor. Plain Escape does not close it: cancelling is
+// Ctrl+Escape, so a stray key press does not throw an edit away.
+class EditorSheet : public QDialog {
+public:
+    EditorSheet(RuleEditorView *editor, QWidget *parent) : QDialog(parent)
+    {
+        setWindowModality(Qt::WindowModal);
+        setWindowTitle(editor->titleText());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        editor->setParent(this);
+        layout->addWidget(editor);
+        connect(editor, &RuleEditorView::dismiss, this, &QDialog::accept);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            return;
+        QDialog::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
+                           InstalledAppDetector &appDetector, QWidget *parent)
+    : SettingsView(store, detector, appDetector, systemDesktopIntegration(), parent)
+{
+}
+
+SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
+                           InstalledAppDetector &appDetector, DesktopIntegration &desktop,
+                           QWidget *parent)
+    : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),
+      m_desktop(desktop), m_state(new SettingsViewState(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolbar = buildToolbar();
+    layout->addWidget(m_toolbar);
+    m_tipsBanner = new TipsBanner(store, this);
+    m_tipsBanner->setObjectName(QStringLiteral("tipsBanner"));
+    layout->addWidget(m_tipsBanner);
+    layout->addWidget(new Divider(Qt::Horizontal, this));
+
+    m_content = new QStackedWidget(this);
+    m_emptyState = buildEmptyState();
+    // In a short window the middle gives way and scrolls, so that the header, the banner and the
+    // footer keep the height their wrapped texts need.
+    auto *emptyScroller = new QScrollArea(m_content);
+    emptyScroller->setFrameShape(QFrame::NoFrame);
+    emptyScroller->setWidgetResizable(true);
+    emptyScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    emptyScroller->viewport()->setAutoFillBackground(false);
+    emptyScroller->setWidget(m_emptyState);
+    m_content->addWidget(emptyScroller);
+    m_rulesList = new RulesListView(store, detector, appDetector, *m_state, m_content);
+    m_rulesList->setObjectName(QStringLiteral("rulesList"));
+    m_content->addWidget(m_rulesList);
+    m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    layout->addWidget(m_content, 1);
+
+    layout->addWidget(new Divider(Qt::Horizontal, this));
+    m_footer = new SettingsFooter(store, detector, *m_state, this);
+    m_footer->setObjectName(QStringLiteral("footer"));
+    layout->addWidget(m_footer);
+
+    connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
+    connect(&store, &RulesStore::showTipsEnabledChanged, this,
+            [this] { m_tipsBanner->setVisible(m_store.showTipsEnabled()); });
+    connect(m_state, &SettingsViewState::showingAddRuleChanged, this, &SettingsView::presentSheet);
+    connect(m_state, &SettingsViewState::editingRuleChanged, this, &SettingsView::presentSheet);
+    m_tipsBanner->setVisible(store.showTipsEnabled());
+    showContent();
+}
+
+SettingsView::~SettingsView() = default;
+
+QSize SettingsView::minimumSizeHint() const
+{
+    // Never below 520 x 400, and never so narrow that the footer's controls would overlap.
+    return QWidget::minimumSizeHint().expandedTo(QSize(520, 400));
+}
+
+QWidget *SettingsView::buildToolbar()
+{
+    auto *toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(16, 12, 16, 12);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(new StyledLabel(tr("Pathwick by Zorvet"), TextStyle::headline, Tone::primary,
+                                     StyledLabel::Lines::one, toolbar));
+    auto *heading = new StyledLabel(tr("Routing Rules"), TextStyle::subheadline, Tone::primary,
+                                    StyledLabel::Lines::one, toolbar);
+    heading->setWeight(QFont::DemiBold);
+    texts->addWidget(heading);
+    texts->addWidget(new StyledLabel(tr("Rules are checked top-to-bottom. First match wins. "
+                                        "Double-click to edit, drag the handle to reorder."),
+                                     TextStyle::caption, Tone::secondary,
+                                     StyledLabel::Lines::wrap, toolbar));
+    row->addLayout(texts, 1);
+
+    m_defaultBrowser = new ProminentButton(tr("Set as Default Browser"), toolbar);
+    connect(m_defaultBrowser, &QPushButton::clicked, this,
+            [this] { m_desktop.offerAsDefaultBrowser(); });
+    row->addWidget(m_defaultBrowser, 0, Qt::AlignVCenter);
+    return toolbar;
+}
+
+QWidget *SettingsView::buildEmptyState()
+{
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(empty);
+    column->setSpacing(14);
+    column->addStretch(1);
+    column->addWidget(new StyledLabel(Symbol::arrowTriangleBranch, 42, Tone::tertiary, empty), 0,
+                      Qt::AlignHCenter);
+    auto *title = new StyledLabel(tr("No routing rules yet"), TextStyle::headline, Tone::primary,
+                                  StyledLabel::Lines::one, empty);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    auto *hint = new StyledLabel(tr("Add a URL rule to send matching links to a specific browser.\n"
+                                    "Add an app rule to route all links opened by a specific app."),
+                                 TextStyle::callout, Tone::secondary, StyledLabel::Lines::wrap,
+                                 empty);
+    hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(hint);
+    m_addFirstRule = new ProminentButton(tr("Add Your First Rule"), empty);
+    connect(m_addFirstRule, &QPushButton::clicked, this,
+            [this] { m_state->setShowingAddRule(true); });
+    column->addWidget(m_addFirstRule, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return empty;
+}
+
+void SettingsView::showContent()
+{
+    m_content->setCurrentIndex(m_store.rules().isEmpty() ? 0 : 1);
+}
+
+QDialog *SettingsView::sheet() const
+{
+    return m_sheet;
+}
+
+RuleEditorView *SettingsView::sheetEditor() const
+{
+    return m_sheet ? m_sheet->findChild<RuleEditorView *>() : nullptr;
+}
+
+void SettingsView::presentSheet()
+{
+    const bool adding = m_state->showingAddRule();
+    const std::optional<Rule> editing = m_state->editingRule();
+    if (m_sheet || (!adding && !editing))
+        return;
+    auto *editor = new RuleEditorView(adding ? std::nullopt : editing, m_store, m_detector,
+                                      m_appDetector);
+    auto *sheet = new EditorSheet(editor, this);
+    m_sheet = sheet;
+    // However the sheet goes (saved, cancelled, closed by the window manager), the binding
+    // that opened it is reset.
+    connect(sheet, &QDialog::finished, this, [this, sheet, adding] {
+        sheet->deleteLater();
+        m_sheet = nullptr;
+        if (adding)
+            m_state->setShowingAddRule(false);
+        else
+            m_state->setEditingRule(std::nullopt);
+    });
+    sheet->open();
+}

@@ -1,0 +1,83 @@
+#include "settings/SwitchButton.h"
+
+#include "settings/SettingsStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace {
+constexpr qreal kTrackWidth = 34;
+constexpr qreal kTrackHeight = 20;
+constexpr int kCaptionGap = 8;
+} // namespace
+
+SwitchButton::SwitchButton(const QString &caption, qreal scale, QWidget *parent)
+    : QAbstractButton(parent), m_scale(scale)
+{
+    setText(caption);
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSizeF SwitchButton::trackSize() const
+{
+    return {kTrackWidth * m_scale, kTrackHeight * m_scale};
+}
+
+int SwitchButton::captionWidth() const
+{
+    return text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + kCaptionGap;
+}
+
+QSize SwitchButton::sizeHint() const
+{
+    const QSizeF track = trackSize();
+    return {captionWidth() + int(std::ceil(track.width())) + 2,
+            std::max(int(std::ceil(track.height())) + 2, fontMetrics().height())};
+}
+
+void SwitchButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette pal = palette();
+    const bool enabled = isEnabled();
+
+    if (!text().isEmpty()) {
+        painter.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        painter.drawText(QRect(0, 0, captionWidth(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
+    }
+
+    const QSizeF size = trackSize();
+    const QRectF track(captionWidth() + 1, (height() - size.height()) / 2, size.width(),
+                       size.height());
+    const qreal radius = track.height() / 2;
+    QColor fill = isChecked() ? toneColor(Tone::accent, pal)
+                              : withAlpha(toneColor(Tone::primary, pal), 0.22);
+    if (!enabled)
+        fill = withAlpha(fill, 0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(track, radius, radius);
+
+    const qreal inset = 2 * m_scale;
+    const qreal knob = track.height() - 2 * inset;
+    const qreal x = isChecked() ? track.right() - inset - knob : track.left() + inset;
+    painter.setBrush(QColor(0, 0, 0, 40));
+    painter.drawEllipse(QRectF(x, track.top() + inset + 0.6, knob, knob));
+    painter.setBrush(QColor(Qt::white));
+    painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = track.toAlignedRect().adjusted(-2, -2, 2, 2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}

@@ -1,0 +1,201 @@
+#include "SettingsFixture.h"
+
+#include "settings/BundlePicker.h"
+#include "settings/SettingsFooter.h"
+#include "settings/SwitchButton.h"
+#include "settings/TipsBanner.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+class FooterTest : public SettingsViewTest {
+protected:
+    Rule a = makeRule("A"), b = makeRule("B"), c = makeRule("C");
+    SettingsFooter *footer() { return view->footer(); }
+    bool showsEmptyState()
+    {
+        return view->emptyState()->isVisibleTo(window.get())
+            && !view->rulesList()->isVisibleTo(window.get());
+    }
+};
+
+void pick(BundlePicker *picker, int index)
+{
+    Q_EMIT picker->activated(index);
+}
+
+} // namespace
+
+TEST_F(FooterTest, RemoveTakesOutTheSelectedRuleAndClearsTheSelection)
+{
+    open({a, b, c});
+    QToolButton *remove = footer()->removeButton();
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::mouseClick(rowOf(b), Qt::LeftButton, {}, rowOf(b)->rect().center());
+    EXPECT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(order(), "AC");
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(state().selectedRuleID(), std::nullopt);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(rows().size(), 2);
+
+    // A selection whose rule is gone removes nothing.
+    state().setSelectedRuleID(b.id);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(order(), "AC");
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(state().selectedRuleID(), b.id);
+}
+
+TEST_F(FooterTest, RemovingTheLastRuleShowsTheEmptyState)
+{
+    open({a});
+    EXPECT_FALSE(showsEmptyState());
+    state().setSelectedRuleID(a.id);
+    QTest::mouseClick(footer()->removeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(store.rules().isEmpty());
+    EXPECT_TRUE(showsEmptyState());
+}
+
+TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
+{
+    store.setFallbackBrowserID(QStringLiteral("org.gone.Browser"));
+    open();
+    BundlePicker *picker = footer()->fallbackPicker();
+    EXPECT_EQ(picker->currentIndex(), -1) << "an unknown id shows no chosen entry";
+    EXPECT_EQ(store.fallbackBrowserID(), "org.gone.Browser");
+    EXPECT_EQ(saves->size(), 0);
+    EXPECT_EQ(picker->width(), 200);
+    EXPECT_EQ(picker->itemText(0), "Choose fallback browser…");
+
+    pick(picker, 3);
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(saves->size(), 1);
+    pick(picker, 0);
+    EXPECT_EQ(store.fallbackBrowserID(), "");
+    EXPECT_EQ(saves->size(), 2);
+
+    // A change made elsewhere shows at once.
+    store.setFallbackBrowserID(QStringLiteral("org.chromium.Chromium"));
+    EXPECT_EQ(picker->currentText(), "Chromium");
+}
+
+TEST_F(FooterTest, SwitchesWriteTheirFlagAndRequestASave)
+{
+    open();
+    QTest::mouseClick(footer()->debugSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(store.debugModeEnabled());
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(footer()->debugSwitch()->toolTip(),
+              "Show the last intercept debug panel in the menu popover.");
+
+    EXPECT_TRUE(view->tipsBanner()->isVisibleTo(window.get()));
+    QTest::mouseClick(footer()->tipsSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(store.showTipsEnabled());
+    EXPECT_FALSE(view->tipsBanner()->isVisibleTo(window.get()));
+    QTest::mouseClick(footer()->tipsSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(view->tipsBanner()->isVisibleTo(window.get()));
+    EXPECT_EQ(saves->size(), 3);
+}
+
+TEST_F(FooterTest, HideTurnsTheTipsOffEverywhere)
+{
+    open();
+    EXPECT_TRUE(footer()->tipsSwitch()->isChecked());
+    QTest::mouseClick(view->tipsBanner()->hideButton(), Qt::LeftButton);
+    EXPECT_FALSE(store.showTipsEnabled());
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_FALSE(view->tipsBanner()->isVisibleTo(window.get()));
+    EXPECT_FALSE(footer()->tipsSwitch()->isChecked());
+}
+
+TEST_F(FooterTest, AddButtonOpensTheAddSheetWithOrWithoutASelection)
+{
+    open({a});
+    state().setSelectedRuleID(a.id);
+    QTest::mouseClick(footer()->addButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(state().showingAddRule());
+    ASSERT_NE(view->sheetEditor(), nullptr);
+    EXPECT_EQ(view->sheetEditor()->titleText(), "Add Rule");
+    EXPECT_EQ(state().selectedRuleID(), a.id);
+}
+
+TEST_F(FooterTest, DefaultBrowserButtonAsksTheDesktop)
+{
+    open();
+    QTest::mouseClick(view->defaultBrowserButton(), Qt::LeftButton);
+    EXPECT_EQ(desktop.offers, 1);
+}
+
+TEST_F(FooterTest, AtTheNarrowestWindowTipsWrapAndTheFooterFits)
+{
+    open();
+    window->resize(1, 1);
+    settle();
+    EXPECT_GE(window->width(), 520);
+    EXPECT_GE(window->height(), 400);
+    EXPECT_GE(footer()->width(), footer()->minimumSizeHint().width());
+    const QList<QLabel *> details = view->tipsBanner()->findChildren<QLabel *>("tipDetail");
+    ASSERT_EQ(details.size(), 3);
+    for (QLabel *detail : details) {
+        EXPECT_GT(detail->heightForWidth(detail->width()), detail->fontMetrics().height())
+            << "needs more than one line at this width: " << detail->text().toStdString();
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()))
+            << detail->text().toStdString();
+    }
+    EXPECT_EQ(details.at(0)->width(), details.at(2)->width()) << "the cards share the row equally";
+}
+
+TEST(Pickers, ListThePlaceholderThenEachRecordTaggedByItsId)
+{
+    NoWorkspace workspace;
+    BrowserDetector detector(workspace);
+    QString bound;
+    int writes = 0;
+    BrowserPicker picker(detector, QStringLiteral("Choose browser…"),
+                         {[&] { return bound; }, [&](const QString &id) { bound = id; ++writes; }});
+    using Tags = QList<std::optional<QString>>;
+    EXPECT_EQ(picker.tags(), (Tags{QString(), std::nullopt})) << "before the first detection";
+    EXPECT_EQ(picker.currentIndex(), 0);
+
+    detector.setBrowsers({{"org.a.Web", "Web", {}}, {"org.b.Web", "Web", {}}});
+    EXPECT_EQ(picker.tags(), (Tags{QString(), std::nullopt, "org.a.Web", "org.b.Web"}));
+    EXPECT_EQ(picker.itemText(2), "Web");
+    EXPECT_EQ(picker.itemText(3), "Web");
+    EXPECT_LT(picker.itemData(0, Qt::ForegroundRole).value<QColor>().alphaF(), 1.0)
+        << "the placeholder entry is dimmed";
+
+    Q_EMIT picker.activated(3);
+    EXPECT_EQ(bound, "org.b.Web");
+    EXPECT_EQ(picker.currentIndex(), 3);
+    Q_EMIT picker.activated(0);
+    EXPECT_EQ(bound, "");
+    EXPECT_EQ(writes, 2);
+
+    bound = QStringLiteral("org.c.Gone");
+    picker.refresh();
+    detector.setBrowsers({{"org.a.Web", "Web", {}}});
+    EXPECT_EQ(picker.currentIndex(), -1);
+    EXPECT_EQ(bound, "org.c.Gone");
+    EXPECT_EQ(writes, 2);
+}
+
+TEST(Pickers, AppPickerListsTheDetectedApps)
+{
+    NoWorkspace workspace;
+    InstalledAppDetector detector(workspace);
+    detector.setApps({{"im.riot.Riot", "Element", {}}});
+    QString bound = QStringLiteral("im.riot.Riot");
+    AppPicker picker(detector, QStringLiteral("Any app"),
+                     {[&] { return bound; }, [&](const QString &id) { bound = id; }});
+    EXPECT_EQ(picker.itemText(0), "Any app");
+    EXPECT_EQ(picker.currentText(), "Element");
+}

@@ -1,0 +1,283 @@
+#include "SettingsFixture.h"
+
+#include "settings/BundlePicker.h"
+#include "settings/SegmentedControl.h"
+#include "settings/SettingsFooter.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class RuleEditorTest : public SettingsViewTest {
+protected:
+    RuleEditorView *editor = nullptr;
+
+    void openAddSheet()
+    {
+        QTest::mouseClick(view->footer()->addButton(), Qt::LeftButton);
+        attach();
+    }
+    void openEditSheet(const Rule &rule)
+    {
+        QTest::mouseDClick(rowOf(rule), Qt::LeftButton, {}, rowOf(rule)->rect().center());
+        attach();
+    }
+    void attach()
+    {
+        settle();
+        editor = view->sheetEditor();
+        ASSERT_NE(editor, nullptr);
+        view->sheet()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view->sheet()));
+    }
+    bool sheetOpen() { return view->sheet() != nullptr; }
+
+    void choose(BundlePicker *picker, const QString &id)
+    {
+        const int index = id.isEmpty() ? 0 : picker->findData(id);
+        ASSERT_GE(index, 0) << id.toStdString();
+        Q_EMIT picker->activated(index);
+    }
+    void chooseMatch(Rule::MatchType type)
+    {
+        SegmentedControl *match = editor->matchControl();
+        const int index = int(std::find(Rule::allMatchTypes.begin(), Rule::allMatchTypes.end(), type)
+                              - Rule::allMatchTypes.begin());
+        QTest::mouseClick(match, Qt::LeftButton, {}, match->segmentRect(index).center());
+    }
+    void typePattern(const QString &text)
+    {
+        editor->patternEditor()->setFocus();
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(editor->patternEditor(), Qt::Key_Return);
+            QTest::keyClicks(editor->patternEditor(), lines.at(i));
+        }
+    }
+    void clearPattern() { editor->patternEditor()->clear(); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(RuleEditorTest, ANewSheetStartsEmptyWithSaveDisabled)
+{
+    open();
+    QTest::mouseClick(view->addFirstRuleButton(), Qt::LeftButton);
+    attach();
+    EXPECT_TRUE(state().showingAddRule());
+    EXPECT_EQ(editor->titleText(), "Add Rule");
+    EXPECT_EQ(editor->width(), 440);
+    EXPECT_EQ(editor->nameField()->text(), "");
+    EXPECT_EQ(editor->nameField()->placeholderText(), "Optional label");
+    EXPECT_EQ(editor->patternEditor()->toPlainText(), "");
+    EXPECT_EQ(editor->matchControl()->segments(),
+              (QStringList{"Contains", "Domain", "Starts With", "Regex"}));
+    EXPECT_EQ(editor->matchControl()->currentIndex(), 0);
+    EXPECT_EQ(editor->appPicker()->currentText(), "Any app");
+    EXPECT_EQ(editor->browserPicker()->currentText(), "Choose browser…");
+    EXPECT_EQ(editor->saveButton()->text(), "Add Rule");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_GE(editor->patternEditor()->parentWidget()->height(), 64);
+    const QFontMetrics pattern(editor->patternEditor()->font());
+    EXPECT_EQ(pattern.horizontalAdvance("iiii"), pattern.horizontalAdvance("MMMM")) << "monospaced";
+}
+
+TEST_F(RuleEditorTest, SaveNeedsABrowserAndAPatternOrASourceApp)
+{
+    open();
+    openAddSheet();
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    typePattern(QStringLiteral(" , "));
+    EXPECT_TRUE(editor->saveButton()->isEnabled()) << "a pattern of only spaces and commas counts";
+    clearPattern();
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    choose(editor->appPicker(), QStringLiteral("im.riot.Riot"));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    choose(editor->browserPicker(), QString());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+}
+
+TEST_F(RuleEditorTest, RegexErrorsShowInRedDisableSaveAndClearOnKindChange)
+{
+    open();
+    openAddSheet();
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    chooseMatch(Rule::MatchType::regex);
+    typePattern(QStringLiteral("^https://a\\.com/"));
+    EXPECT_EQ(editor->shownStatus().kind, StatusLine::Kind::help);
+    typePattern(QStringLiteral("\n(b"));
+    EXPECT_EQ(editor->shownStatus(),
+              (StatusLine{StatusLine::Kind::error,
+                          "Invalid regex '(b': unbalanced parentheses at character 2"}));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+
+    chooseMatch(Rule::MatchType::contains);
+    EXPECT_EQ(editor->shownStatus().kind, StatusLine::Kind::help);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    // Changing the kind clears the error without checking again, until the pattern is edited.
+    chooseMatch(Rule::MatchType::regex);
+    EXPECT_EQ(editor->state().regexError, std::nullopt);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    typePattern(QStringLiteral(")"));
+    EXPECT_EQ(editor->state().regexError, std::nullopt) << "now balanced";
+    typePattern(QStringLiteral(")"));
+    EXPECT_TRUE(editor->state().regexError);
+    clearPattern();
+    EXPECT_EQ(editor->state().regexError, std::nullopt);
+}
+
+TEST_F(RuleEditorTest, PlaceholderNoteAndStatusFollowTheFields)
+{
+    open();
+    openAddSheet();
+    EXPECT_EQ(editor->shownPlaceholder(), patternPlaceholder(RuleEditorState{}));
+    EXPECT_EQ(editor->shownAppNote(), std::nullopt);
+    EXPECT_EQ(editor->shownStatus(), StatusLine{});
+
+    choose(editor->appPicker(), QStringLiteral("im.riot.Riot"));
+    ASSERT_TRUE(editor->shownPlaceholder());
+    EXPECT_TRUE(editor->shownPlaceholder()->endsWith(" — or leave empty to match all URLs"));
+    EXPECT_EQ(editor->shownAppNote(), "Rule only fires when a URL is opened by this app.");
+    EXPECT_EQ(editor->shownStatus().text, "Leave empty to match all URLs from this app.");
+
+    chooseMatch(Rule::MatchType::domain);
+    typePattern(QStringLiteral("a.com"));
+    EXPECT_EQ(editor->shownPlaceholder(), std::nullopt);
+    EXPECT_EQ(editor->shownStatus().text, matchHelpText(Rule::MatchType::domain));
+
+    choose(editor->appPicker(), QString());
+    EXPECT_EQ(editor->shownAppNote(), std::nullopt);
+}
+
+TEST_F(RuleEditorTest, AddingAppendsAnEnabledRuleAndShowsTheList)
+{
+    open();
+    openAddSheet();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Work "));
+    typePattern(QStringLiteral("a.com,\nb.com"));
+    choose(editor->browserPicker(), QStringLiteral("org.chromium.Chromium"));
+    choose(editor->appPicker(), QStringLiteral("im.riot.Riot"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_FALSE(state().showingAddRule());
+    ASSERT_EQ(store.rules().size(), 1);
+    const Rule &saved = store.rules().first();
+    EXPECT_EQ(saved.name, "Work ");
+    EXPECT_EQ(saved.pattern, "a.com,\nb.com");
+    EXPECT_EQ(saved.browserBundleID, "org.chromium.Chromium");
+    EXPECT_EQ(saved.sourceAppBundleID, "im.riot.Riot");
+    EXPECT_TRUE(saved.isEnabled);
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_TRUE(view->rulesList()->isVisibleTo(window.get()));
+
+    openAddSheet();
+    typePattern(QStringLiteral("c.com"));
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(store.rules().size(), 2);
+    EXPECT_EQ(store.rules().last().pattern, "c.com") << "appended at the end";
+    EXPECT_EQ(store.rules().last().sourceAppBundleID, std::nullopt);
+}
+
+TEST_F(RuleEditorTest, EditingKeepsIdPositionAndEnabledFlag)
+{
+    const Rule a = makeRule("A");
+    const Rule b = makeRule("B", "b.com", Rule::MatchType::prefix, "org.mozilla.firefox",
+                            "im.riot.Riot", false);
+    const Rule c = makeRule("C");
+    open({a, b, c});
+    openEditSheet(b);
+    EXPECT_EQ(editor->titleText(), "Edit Rule");
+    EXPECT_EQ(editor->saveButton()->text(), "Save Changes");
+    EXPECT_EQ(editor->nameField()->text(), "B");
+    EXPECT_EQ(editor->patternEditor()->toPlainText(), "b.com");
+    EXPECT_EQ(editor->matchControl()->currentIndex(), 2);
+    EXPECT_EQ(editor->appPicker()->currentText(), "Element");
+    EXPECT_EQ(editor->browserPicker()->currentText(), "Firefox");
+
+    editor->nameField()->selectAll();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Renamed"));
+    choose(editor->appPicker(), QString());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_EQ(state().editingRule(), std::nullopt);
+    ASSERT_EQ(store.rules().size(), 3);
+    const Rule &saved = store.rules().at(1);
+    EXPECT_EQ(saved.id, b.id);
+    EXPECT_EQ(saved.name, "Renamed");
+    EXPECT_FALSE(saved.isEnabled);
+    EXPECT_EQ(saved.sourceAppBundleID, std::nullopt) << "\"Any app\" again drops the source";
+    EXPECT_EQ(rowOf(b)->titleText(), "Renamed");
+}
+
+TEST_F(RuleEditorTest, AStoredExpressionThatDoesNotCompileShowsItsErrorOnOpening)
+{
+    const Rule broken = makeRule("R", "a(", Rule::MatchType::regex);
+    open({broken});
+    openEditSheet(broken);
+    EXPECT_EQ(editor->shownStatus().kind, StatusLine::Kind::error);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+}
+
+TEST_F(RuleEditorTest, KeyboardCancelsWithCtrlEscapeAndSavesWithCtrlReturn)
+{
+    open();
+    openAddSheet();
+    typePattern(QStringLiteral("a.com"));
+    press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(sheetOpen()) << "plain Escape does not throw the edit away";
+    press(Qt::Key_Return);
+    EXPECT_TRUE(sheetOpen()) << "no browser yet, so save is disabled";
+    EXPECT_TRUE(store.rules().isEmpty());
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    editor->patternEditor()->setFocus();
+    press(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(sheetOpen()) << "plain Return is a line break in the pattern";
+    EXPECT_EQ(editor->patternEditor()->toPlainText(), "a.com\n");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(sheetOpen());
+    ASSERT_EQ(store.rules().size(), 1);
+
+    openAddSheet();
+    typePattern(QStringLiteral("b.com"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_FALSE(state().showingAddRule());
+    EXPECT_EQ(store.rules().size(), 1);
+}
+
+TEST_F(RuleEditorTest, CancelLeavesTheStoreAndTheNextSheetStartsFresh)
+{
+    open();
+    openAddSheet();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Draft"));
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_FALSE(state().showingAddRule());
+    EXPECT_TRUE(store.rules().isEmpty());
+    EXPECT_EQ(saves->size(), 0);
+
+    openAddSheet();
+    EXPECT_EQ(editor->nameField()->text(), "");
+
+    // Closed by the window manager: the binding is reset all the same.
+    view->sheet()->reject();
+    settle();
+    EXPECT_FALSE(state().showingAddRule());
+}

@@ -1,0 +1,175 @@
+#include "SettingsFixture.h"
+
+#include "settings/SwitchButton.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QPointer>
+
+namespace {
+
+class RulesListTest : public SettingsViewTest {
+protected:
+    Rule a = makeRule("A"), b = makeRule("B"), c = makeRule("C"), d = makeRule("D");
+
+    // What a drag passing over a row delivers to it; returns whether the row took it.
+    bool enter(RuleRow *row, const QString &text = {})
+    {
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent event(row->rect().center(), Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &event);
+        settle();
+        return event.isAccepted();
+    }
+    bool drop(RuleRow *row)
+    {
+        QMimeData mime;
+        QDropEvent event(QPointF(row->rect().center()), Qt::MoveAction, &mime, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &event);
+        settle();
+        return event.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST_F(RulesListTest, RowShowsItsRuleWithNamesFromTheDetectors)
+{
+    const Rule appAndPattern = makeRule("Mail", "github.com", Rule::MatchType::domain,
+                                        "org.chromium.Chromium", "org.mozilla.Thunderbird");
+    const Rule appOnly = makeRule("", "", Rule::MatchType::regex, "org.sample.Viewer", "im.riot.Riot");
+    open({appAndPattern, appOnly});
+    ASSERT_EQ(rows().size(), 2);
+    EXPECT_EQ(rows().at(0)->titleText(), "Mail");
+    EXPECT_EQ(rows().at(0)->detailTexts(),
+              (QStringList{"Thunderbird", "·", "Domain:", "github.com", "→", "Chromium"}));
+    EXPECT_EQ(rows().at(1)->titleText(), "App Rule");
+    EXPECT_EQ(rows().at(1)->detailTexts(), (QStringList{"Element", "→", "Viewer"}));
+
+    // Names follow the detector's list when it is published later.
+    browsers.setBrowsers({{"org.sample.Viewer", "Sample Viewer", {}}});
+    EXPECT_EQ(rows().at(1)->detailTexts().last(), "Sample Viewer");
+    EXPECT_EQ(rows().at(0)->detailTexts().last(), "Chromium") << "falls back to the id's last piece";
+}
+
+TEST_F(RulesListTest, SwitchChangesOnlyThatRuleAndDimsTheRow)
+{
+    open({a, b, c});
+    RuleRow *row = rowOf(b);
+    EXPECT_EQ(row->contentOpacity(), 1.0);
+    QTest::mouseClick(row->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_FALSE(store.rules().at(1).isEnabled);
+    EXPECT_TRUE(store.rules().at(0).isEnabled);
+    EXPECT_TRUE(store.rules().at(2).isEnabled);
+    EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(rowOf(b)->contentOpacity(), 0.45);
+    EXPECT_FALSE(rowOf(b)->enableSwitch()->isChecked());
+
+    QTest::mouseClick(rowOf(b)->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(store.rules().at(1).isEnabled);
+    EXPECT_EQ(rowOf(b)->contentOpacity(), 1.0);
+}
+
+TEST_F(RulesListTest, ClickSelectsClickOnEmptySpaceDeselectsDoubleClickEdits)
+{
+    Rule disabled = makeRule("B", "b.com", Rule::MatchType::contains, "org.mozilla.firefox",
+                             nullptr, false);
+    open({a, disabled});
+    QTest::mouseClick(rowOf(disabled), Qt::LeftButton, {}, rowOf(disabled)->rect().center());
+    EXPECT_EQ(state().selectedRuleID(), disabled.id);
+    EXPECT_TRUE(rowOf(disabled)->isSelected());
+    EXPECT_FALSE(rowOf(a)->isSelected());
+    EXPECT_EQ(rowOf(disabled)->contentOpacity(), 0.45) << "selected and still dimmed";
+
+    QWidget *canvas = view->rulesList()->widget();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, canvas->height() - 5));
+    EXPECT_EQ(state().selectedRuleID(), std::nullopt);
+    EXPECT_FALSE(rowOf(disabled)->isSelected());
+
+    QTest::mouseDClick(rowOf(a), Qt::LeftButton, {}, rowOf(a)->rect().center());
+    settle();
+    ASSERT_TRUE(state().editingRule());
+    EXPECT_EQ(state().editingRule()->id, a.id);
+    ASSERT_NE(view->sheetEditor(), nullptr);
+    EXPECT_EQ(view->sheetEditor()->titleText(), "Edit Rule");
+}
+
+TEST_F(RulesListTest, DraggingReordersLiveAsItPassesOverRows)
+{
+    open({a, b, c, d});
+    state().setSelectedRuleID(a.id);
+    state().setDraggedRuleID(a.id);
+    EXPECT_EQ(rowOf(a)->contentOpacity(), 0.55);
+    const std::pair<Rule, const char *> steps[] = {{b, "BACD"}, {c, "BCAD"}, {d, "BCDA"}};
+    int step = 0;
+    for (const auto &[target, expected] : steps) {
+        EXPECT_TRUE(enter(rowOf(target)));
+        EXPECT_EQ(order(), expected);
+        EXPECT_EQ(saves->size(), ++step);
+        // The list follows the store, and the dragged row slides under the pointer.
+        QStringList shown;
+        for (RuleRow *row : rows())
+            shown << row->titleText();
+        EXPECT_EQ(shown.join(QString()), expected);
+    }
+    EXPECT_TRUE(enter(rowOf(a)));
+    EXPECT_EQ(order(), "BCDA") << "its own row does not move it";
+    EXPECT_TRUE(drop(rowOf(a)));
+    EXPECT_EQ(state().draggedRuleID(), std::nullopt);
+    EXPECT_EQ(rowOf(a)->contentOpacity(), 1.0);
+    EXPECT_EQ(state().selectedRuleID(), a.id) << "reordering keeps the selection";
+    EXPECT_EQ(saves->size(), 3);
+}
+
+TEST_F(RulesListTest, ForeignDragsAreRefusedByEveryRow)
+{
+    open({a, b, c});
+    for (RuleRow *row : rows())
+        EXPECT_FALSE(enter(row, QUuid(a.id).toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_EQ(saves->size(), 0);
+}
+
+TEST_F(RulesListTest, ADragStartsOnlyFromTheHandleAndEndingItClears)
+{
+    open({a, b});
+    QList<std::optional<QUuid>> seen;
+    QObject::connect(&state(), &SettingsViewState::draggedRuleIDChanged, &state(),
+                     [&] { seen.append(state().draggedRuleID()); });
+    RuleRow *row = rowOf(b);
+    const int distance = QApplication::startDragDistance() + 4;
+
+    const QPoint onTitle(row->dragHandle()->x() / 2, row->height() / 2);
+    QTest::mousePress(row, Qt::LeftButton, {}, onTitle);
+    QTest::mouseMove(row, onTitle + QPoint(distance, 0));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, onTitle + QPoint(distance, 0));
+    EXPECT_TRUE(seen.isEmpty());
+
+    // This platform ends every drag at once without a drop, like a drag released outside.
+    const QPoint onHandle = row->dragHandle()->geometry().center();
+    QTest::mousePress(row, Qt::LeftButton, {}, onHandle);
+    QTest::mouseMove(row, onHandle + QPoint(0, distance));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, onHandle + QPoint(0, distance));
+    settle();
+    EXPECT_EQ(seen, (QList<std::optional<QUuid>>{b.id, std::nullopt}));
+    EXPECT_EQ(order(), "AB");
+}
+
+TEST_F(RulesListTest, RowsAreKeptAcrossReorderingAndRetiredOnRemoval)
+{
+    open({a, b, c});
+    QPointer<RuleRow> rowA = rowOf(a), rowC = rowOf(c);
+    store.moveRule(a.id, 2);
+    settle();
+    EXPECT_EQ(rowOf(a), rowA.data());
+    store.setRules({a, b});
+    settle();
+    EXPECT_TRUE(rowC.isNull());
+    EXPECT_EQ(rows().size(), 2);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/DesktopIntegration.h"
+#include "platform/Workspace.h"
+#include "settings/RuleEditorView.h"
+#include "settings/RuleRow.h"
+#include "settings/RulesListView.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsViewState.h"
+#include "storage/RulesStore.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Detection is not run in these tests; the lists are set by hand.
+class NoWorkspace : public Workspace {
+public:
+    std::optional<QString> applicationLocation(const QString &) const override { return {}; }
+    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
+    {
+        return {};
+    }
+};
+
+class RecordingDesktop : public DesktopIntegration {
+public:
+    void offerAsDefaultBrowser() override { ++offers; }
+    int offers = 0;
+};
+
+inline Rule makeRule(const char *name, const char *pattern = "a.com",
+                     Rule::MatchType type = Rule::MatchType::contains,
+                     const char *browser = "org.mozilla.firefox", const char *source = nullptr,
+                     bool enabled = true)
+{
+    std::optional<QString> app;
+    if (source)
+        app = QString::fromUtf8(source);
+    return Rule{QUuid::createUuid(), QString::fromUtf8(name), QString::fromUtf8(pattern), type,
+                QString::fromUtf8(browser), enabled, app};
+}
+
+// Lets posted layout requests and deferred deletions run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The settings view in a window of its own, with two browsers and two applications detected.
+class SettingsViewTest : public ::testing::Test {
+protected:
+    NoWorkspace workspace;
+    RulesStore store;
+    BrowserDetector browsers{workspace};
+    InstalledAppDetector apps{workspace};
+    RecordingDesktop desktop;
+    std::unique_ptr<QWidget> window;
+    SettingsView *view = nullptr;
+    std::unique_ptr<QSignalSpy> saves;
+
+    void SetUp() override
+    {
+        browsers.setBrowsers({{"org.chromium.Chromium", "Chromium", {}},
+                              {"org.mozilla.firefox", "Firefox", {}}});
+        apps.setApps({{"im.riot.Riot", "Element", {}},
+                      {"org.mozilla.Thunderbird", "Thunderbird", {}}});
+    }
+
+    // Rules are given before the view is made, as a loaded store would have them.
+    void open(QList<Rule> rules = {})
+    {
+        store.setRules(std::move(rules));
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new SettingsView(store, browsers, apps, desktop, window.get());
+        layout->addWidget(view);
+        window->resize(620, 500);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        saves = std::make_unique<QSignalSpy>(&store, &RulesStore::saveSubject);
+        settle();
+    }
+
+    SettingsViewState &state() { return view->viewState(); }
+    QList<RuleRow *> rows() { return view->rulesList()->rows(); }
+    RuleRow *rowOf(const Rule &rule)
+    {
+        for (RuleRow *row : rows()) {
+            if (row->rule().id == rule.id)
+                return row;
+        }
+        return nullptr;
+    }
+    QString order()
+    {
+        QString out;
+        for (const Rule &rule : store.rules())
+            out += rule.name;
+        return out;
+    }
+};

@@ -1,0 +1,227 @@
+// Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule
+// and showing a regular-expression error, each in a light and a dark palette.
+#include "platform/DesktopIntegration.h"
+#include "settings/RuleEditorView.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsViewState.h"
+#include "storage/RulesStore.h"
+#include "system/BrowserDetector.h"
+#include "system/InstalledAppDetector.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+// Detection is not wanted here: the fixture lists are set by hand.
+class NoWorkspace : public Workspace {
+public:
+    std::optional<QString> applicationLocation(const QString &) const override { return {}; }
+    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
+    {
+        return {};
+    }
+};
+
+void settle(int ms = 300)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x2B, 0x2B, 0x2E), base(0x1F, 0x1F, 0x22), text(0xEC, 0xEC, 0xEE);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3D));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4E));
+    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x44));
+    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x33));
+    p.setColor(QPalette::Dark, QColor(0x1A, 0x1A, 0x1C));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x0A, 0x6C, 0xD8));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x40, 0x9C, 0xFF));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x7A, 0x7A, 0x7E));
+    return p;
+}
+
+QPalette lightPalette()
+{
+    QPalette p = QApplication::style()->standardPalette();
+    p.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF4));
+    p.setColor(QPalette::Highlight, QColor(0x1A, 0x73, 0xE8));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+Rule rule(const char *name, const char *pattern, Rule::MatchType type, const char *browser,
+          bool enabled = true, const char *source = nullptr)
+{
+    std::optional<QString> app;
+    if (source)
+        app = QString::fromUtf8(source);
+    return Rule{QUuid::createUuid(), QString::fromUtf8(name), QString::fromUtf8(pattern), type,
+                QString::fromUtf8(browser), enabled, app};
+}
+
+QList<Rule> fixtureRules()
+{
+    using T = Rule::MatchType;
+    return {
+        rule("Work sites", "wiki.example.com, issues.example.com", T::contains,
+             "org.chromium.Chromium"),
+        rule("Links from chat", "", T::contains, "org.mozilla.firefox", true, "im.riot.Riot"),
+        rule("", "^https://([a-z]+\\.)?corp\\.example\\.com/.*", T::regex, "org.mozilla.firefox"),
+        rule("Code review from mail", "github.com", T::domain, "org.chromium.Chromium", true,
+             "org.mozilla.Thunderbird"),
+        rule("Sign-in pages", "https://accounts.google.com, https://login.microsoftonline.com",
+             T::prefix, "com.google.Chrome", false),
+    };
+}
+
+class Shooter {
+public:
+    explicit Shooter(QString dir) : m_dir(std::move(dir)) {}
+
+    void shoot(const QString &theme)
+    {
+        NoWorkspace workspace;
+        RulesStore store;
+        BrowserDetector browsers(workspace);
+        InstalledAppDetector apps(workspace);
+        NullDesktopIntegration desktop;
+        browsers.setBrowsers({{"com.google.Chrome", "Google Chrome", {}},
+                              {"org.chromium.Chromium", "Chromium", {}},
+                              {"org.mozilla.firefox", "Firefox", {}}});
+        apps.setApps({{"im.riot.Riot", "Element", {}},
+                      {"org.gnome.Terminal", "Terminal", {}},
+                      {"org.mozilla.Thunderbird", "Thunderbird", {}}});
+
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Pathwick — Settings"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new SettingsView(store, browsers, apps, desktop, &window);
+        layout->addWidget(view);
+        window.resize(620, 500);
+        window.move(40, 40);
+        window.show();
+        settle();
+        save(window, nullptr, QStringLiteral("empty"), theme);
+
+        store.setRules(fixtureRules());
+        store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
+        store.setShowTipsEnabled(false);
+        view->viewState().setSelectedRuleID(store.rules().at(1).id);
+        settle();
+        save(window, nullptr, QStringLiteral("rules"), theme);
+
+        view->viewState().setSelectedRuleID(std::nullopt);
+        view->viewState().setShowingAddRule(true);
+        settle();
+        save(window, view->sheet(), QStringLiteral("editor-new"), theme);
+        view->sheetEditor()->cancel();
+        settle();
+
+        view->viewState().setEditingRule(store.rules().at(2));
+        settle();
+        QPlainTextEdit *pattern = view->sheetEditor()->patternEditor();
+        pattern->setPlainText(pattern->toPlainText() + QStringLiteral("\n(login|signin\\.example"));
+        settle();
+        save(window, view->sheet(), QStringLiteral("editor-regex-error"), theme);
+        view->sheetEditor()->cancel();
+        settle();
+    }
+
+    int failures() const { return m_failures; }
+
+private:
+    // The window as it draws itself; a sheet is laid over it as the desktop shows an attached
+    // modal dialog: centred under the window's top edge, the window dimmed, a soft shadow.
+    void save(QWidget &window, QWidget *sheet, const QString &what, const QString &theme)
+    {
+        const qreal ratio = window.devicePixelRatioF();
+        const QPixmap base = window.grab();
+        QPixmap shot = base;
+        if (sheet) {
+            const QPixmap front = sheet->grab();
+            const QSize sheetSize = front.deviceIndependentSize().toSize();
+            const QPoint at((window.width() - sheetSize.width()) / 2, 0);
+            const QSize size(window.width(),
+                             std::max(window.height(), sheetSize.height() + 16));
+            shot = QPixmap(size * ratio);
+            shot.setDevicePixelRatio(ratio);
+            shot.fill(window.palette().color(QPalette::Window));
+            QPainter painter(&shot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.drawPixmap(0, 0, base);
+            painter.fillRect(QRect(QPoint(0, 0), size), QColor(0, 0, 0, 40));
+            for (int i = 1; i <= 10; ++i) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0, 10));
+                painter.drawRoundedRect(QRectF(QRect(at, sheetSize)).adjusted(-i, -i + 4, i, i + 4),
+                                        6 + i, 6 + i);
+            }
+            painter.drawPixmap(at, front);
+            painter.setPen(QColor(0, 0, 0, 60));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(QRect(at, sheetSize)).adjusted(-0.5, -0.5, 0.5, 0.5));
+        }
+        const QString path =
+            QDir(m_dir).filePath(QStringLiteral("settings-%1-%2.png").arg(what, theme));
+        if (!shot.save(path)) {
+            QTextStream(stderr) << "could not save " << path << '\n';
+            ++m_failures;
+            return;
+        }
+        QTextStream(stdout) << path << '\n';
+    }
+
+    QString m_dir;
+    int m_failures = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QTextStream(stderr) << "needs an X server (run it under xvfb-run)\n";
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(dir);
+    Shooter shooter(dir);
+    QApplication::setPalette(lightPalette());
+    shooter.shoot(QStringLiteral("light"));
+    QApplication::setPalette(darkPalette());
+    shooter.shoot(QStringLiteral("dark"));
+    return shooter.failures() == 0 ? 0 : 1;
+}
