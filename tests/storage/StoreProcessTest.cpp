@@ -1,6 +1,9 @@
 #include "SettingsFile.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -80,8 +83,14 @@ TEST(StoreAcrossProcesses, WhatOneProcessSavesTheNextReadsBackEqual)
         ASSERT_TRUE(Helper(file).write(state));
         EXPECT_TRUE(file.exists()) << file.path().toStdString();
         EXPECT_EQ(Helper(file).read(), state);
+        // A rule without a source application is stored without the key, not with an empty text.
+        const QJsonArray stored =
+            QJsonDocument::fromJson(file.onDisk().value(RulesStore::rulesKey).toByteArray()).array();
+        ASSERT_EQ(stored.size(), state.rules.size());
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            EXPECT_EQ(stored.at(i).toObject().contains(QStringLiteral("sourceAppBundleID")),
+                      state.rules.at(i).sourceAppBundleID.has_value()) << i;
     }
-    EXPECT_FALSE(file.bytes().contains("sourceAppBundleID\\\":\\\"\\\"}")) << "a stored empty source is kept";
 }
 
 TEST(StoreAcrossProcesses, AKilledSaveLeavesTheOldOrTheNewStateWhole)
