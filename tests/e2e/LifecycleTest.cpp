@@ -1,0 +1,122 @@
+#include "support/DesktopSession.h"
+#include "support/Wait.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAlpha = QStringLiteral("org.example.Alpha");
+
+// "interface.Method(signature)" for every method in introspection XML.
+QSet<QString> methodsIn(const QString &xml, const QStringList &interfaces)
+{
+    QSet<QString> methods;
+    QXmlStreamReader reader(xml);
+    QString interface, method, signature;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const auto name = reader.name();
+            if (name == QLatin1String("interface"))
+                interface = reader.attributes().value(QLatin1String("name")).toString();
+            else if (name == QLatin1String("method")) {
+                method = reader.attributes().value(QLatin1String("name")).toString();
+                signature.clear();
+            } else if (name == QLatin1String("arg") && !method.isEmpty()
+                       && reader.attributes().value(QLatin1String("direction")) != QLatin1String("out"))
+                signature += reader.attributes().value(QLatin1String("type")).toString();
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("method")) {
+            if (interfaces.contains(interface))
+                methods.insert(interface + u'.' + method + u'(' + signature + u')');
+            method.clear();
+        }
+    }
+    return methods;
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    DesktopSession session;
+    QString settingsPath() { return session.xdg().configHome() + QStringLiteral("/zorvet/Pathwick.conf"); }
+};
+
+} // namespace
+
+TEST_F(Lifecycle, ServesExactlyTheInterfacesItShips)
+{
+    // Introspecting the name makes the bus start Pathwick.
+    const DesktopSession::Result live = session.run(
+        QStringLiteral("gdbus"), {QStringLiteral("introspect"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                  QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("--object-path"),
+                                  QStringLiteral("/com/zorvet/Pathwick"), QStringLiteral("--xml")});
+    ASSERT_EQ(live.exitCode, 0) << live.err.toStdString();
+    const QStringList ours{QStringLiteral("org.freedesktop.Application"), QStringLiteral("com.zorvet.Pathwick")};
+    const QString shipped = session.prefix() + QStringLiteral("/share/dbus-1/interfaces/");
+    const QSet<QString> expected = methodsIn(readFile(shipped + QStringLiteral("org.freedesktop.Application.xml")), ours)
+        + methodsIn(readFile(shipped + QStringLiteral("com.zorvet.Pathwick.xml")), ours);
+    EXPECT_EQ(expected.size(), 5);
+    EXPECT_EQ(methodsIn(live.out, ours), expected);
+}
+
+TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
+{
+    session.xdg().addBrowser(kAlpha, QStringLiteral("Alpha"));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QFile::remove(settingsPath());
+        // Started by a link, with nothing stored: loading writes nothing.
+        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/")}).exitCode, 0);
+        ASSERT_TRUE(waitUntil([&] { return session.servicePid() != 0; }));
+        const qint64 pid = session.servicePid();
+        EXPECT_FALSE(QFile::exists(settingsPath())) << signal;
+        ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+        ASSERT_TRUE(waitUntil([&] { return session.servicePid() == 0 && !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }))
+            << signal;
+        QSettings saved(settingsPath(), QSettings::IniFormat);
+        EXPECT_EQ(saved.allKeys().size(), 4) << signal << " " << saved.allKeys().join(' ').toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2"))) << signal;
+    }
+}
+
+TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)
+{
+    Rule docs = makeRule(Rule::MatchType::contains, QStringLiteral("nothing here"), kAlpha);
+    Rule mail = makeRule(Rule::MatchType::domain, QStringLiteral("other.example, Example.COM"), kAlpha,
+                         QStringLiteral("org.example.Mail"));
+    mail.name = QStringLiteral("Mail links");
+    session.writeSettings({docs, mail}, QString());
+    const QByteArray before = readFile(settingsPath()).toUtf8();
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QStringList firstLines;
+    };
+    const Case cases[] = {
+        {{"--explain", "https://example.com/x", "--source", "org.example.Chat", "--source", "org.example.Mail"}, 0,
+         {"Matched rule -> org.example.Alpha", "Rule 2 of 2: \"Mail links\" (Domain)", "Pattern: Example.COM"}},
+        {{"--explain", "https://example.com/x"}, 0, {"No match and no fallback"}},
+        {{"--explain", "not a link"}, 2, {}},
+    };
+    for (const Case &c : cases) {
+        const DesktopSession::Result result = session.run(session.pathwick(), c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        const QStringList lines = result.out.split(u'\n');
+        EXPECT_EQ(lines.mid(0, c.firstLines.size()), c.firstLines) << result.out.toStdString();
+    }
+    EXPECT_EQ(readFile(settingsPath()).toUtf8(), before);
+    EXPECT_EQ(session.servicePid(), 0);
+}
