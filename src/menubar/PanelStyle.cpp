@@ -21,6 +21,8 @@ QFont scaled(QFont font, qreal referenceSize)
     return font;
 }
 
+} // namespace
+
 bool isDark(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
@@ -28,11 +30,9 @@ bool isDark(const QPalette &palette)
 
 QColor withAlpha(QColor color, qreal alpha)
 {
-    color.setAlphaF(alpha);
+    color.setAlphaF(float(color.alphaF() * alpha));
     return color;
 }
-
-} // namespace
 
 QFont font(Text style)
 {
@@ -73,6 +73,8 @@ QColor tint(Tint tint, const QPalette &palette)
         return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
     case Tint::purple:
         return dark ? QColor(191, 90, 242) : QColor(165, 70, 215);
+    case Tint::red:
+        return dark ? QColor(255, 91, 80) : QColor(215, 38, 30);
     }
     return palette.color(QPalette::WindowText);
 }

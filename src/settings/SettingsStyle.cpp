@@ -42,21 +42,9 @@ QFont monospacedFont(TextStyle style, const QFont &base)
     return font;
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
-bool isDark(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
 QColor toneColor(Tone tone, const QPalette &palette)
 {
     const QColor text = palette.color(QPalette::WindowText);
-    const bool dark = isDark(palette);
     switch (tone) {
     case Tone::primary:
         return text;
@@ -67,11 +55,11 @@ QColor toneColor(Tone tone, const QPalette &palette)
     case Tone::accent:
         return palette.color(QPalette::Highlight);
     case Tone::purple:
-        return dark ? QColor(0xBF, 0x5A, 0xF2) : QColor(0x9A, 0x3C, 0xC8);
+        return PanelStyle::tint(PanelStyle::Tint::purple, palette);
     case Tone::blue:
-        return dark ? QColor(0x40, 0x9C, 0xFF) : QColor(0x00, 0x66, 0xD6);
+        return PanelStyle::tint(PanelStyle::Tint::blue, palette);
     case Tone::red:
-        return dark ? QColor(0xFF, 0x5B, 0x50) : QColor(0xD7, 0x26, 0x1E);
+        return PanelStyle::tint(PanelStyle::Tint::red, palette);
     case Tone::white:
         return QColor(Qt::white);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menubar/PanelStyle.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -18,8 +20,8 @@ QFont monospacedFont(TextStyle style, const QFont &base);
 // Foregrounds relative to the palette's text colour, so that light and dark themes both work.
 enum class Tone { primary, secondary, tertiary, accent, purple, blue, red, white };
 QColor toneColor(Tone tone, const QPalette &palette);
-QColor withAlpha(QColor color, qreal alpha);
-bool isDark(const QPalette &palette);
+using PanelStyle::isDark;
+using PanelStyle::withAlpha;
 
 // Keeps some roles of a widget's palette derived from the palette it inherits, also when that
 // changes later (a theme switch): `adjust` gets the widget's palette and the inherited one.
