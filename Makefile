@@ -27,10 +27,12 @@ install: build
 run: install
 	@scripts/run.sh $(PREFIX)
 
+# Every figure, then a table of them beside their targets. BENCH_ARGS go to Google Benchmark,
+# for example BENCH_ARGS=--benchmark_filter=Handoff or BENCH_ARGS=--benchmark_format=json.
 bench: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPATHWICK_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target pathwick_bench pathwick
-	@$(RELEASE)/bench/pathwick_bench
+	@$(RELEASE)/bench/pathwick_bench $(BENCH_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS (60 by default), starting from the seed corpus in fuzz/corpus.
 # New interesting inputs go to build-fuzz/corpus; crashes to build-fuzz/artifacts.

@@ -1,17 +1,11 @@
+#include "NullLauncher.h"
 #include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NullLauncher : public Launcher {
-public:
-    void open(const QString &, const QString &) override { ++opened; }
-    int opened = 0;
-};
 
 // N rules, a quarter of each kind, none matching but the last.
 QList<Rule> mixedRules(int count)
