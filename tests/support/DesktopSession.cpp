@@ -25,6 +25,14 @@ Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &brows
     return Rule{QUuid::createUuid(), QString(), pattern, type, browser, true, std::move(source)};
 }
 
+QStringList firstArguments(const QList<QStringList> &runs)
+{
+    QStringList out;
+    for (const QStringList &run : runs)
+        out << run.value(0);
+    return out;
+}
+
 DesktopSession::DesktopSession()
 {
     // Install the program exactly as `make run` does, into a prefix of this session.

@@ -54,3 +54,6 @@ private:
 
 Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,
               std::optional<QString> source = std::nullopt);
+
+// The first argument of each run of a fake browser: the link it was given.
+QStringList firstArguments(const QList<QStringList> &runs);
