@@ -2,10 +2,8 @@
 #include "ServiceProbe.h"
 #include "support/DesktopSession.h"
 #include "support/QtPrinters.h"
-#include "support/Wait.h"
 
 #include <QDBusConnection>
-#include <QDBusPendingCall>
 
 #include <gtest/gtest.h>
 
@@ -34,22 +32,13 @@ protected:
     }
     void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("bad-input")); }
 
-    // Waits with the event loop running, so that the session keeps reading what the service
-    // logs: a service whose log pipe is full would stall.
-    QDBusMessage callAndWait(const QDBusMessage &message)
-    {
-        QDBusPendingCall pending = bus.asyncCall(message, 30000);
-        waitUntil([&] { return pending.isFinished(); }, 35000);
-        return pending.reply();
-    }
-
     QString address() const { return session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); }
 
     // Sends the next good link and checks that it, and nothing else, has reached the browser.
     void sendGoodLink()
     {
         const QString link = QStringLiteral("https://example.com/good/%1").arg(++good);
-        const QDBusMessage reply = callAndWait(openCall({link}));
+        const QDBusMessage reply = callAndWait(bus, openCall({link}));
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         const QList<QStringList> runs = session.waitForBrowser(kBrowser, good);
         ASSERT_EQ(runs.size(), good) << session.busLog().right(3000).toStdString();
@@ -92,7 +81,7 @@ TEST_F(BadInput, MalformedCallsAreRefusedOrIgnoredAndTheNextLinkIsRouted)
     const qint64 pid = session.servicePid();
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
-        const QDBusMessage reply = callAndWait(each.message);
+        const QDBusMessage reply = callAndWait(bus, each.message);
         if (each.outcome == refused) {
             EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
             EXPECT_EQ(reply.errorName(), QString::fromLatin1(each.error)) << reply.errorMessage().toStdString();
