@@ -38,7 +38,7 @@ protected:
     void sendGoodLink()
     {
         const QString link = QStringLiteral("https://example.com/good/%1").arg(++good);
-        const QDBusMessage reply = callAndWait(bus, openCall({link}));
+        const QDBusMessage reply = bus.call(openCall({link}));
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         const QList<QStringList> runs = session.waitForBrowser(kBrowser, good);
         ASSERT_EQ(runs.size(), good) << session.busLog().right(3000).toStdString();
@@ -81,7 +81,7 @@ TEST_F(BadInput, MalformedCallsAreRefusedOrIgnoredAndTheNextLinkIsRouted)
     const qint64 pid = session.servicePid();
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
-        const QDBusMessage reply = callAndWait(bus, each.message);
+        const QDBusMessage reply = bus.call(each.message);
         if (each.outcome == refused) {
             EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
             EXPECT_EQ(reply.errorName(), QString::fromLatin1(each.error)) << reply.errorMessage().toStdString();

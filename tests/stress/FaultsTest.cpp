@@ -41,7 +41,7 @@ public:
     // Hands the link to the service (starting it when needed) and tells which browser got it.
     QString route(const QString &link)
     {
-        const QDBusMessage reply = callAndWait(m_bus, openCall({link}));
+        const QDBusMessage reply = m_bus.call(openCall({link}));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         // The answer comes after routing, when an opener has already started.
         QString arrived = kNowhere;
@@ -58,7 +58,7 @@ public:
     // Asks the service to quit, which saves, and waits until it has gone.
     bool quit()
     {
-        callAndWait(m_bus, call(QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
+        m_bus.call(call(QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
                                 {QStringLiteral("quit"), QVariantList(), QVariantMap()}));
         return waitUntil([&] { return session.servicePid() == 0; }, 10000);
     }

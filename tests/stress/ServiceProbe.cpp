@@ -1,9 +1,7 @@
 #include "ServiceProbe.h"
 
-#include "support/Wait.h"
 #include "system/DBusService.h"
 
-#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 
@@ -25,13 +23,6 @@ QDBusMessage openCall(const QStringList &uris)
 QDBusMessage pingCall()
 {
     return call(QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"), {});
-}
-
-QDBusMessage callAndWait(QDBusConnection &bus, const QDBusMessage &message)
-{
-    const QDBusPendingCall pending = bus.asyncCall(message, 30000);
-    waitUntil([&] { return pending.isFinished(); }, 35000);
-    return pending.reply();
 }
 
 qint64 residentKiB(qint64 pid)

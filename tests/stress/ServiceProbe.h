@@ -14,10 +14,6 @@ QDBusMessage call(const QString &interface, const QString &method, const QVarian
 // org.freedesktop.DBus.Peer.Ping to the service's name.
 QDBusMessage pingCall();
 
-// Sends the call and waits for its answer with the event loop running, so that a session keeps
-// reading what the service logs meanwhile: a service whose log pipe is full stalls.
-QDBusMessage callAndWait(QDBusConnection &bus, const QDBusMessage &message);
-
 // The resident memory of a process, in KiB; 0 when it cannot be read.
 qint64 residentKiB(qint64 pid);
 // The processes that `pid` started and that are still running.
