@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,8 +84,8 @@ BrowserLauncher &BrowserLauncher::shared()
     return instance;
 }
 
-BrowserLauncher::BrowserLauncher(const Workspace &workspace, int maxRunning)
-    : m_workspace(workspace), m_maxRunning(std::max(1, maxRunning))
+BrowserLauncher::BrowserLauncher(const Workspace &workspace, int maxRunning, std::chrono::milliseconds slowOpener)
+    : m_workspace(workspace), m_maxRunning(std::max(1, maxRunning)), m_slowOpener(slowOpener)
 {
 }
 
@@ -174,12 +175,19 @@ void BrowserLauncher::start(const Launch &launch)
                          }
                          process->deleteLater();
                      });
-    // A process either fails to start or finishes, never both.
-    QObject::connect(process, &QProcess::errorOccurred, &m_places, [this](QProcess::ProcessError error) {
+    // The place is given back once: when the opener fails to start or finishes (never both), or
+    // when it is slow, whichever comes first.
+    auto *place = new QObject(&m_places);
+    const auto giveBack = [this, place] {
+        delete place;
+        openerDone();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, place, [giveBack](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            openerDone();
+            giveBack();
     });
-    QObject::connect(process, &QProcess::finished, &m_places, [this] { openerDone(); });
+    QObject::connect(process, &QProcess::finished, place, giveBack);
+    QTimer::singleShot(m_slowOpener, place, giveBack);
     process->start();
     ::close(writeFd);
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,17 @@ TEST_F(LauncherLog, OpenersBeyondTheBoundWaitAndStartInTheOrderOfTheLinks)
             most = std::max(most, count.trimmed().toInt());
         EXPECT_EQ(most, bound);
     }
+}
+
+TEST_F(LauncherLog, AnOpenerThatHangsGivesUpItsPlaceAndRunsOn)
+{
+    workspace.script = QStringLiteral("case \"$2\" in *hangs*) sleep 3;; esac");
+    BrowserLauncher oneAtATime(workspace, 1, std::chrono::milliseconds(300));
+    oneAtATime.open(QStringLiteral("https://hangs.example/"), QStringLiteral("app"));
+    oneAtATime.open(QStringLiteral("https://quick.example/"), QStringLiteral("app"));
+    const auto ours = [&] { return log.messages(kCategory).filter(QRegularExpression("//(hangs|quick)\\.example/")); };
+    ASSERT_TRUE(waitUntil([&] { return ours().size() == 2; }, 10000));
+    EXPECT_EQ(ours(), (QStringList{"Successfully opened https://quick.example/ in app", "Successfully opened https://hangs.example/ in app"}));
 }
 
 TEST_F(LauncherLog, OutputOfAChildThatOutlivesTheOpenerDoesNotKillIt)
