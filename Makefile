@@ -37,20 +37,21 @@ bench: deps
 # Each fuzz target for FUZZ_SECONDS (60 by default), starting from the seed corpus in fuzz/corpus.
 # New interesting inputs go to build-fuzz/corpus; crashes to build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS = rule_json patterns intake
+FUZZERS = $(shell sed -n 's/^set(PATHWICK_FUZZERS \(.*\))$$/\1/p' fuzz/Fuzzers.cmake)
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPATHWICK_BUILD_FUZZ=ON -DPATHWICK_BUILD_TESTS=OFF -DPATHWICK_BUILD_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer" >/dev/null
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
 	@mkdir -p build-fuzz/artifacts
-	@for f in $(FUZZERS); do \
+	@failed=; for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/corpus/$$f; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
 	  QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -artifact_prefix=build-fuzz/artifacts/$$f- -print_final_stats=1 \
-	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
-	done
+	    build-fuzz/corpus/$$f fuzz/corpus/$$f || failed="$$failed $$f"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed (inputs in build-fuzz/artifacts)"; exit 1; fi
 
 # PNGs of the tray, the panel and the settings window with fixture data, under docs/screenshots/.
 screenshots: configure settings-screenshots

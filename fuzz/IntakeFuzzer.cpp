@@ -1,6 +1,8 @@
 // Arbitrary texts as the URIs of one Open call, through the same path the bus uses: each is
-// ignored or routed, and a routed one reaches the launcher exactly as it arrived.
+// ignored or routed, a routed one reaches the launcher exactly as it arrived, and the text that
+// carries it to a browser the bus starts reads back as that same link.
 #include "platform/RunningApplications.h"
+#include "platform/linux/BusActivation.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
@@ -9,6 +11,8 @@
 #include "system/URLInterceptor.h"
 
 #include <QCoreApplication>
+
+#include <glib.h>
 
 #include <cstdlib>
 
@@ -27,6 +31,20 @@ struct NoApps : RunningApplications {
     std::optional<QString> frontmostBundleID() const override { return std::nullopt; }
     void startWatchingActivations() override {}
 };
+// The link as gdbus reads it from the argument that carries it.
+bool readsBack(const QString &link)
+{
+    const QByteArray text = BusActivation::stringArrayText({link}).toUtf8();
+    GVariant *value = g_variant_parse(G_VARIANT_TYPE("as"), text.constData(), nullptr, nullptr, nullptr);
+    if (!value)
+        return false;
+    gsize count = 0;
+    const gchar **items = g_variant_get_strv(value, &count);
+    const bool same = count == 1 && QString::fromUtf8(items[0]) == link;
+    g_free(items);
+    g_variant_unref(value);
+    return same;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -60,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (parsed != (launcher.opened == before + 1))
             std::abort();
         if (parsed && launcher.lastLink != text)
+            std::abort();
+        if (parsed && !readsBack(text))
             std::abort();
     }
     return 0;

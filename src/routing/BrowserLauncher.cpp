@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,7 +84,10 @@ BrowserLauncher &BrowserLauncher::shared()
     return instance;
 }
 
-BrowserLauncher::BrowserLauncher(const Workspace &workspace) : m_workspace(workspace) {}
+BrowserLauncher::BrowserLauncher(const Workspace &workspace, int maxRunning, std::chrono::milliseconds slowOpener)
+    : m_workspace(workspace), m_maxRunning(std::max(1, maxRunning)), m_slowOpener(slowOpener)
+{
+}
 
 void BrowserLauncher::open(const QString &linkText, const QString &bundleID)
 {
@@ -93,13 +97,43 @@ void BrowserLauncher::open(const QString &linkText, const QString &bundleID)
             << QStringLiteral("No application found for bundle ID: %1").arg(bundleID);
         return;
     }
-    const OpenerCommand command = m_workspace.openerCommand(*location, bundleID, linkText);
+    m_waiting.push_back({m_workspace.openerCommand(*location, bundleID, linkText), linkText, bundleID});
+    startWaiting();
+}
+
+void BrowserLauncher::startWaiting()
+{
+    // An opener that fails at once frees its place from inside start(); this loop takes it.
+    if (m_starting)
+        return;
+    m_starting = true;
+    while (m_running < m_maxRunning && !m_waiting.empty()) {
+        const Launch next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_running;
+        start(next);
+    }
+    m_starting = false;
+}
+
+void BrowserLauncher::openerDone()
+{
+    --m_running;
+    startWaiting();
+}
+
+void BrowserLauncher::start(const Launch &launch)
+{
+    const OpenerCommand &command = launch.command;
+    const QString &linkText = launch.linkText;
+    const QString &bundleID = launch.bundleID;
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCCritical(lcLauncher).noquote()
             << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
                    .arg(command.program, linkText, bundleID, QString::fromLocal8Bit(strerror(errno)));
+        openerDone();
         return;
     }
     const int readFd = fds[0];
@@ -141,6 +175,19 @@ void BrowserLauncher::open(const QString &linkText, const QString &bundleID)
                          }
                          process->deleteLater();
                      });
+    // The place is given back once: when the opener fails to start or finishes (never both), or
+    // when it is slow, whichever comes first.
+    auto *place = new QObject(&m_places);
+    const auto giveBack = [this, place] {
+        delete place;
+        openerDone();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, place, [giveBack](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            giveBack();
+    });
+    QObject::connect(process, &QProcess::finished, place, giveBack);
+    QTimer::singleShot(m_slowOpener, place, giveBack);
     process->start();
     ::close(writeFd);
 }

@@ -32,14 +32,6 @@ protected:
     }
 };
 
-QStringList firstArguments(const QList<QStringList> &runs)
-{
-    QStringList out;
-    for (const QStringList &run : runs)
-        out << run.value(0);
-    return out;
-}
-
 } // namespace
 
 TEST_F(LinkFlow, ColdStartThroughGioOpenReachesTheRightBrowser)

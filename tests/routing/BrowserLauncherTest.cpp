@@ -1,11 +1,14 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "routing/BrowserLauncher.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 #include "support/Wait.h"
 #include "support/XdgFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,24 +85,90 @@ TEST_F(LauncherLog, ReportsEachOutcomeOnceAtItsLevel)
     }
 }
 
-TEST_F(LauncherLog, AnOpenerThatCannotStartIsNamed)
+TEST_F(LauncherLog, AnOpenerThatCannotStartIsNamedAndGivesUpItsPlace)
 {
     workspace.program = QStringLiteral("/nonexistent/opener");
-    launcher.open(QStringLiteral("https://x.example/"), QStringLiteral("app"));
-    const LogCapture::Entry line = onlyLine();
-    EXPECT_EQ(line.type, QtCriticalMsg);
-    EXPECT_TRUE(line.message.startsWith("Failed to launch /nonexistent/opener for https://x.example/ in app: "))
-        << line.message.toStdString();
+    BrowserLauncher oneAtATime(workspace, 1);
+    oneAtATime.open(QStringLiteral("https://x.example/1"), QStringLiteral("app"));
+    oneAtATime.open(QStringLiteral("https://x.example/2"), QStringLiteral("app"));
+    ASSERT_TRUE(waitUntil([&] { return log.entries(kCategory).size() == 2; }));
+    for (const LogCapture::Entry &line : log.entries(kCategory)) {
+        EXPECT_EQ(line.type, QtCriticalMsg);
+        EXPECT_TRUE(line.message.startsWith("Failed to launch /nonexistent/opener for https://x.example/"))
+            << line.message.toStdString();
+    }
 }
 
-TEST_F(LauncherLog, ReturnsBeforeTheOpenerEnds)
+TEST_F(LauncherLog, ReturnsBeforeTheOpenerEndsAlsoWhenLinksMustWait)
 {
     workspace.script = QStringLiteral("sleep 1");
+    BrowserLauncher oneAtATime(workspace, 1);
     QElapsedTimer timer;
     timer.start();
-    launcher.open(QStringLiteral("https://x.example/"), QStringLiteral("app"));
+    for (int i = 0; i < 3; ++i)
+        oneAtATime.open(QStringLiteral("https://x.example/%1").arg(i), QStringLiteral("app"));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(log.entries(kCategory).isEmpty());
+}
+
+TEST_F(LauncherLog, OpenersBeyondTheBoundWaitAndStartInTheOrderOfTheLinks)
+{
+    // Each opener notes when it starts and how many openers are running with it.
+    QTemporaryDir dir;
+    workspace.script = QStringLiteral("d='%1'; n=${2##*/}; mkdir \"$d/running/$n\"; echo \"$n\" >> \"$d/order\"; "
+                                      "ls \"$d/running\" | wc -l >> \"$d/together\"; sleep 0.1; rmdir \"$d/running/$n\"")
+                           .arg(dir.path());
+    for (const int bound : {1, 3}) {
+        SCOPED_TRACE(bound);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("running")));
+        LogCapture fresh;
+        BrowserLauncher launcher(workspace, bound);
+        QStringList links;
+        for (int i = 0; i < 12; ++i) {
+            links << QString::number(i);
+            launcher.open(QStringLiteral("https://queued.example/") + links.last(), QStringLiteral("app"));
+        }
+        // Only this test's lines: openers of earlier tests may still be ending.
+        const auto ours = [&] {
+            QList<LogCapture::Entry> lines = fresh.entries(kCategory);
+            lines.removeIf([](const LogCapture::Entry &line) { return !line.message.contains("//queued.example/"); });
+            return lines;
+        };
+        ASSERT_TRUE(waitUntil([&] { return ours().size() == links.size(); }, 10000));
+        for (const LogCapture::Entry &line : ours())
+            EXPECT_EQ(line.type, QtDebugMsg) << line.message.toStdString();
+
+        const auto lines = [&](const char *name) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        };
+        const QStringList order = lines("order");
+        QStringList once = order;
+        once.sort();
+        QStringList expected = links;
+        expected.sort();
+        EXPECT_EQ(once, expected);
+        // Openers running side by side may note their start in either order, never further apart.
+        for (qsizetype i = 0; i < order.size(); ++i)
+            EXPECT_LT(std::abs(links.indexOf(order[i]) - i), bound) << order.join(u' ').toStdString();
+        int most = 0;
+        for (const QString &count : lines("together"))
+            most = std::max(most, count.trimmed().toInt());
+        EXPECT_EQ(most, bound);
+    }
+}
+
+TEST_F(LauncherLog, AnOpenerThatHangsGivesUpItsPlaceAndRunsOn)
+{
+    workspace.script = QStringLiteral("case \"$2\" in *hangs*) sleep 3;; esac");
+    BrowserLauncher oneAtATime(workspace, 1, std::chrono::milliseconds(300));
+    oneAtATime.open(QStringLiteral("https://hangs.example/"), QStringLiteral("app"));
+    oneAtATime.open(QStringLiteral("https://quick.example/"), QStringLiteral("app"));
+    const auto ours = [&] { return log.messages(kCategory).filter(QRegularExpression("//(hangs|quick)\\.example/")); };
+    ASSERT_TRUE(waitUntil([&] { return ours().size() == 2; }, 10000));
+    EXPECT_EQ(ours(), (QStringList{"Successfully opened https://quick.example/ in app", "Successfully opened https://hangs.example/ in app"}));
 }
 
 TEST_F(LauncherLog, OutputOfAChildThatOutlivesTheOpenerDoesNotKillIt)

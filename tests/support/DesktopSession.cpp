@@ -25,6 +25,14 @@ Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &brows
     return Rule{QUuid::createUuid(), QString(), pattern, type, browser, true, std::move(source)};
 }
 
+QStringList firstArguments(const QList<QStringList> &runs)
+{
+    QStringList out;
+    for (const QStringList &run : runs)
+        out << run.value(0);
+    return out;
+}
+
 DesktopSession::DesktopSession()
 {
     // Install the program exactly as `make run` does, into a prefix of this session.
@@ -58,6 +66,9 @@ DesktopSession::DesktopSession()
     // dbus-daemon reads the XDG folders once, when it starts, to find service files.
     m_bus = std::make_unique<QProcess>();
     m_bus->setProcessEnvironment(m_env);
+    // A file, not a pipe: a pipe that nobody reads while the test waits would fill up, and a
+    // service writing its log to it would stall.
+    m_bus->setStandardErrorFile(logPath());
     m_bus->start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                   QStringLiteral("--address=unix:path=") + m_xdg.root() + QStringLiteral("/bus")});
@@ -132,10 +143,15 @@ QList<QStringList> DesktopSession::waitForBrowser(const QString &id, int count, 
     return m_xdg.received(id);
 }
 
-QString DesktopSession::busLog()
+QString DesktopSession::logPath() const
 {
-    m_log += QString::fromUtf8(m_bus->readAllStandardError());
-    return m_log;
+    return m_xdg.root() + QStringLiteral("/bus.log");
+}
+
+QString DesktopSession::busLog() const
+{
+    QFile log(logPath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 qint64 DesktopSession::servicePid() const

@@ -41,16 +41,20 @@ public:
     QList<QStringList> waitForBrowser(const QString &id, int count, int timeoutMs = 10000) const;
     // What the bus and the programs it started wrote so far (Pathwick's log when it has no
     // journal), for failure messages.
-    QString busLog();
+    QString busLog() const;
     // The process that owns Pathwick's bus name, or 0.
     qint64 servicePid() const;
 
 private:
+    QString logPath() const;
+
     XdgFixture m_xdg;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_bus;
-    QString m_log;
 };
 
 Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,
               std::optional<QString> source = std::nullopt);
+
+// The first argument of each run of a fake browser: the link it was given.
+QStringList firstArguments(const QList<QStringList> &runs);

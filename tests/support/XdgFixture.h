@@ -19,6 +19,10 @@ public:
     // Writes <dataHome>/applications/<id>.desktop for a recording browser and returns its path.
     // `extraLines` are appended to the [Desktop Entry] group.
     QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {});
+    // A browser that is started over the bus (DBusActivatable=true) and takes links through
+    // org.freedesktop.Application.Open; `program` is pathwick_bus_browser, or empty for an entry
+    // whose bus service is missing.
+    QString addBusBrowser(const QString &id, const QString &name, const QString &program);
     // The text of a desktop entry for an application that GLib accepts (its command exists).
     // `name` null leaves out the Name key; `extraLines` are appended to the group.
     static QString applicationEntry(const QString &name, const QStringList &extraLines = {});

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/BusActivation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,10 +69,32 @@ std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QStrin
     return bundle;
 }
 
+QString programPath(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? name : found;
+}
+
 QString withoutDesktopSuffix(const QString &name)
 {
     return name.endsWith(kDesktopSuffix, Qt::CaseInsensitive) ? name.chopped(kDesktopSuffix.size())
                                                                : name;
+}
+
+// The bus name that starts the application of this desktop file, when it is started over the
+// bus: as GLib decides, the file's name without ".desktop", if the entry says DBusActivatable
+// and that name is a bus name.
+std::optional<QString> busActivatedName(const QString &location)
+{
+    KeyFilePtr keyFile;
+    const QByteArray path = QFile::encodeName(location);
+    if (!g_key_file_load_from_file(keyFile.p, path.constData(), G_KEY_FILE_NONE, nullptr)
+        || !g_key_file_get_boolean(keyFile.p, G_KEY_FILE_DESKTOP_GROUP, "DBusActivatable", nullptr))
+        return std::nullopt;
+    const QString name = withoutDesktopSuffix(QFileInfo(location).fileName());
+    if (!g_dbus_is_name(name.toUtf8().constData()) || g_dbus_is_unique_name(name.toUtf8().constData()))
+        return std::nullopt;
+    return name;
 }
 
 } // namespace
@@ -92,10 +116,10 @@ std::optional<QString> LinuxWorkspace::applicationLocation(const QString &bundle
 OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QString &,
                                             const QString &link) const
 {
-    static const QString gio = [] {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("gio"));
-        return found.isEmpty() ? QStringLiteral("gio") : found;
-    }();
+    static const QString gio = programPath(QStringLiteral("gio"));
+    static const QString gdbus = programPath(QStringLiteral("gdbus"));
+    if (const std::optional<QString> busName = busActivatedName(location))
+        return BusActivation::openCommand(gdbus, *busName, link);
     return {gio, {QStringLiteral("launch"), location, link}};
 }
 

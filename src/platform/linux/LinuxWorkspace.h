@@ -8,7 +8,7 @@
 class LinuxWorkspace : public Workspace {
 public:
     std::optional<QString> applicationLocation(const QString &bundleID) const override;
-    // "gio launch <desktop file> <link>"
+    // "gio launch <desktop file> <link>", or for an entry the bus starts, its Open call by gdbus.
     OpenerCommand openerCommand(const QString &location, const QString &bundleID,
                                 const QString &link) const override;
 

@@ -1,0 +1,244 @@
+#include "ServiceProbe.h"
+#include "storage/RulesStore.h"
+#include "support/DesktopSession.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ServiceProbe;
+
+const QString kAlpha = QStringLiteral("org.example.Alpha");
+const QString kBeta = QStringLiteral("org.example.Beta");
+const QString kNowhere; // the link reached no browser
+
+// A private session with two fake browsers, Alpha and Beta, and a connection to its bus.
+class RoutingSession {
+public:
+    DesktopSession session;
+
+    // The fake browsers whose runs `route` looks at.
+    QStringList browsers{kAlpha, kBeta};
+
+    RoutingSession() : m_name(QStringLiteral("faults-%1").arg(++s_count)), m_bus(m_name)
+    {
+        session.xdg().addBrowser(kAlpha, QStringLiteral("Alpha"));
+        session.xdg().addBrowser(kBeta, QStringLiteral("Beta"));
+        m_bus = QDBusConnection::connectToBus(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), m_name);
+    }
+    ~RoutingSession() { QDBusConnection::disconnectFromBus(m_name); }
+
+    QString settingsPath() { return session.xdg().configHome() + QStringLiteral("/zorvet/Pathwick.conf"); }
+
+    // Hands the link to the service (starting it when needed) and tells which browser got it.
+    QString route(const QString &link)
+    {
+        const QDBusMessage reply = m_bus.call(openCall({link}));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        // The answer comes after routing, when an opener has already started.
+        QString arrived = kNowhere;
+        waitUntil([&] {
+            for (const QString &id : browsers) {
+                if (firstArguments(session.xdg().received(id)).contains(link))
+                    arrived = id;
+            }
+            return !arrived.isEmpty();
+        }, 1500);
+        return arrived;
+    }
+
+    // Asks the service to quit, which saves, and waits until it has gone.
+    bool quit()
+    {
+        m_bus.call(call(QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
+                                {QStringLiteral("quit"), QVariantList(), QVariantMap()}));
+        return waitUntil([&] { return session.servicePid() == 0; }, 10000);
+    }
+
+    // The service's log lines that contain `part`.
+    QStringList logLines(const QString &part) { return session.busLog().split(u'\n').filter(part); }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    QDBusConnection m_bus;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A settings file as Pathwick writes one, holding these entries.
+QByteArray settingsFile(const QVariantMap &entries)
+{
+    QTemporaryDir dir;
+    {
+        QSettings settings(dir.filePath(QStringLiteral("Pathwick.conf")), QSettings::IniFormat);
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+            settings.setValue(entry.key(), entry.value());
+    }
+    QFile file(dir.filePath(QStringLiteral("Pathwick.conf")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry of a settings file, as a new process reads it.
+QVariantMap readSettings(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.conf"));
+    writeFile(path, bytes);
+    const QSettings settings(path, QSettings::IniFormat);
+    QVariantMap entries;
+    for (const QString &key : settings.allKeys())
+        entries.insert(key, settings.value(key));
+    return entries;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Faults, UnreadableSettingsGiveTheDefaultsAndTheRuleDataIsKept)
+{
+    const Rule docs = makeRule(Rule::MatchType::contains, QStringLiteral("/docs/"), kAlpha);
+    const QByteArray whole = settingsFile({{RulesStore::rulesKey, encodeRules({docs}).value()},
+                                           {RulesStore::fallbackKey, kBeta},
+                                           {RulesStore::debugModeKey, true},
+                                           {RulesStore::showTipsKey, false}});
+    QByteArray noise(4096, '\0');
+    QRandomGenerator(8).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const QByteArray noiseRules = noise.left(512);
+
+    struct Case {
+        const char *what;
+        QByteArray file;
+        QString destination; // of a link that the stored rule would send to Alpha
+        QString fallback;
+        bool debugMode;
+        bool showTips;
+        bool rulesStored; // something stood under the rules key
+    };
+    const Case cases[] = {
+        // The file ends inside the rule list: what comes before it is still read.
+        {"truncated", whole.left(whole.indexOf("rules.v2=") + 40), kBeta, kBeta, true, true, true},
+        {"random bytes as the rule list",
+         settingsFile({{RulesStore::rulesKey, noiseRules}, {RulesStore::fallbackKey, kBeta}}), kBeta, kBeta, false, true, true},
+        {"random bytes as the file", noise, kNowhere, QString(), false, true, false},
+        {"the wrong types under the keys",
+         "[General]\ncom.zorvet.Pathwick.rules.v2=42\ncom.zorvet.Pathwick.fallback=org.example.Alpha, org.example.Beta\n"
+         "com.zorvet.Pathwick.debugMode=maybe\ncom.zorvet.Pathwick.showTips=@Rect(1 2 3 4)\n",
+         kNowhere, QString(), false, true, true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        RoutingSession routing;
+        writeFile(routing.settingsPath(), each.file);
+        const QVariant storedRules = readSettings(each.file).value(RulesStore::rulesKey);
+        ASSERT_EQ(storedRules.isValid(), each.rulesStored);
+
+        EXPECT_EQ(routing.route(QStringLiteral("https://example.com/docs/page")), each.destination);
+        ASSERT_TRUE(routing.quit());
+
+        // What it saved is what it ran with, and what it could not read is kept aside.
+        const QVariantMap saved = readSettings(fileBytes(routing.settingsPath()));
+        EXPECT_EQ(decodeRules(saved.value(RulesStore::rulesKey).toByteArray()), QList<Rule>());
+        EXPECT_EQ(saved.value(RulesStore::fallbackKey).toString(), each.fallback);
+        EXPECT_EQ(saved.value(RulesStore::debugModeKey).toString(), each.debugMode ? "true" : "false");
+        EXPECT_EQ(saved.value(RulesStore::showTipsKey).toString(), each.showTips ? "true" : "false");
+        EXPECT_EQ(saved.value(RulesStore::unreadableRulesKey), storedRules);
+    }
+}
+
+TEST(Faults, ASettingsFolderThatCannotBeWrittenIsReportedOnceAndRoutingGoesOnFromMemory)
+{
+    RoutingSession routing;
+    // A regular file where the user's settings folder should be stops even a superuser from
+    // saving. The settings come from the system-wide copy, in the older form, so that loading
+    // them saves at once.
+    writeFile(routing.session.xdg().configHome() + QStringLiteral("/zorvet"), {});
+    const Rule docs = makeRule(Rule::MatchType::contains, QStringLiteral("/docs/"), kAlpha);
+    writeFile(routing.session.xdg().root() + QStringLiteral("/etc/xdg/zorvet/Pathwick.conf"),
+              settingsFile({{RulesStore::legacyRulesKey, encodeRules({docs}).value()}, {RulesStore::fallbackKey, kBeta}}));
+
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/docs/1")), kAlpha);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/other")), kBeta);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/docs/2")), kAlpha);
+    ASSERT_TRUE(routing.quit()); // saves once more
+
+    const QStringList warnings = routing.logLines(QStringLiteral("[storage]"));
+    ASSERT_EQ(warnings.size(), 1) << routing.session.busLog().toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Cannot write the settings file ") + routing.settingsPath()))
+        << warnings[0].toStdString();
+}
+
+TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
+{
+    RoutingSession routing;
+    const QString overTheBus = QStringLiteral("org.example.OverTheBus");
+    const QString badFolder = QStringLiteral("org.example.BadFolder");
+    const QString noService = QStringLiteral("org.example.NoService");
+    routing.session.xdg().addBusBrowser(overTheBus, QStringLiteral("Over the bus"), QStringLiteral(PATHWICK_BUS_BROWSER));
+    routing.session.xdg().addBrowser(badFolder, QStringLiteral("Bad folder"), {QStringLiteral("Path=/nonexistent/folder")});
+    routing.session.xdg().addBusBrowser(noService, QStringLiteral("No service"), QString());
+    routing.browsers << overTheBus << badFolder << noService;
+    struct Case {
+        const char *what;
+        QString browser;
+        QString destination;
+        QString line; // how the launcher's one line about the link begins
+    };
+    const auto link = [](int i) { return QStringLiteral("https://example.com/case/%1").arg(i); };
+    const Case cases[] = {
+        // The way that fails below works when the service is there.
+        {"started over the bus", overTheBus, overTheBus, QStringLiteral("Successfully opened ") + link(0) + " in " + overTheBus},
+        {"not installed", QStringLiteral("org.example.Missing"), kNowhere,
+         QStringLiteral("No application found for bundle ID: org.example.Missing")},
+        {"a working folder that does not exist", badFolder, kNowhere, QStringLiteral("Failed to open ") + link(2) + " in " + badFolder + ": "},
+        {"started over the bus, with no service", noService, kNowhere,
+         QStringLiteral("Failed to open ") + link(3) + " in " + noService + ": "},
+    };
+    QList<Rule> rules;
+    for (const Case &each : cases)
+        rules << makeRule(Rule::MatchType::contains, link(int(rules.size())), each.browser);
+    routing.session.writeSettings(rules, kBeta);
+
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(routing.route(link(i)), cases[i].destination);
+        EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after/%1").arg(i)), kBeta);
+        const QStringList lines = routing.logLines(QStringLiteral("[launcher]: ")).filter(cases[i].browser);
+        ASSERT_EQ(lines.size(), 1) << routing.session.busLog().toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("[launcher]: ") + cases[i].line)) << lines[0].toStdString();
+    }
+}
+
+TEST(Faults, AHostileExpressionOnALongLinkCountsAsNotMatching)
+{
+    RoutingSession routing;
+    const QString hostile = QStringLiteral("(a+)+$, (a|aa)+$");
+    routing.session.writeSettings({makeRule(Rule::MatchType::regex, hostile, QStringLiteral("org.example.Hostile")),
+                                   makeRule(Rule::MatchType::contains, QStringLiteral("/next/"), kAlpha)},
+                                  kBeta);
+    const QString tail = QString(50000, u'a') + u'!';
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/next/") + tail), kAlpha);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/") + tail), kBeta);
+    // Named once per pattern, however often it runs away.
+    const QStringList warnings = routing.logLines(QStringLiteral("took too long"));
+    EXPECT_EQ(warnings.size(), 2) << routing.session.busLog().toStdString();
+}

@@ -1,0 +1,149 @@
+#include "ServiceProbe.h"
+#include "support/DesktopSession.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace ServiceProbe;
+
+const QString kFast = QStringLiteral("org.example.Fast");
+
+// Runs `step` over and over on a thread of its own until stopped; what it wrote may be read
+// after `stop()`.
+class Repeating {
+public:
+    explicit Repeating(std::function<void()> step)
+        : m_thread([this, step = std::move(step)] {
+              while (!m_stop) {
+                  step();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+    }
+    ~Repeating() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// Round trips of one kind of call: how many, how many got no proper answer, the slowest.
+struct RoundTrips {
+    int calls = 0;
+    int unanswered = 0;
+    qint64 worstUs = 0;
+
+    void measure(QDBusConnection &bus, const QDBusMessage &message, QDBusMessage::MessageType answer)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QDBusMessage reply = bus.call(message, QDBus::Block, 30000);
+        worstUs = std::max(worstUs, timer.nsecsElapsed() / 1000);
+        ++calls;
+        if (reply.type() != answer || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+            ++unanswered;
+    }
+};
+
+} // namespace
+
+TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnswers)
+{
+    constexpr int kConnections = 4;
+    constexpr int kCallsEach = 500;
+    DesktopSession session;
+    session.xdg().addBrowser(kFast, QStringLiteral("Fast"));
+    session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/elsewhere/"), QStringLiteral("org.example.None"))},
+                          kFast);
+
+    // Warmed up, so that what is measured is the burst and not the start.
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/warm-up")}).exitCode, 0);
+    ASSERT_EQ(session.waitForBrowser(kFast, 1).size(), 1);
+    const qint64 pid = session.servicePid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(waitUntil([&] { return childCount(pid) == 0; }, 10000));
+    const qint64 residentBefore = residentKiB(pid);
+
+    const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QList<QDBusConnection> senders;
+    for (int c = 0; c < kConnections; ++c)
+        senders << QDBusConnection::connectToBus(address, QStringLiteral("sender-%1").arg(c));
+
+    // Ping is answered by the service's bus thread; an unknown action, refused with an error, by
+    // its main thread, behind the links waiting there. Each from a connection of its own.
+    QDBusConnection pingBus = QDBusConnection::connectToBus(address, QStringLiteral("pings"));
+    QDBusConnection mainBus = QDBusConnection::connectToBus(address, QStringLiteral("main-thread"));
+    const QDBusMessage unknownAction = call(QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
+                                            {QStringLiteral("no-such-action"), QVariantList(), QVariantMap()});
+    RoundTrips pings, mainCalls;
+    int mostOpeners = 0;
+    QElapsedTimer burst;
+    burst.start();
+    Repeating pinging([&] { pings.measure(pingBus, pingCall(), QDBusMessage::ReplyMessage); });
+    Repeating asking([&] { mainCalls.measure(mainBus, unknownAction, QDBusMessage::ErrorMessage); });
+    Repeating counting([&] { mostOpeners = std::max(mostOpeners, childCount(pid)); });
+
+    QStringList expected{QStringLiteral("https://example.com/warm-up")};
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < kCallsEach; ++i) {
+        for (int c = 0; c < kConnections; ++c) {
+            const QString link = QStringLiteral("https://example.com/burst/%1/%2").arg(c).arg(i);
+            expected << link;
+            calls << senders[c].asyncCall(openCall({link}), 60000);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall &c) { return c.isFinished(); }); },
+                          60000));
+    const qint64 acceptedMs = burst.elapsed();
+    for (const QDBusPendingCall &c : calls)
+        ASSERT_FALSE(c.isError()) << c.error().message().toStdString();
+
+    const bool allArrived = waitUntil([&] { return session.xdg().received(kFast).size() >= expected.size(); }, 120000);
+    const qint64 deliveredMs = burst.elapsed();
+    pinging.stop();
+    asking.stop();
+    counting.stop();
+    QStringList received = firstArguments(session.waitForBrowser(kFast, int(expected.size()), 0));
+    ASSERT_TRUE(allArrived) << received.size() << " of " << expected.size() << " links arrived\n"
+                            << session.busLog().right(2000).toStdString();
+    received.sort();
+    expected.sort();
+    EXPECT_EQ(received, expected);
+
+    ASSERT_TRUE(waitUntil([&] { return childCount(pid) == 0; }, 10000));
+    const qint64 residentAfter = residentKiB(pid);
+    std::cout << "[ figures  ] " << expected.size() - 1 << " links: accepted in " << acceptedMs << " ms, delivered in "
+              << deliveredMs << " ms; at most " << mostOpeners << " openers at once\n"
+              << "[ figures  ] Ping: " << pings.calls << " answered, worst " << pings.worstUs / 1000.0
+              << " ms; main-thread call: " << mainCalls.calls << " answered, worst " << mainCalls.worstUs / 1000.0 << " ms\n"
+              << "[ figures  ] VmRSS " << residentBefore << " KiB before, " << residentAfter << " KiB after" << std::endl;
+    RecordProperty("worstPingMicroseconds", int(pings.worstUs));
+    RecordProperty("worstMainThreadCallMicroseconds", int(mainCalls.worstUs));
+    RecordProperty("residentKiBBefore", int(residentBefore));
+    RecordProperty("residentKiBAfter", int(residentAfter));
+
+    EXPECT_GT(pings.calls, 0);
+    EXPECT_EQ(pings.unanswered, 0);
+    EXPECT_GT(mainCalls.calls, 0);
+    EXPECT_EQ(mainCalls.unanswered, 0);
+    EXPECT_LE(residentAfter - residentBefore, 10 * 1024);
+    EXPECT_EQ(session.servicePid(), pid);
+}
