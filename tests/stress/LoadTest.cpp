@@ -13,6 +13,8 @@
 #include <iostream>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace ServiceProbe;
@@ -45,6 +47,23 @@ private:
     std::thread m_thread;
 };
 
+// While it lives, the programs this process starts get at most `soft` open files, as under a
+// systemd login (1024), whatever the machine running the tests allows.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(soft, m_saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
 // Round trips of one kind of call: how many, how many got no proper answer, the slowest.
 struct RoundTrips {
     int calls = 0;
@@ -69,6 +88,8 @@ TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnsw
 {
     constexpr int kConnections = 4;
     constexpr int kCallsEach = 500;
+    // A burst that runs an opener per link at once runs out of open files there and loses links.
+    const OpenFileLimit desktopLimit(1024);
     DesktopSession session;
     session.xdg().addBrowser(kFast, QStringLiteral("Fast"));
     session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/elsewhere/"), QStringLiteral("org.example.None"))},
