@@ -12,6 +12,8 @@ inline QString ownBundleID() { return QString::fromUtf16(kOwnBundleID); }
 struct OpenerCommand {
     QString program;
     QStringList arguments;
+    // "NAME=value" entries added to the opener's environment.
+    QStringList environment;
 };
 
 // What an application bundle (on Linux a desktop entry) says about itself.

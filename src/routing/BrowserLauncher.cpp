@@ -145,6 +145,12 @@ void BrowserLauncher::start(const Launch &launch)
     auto *collector = new StderrCollector(readFd);
     process->setProgram(command.program);
     process->setArguments(command.arguments);
+    if (!command.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : command.environment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process->setProcessEnvironment(environment);
+    }
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     process->setChildProcessModifier([writeFd] { ::dup2(writeFd, STDERR_FILENO); });

@@ -217,3 +217,35 @@ TEST(LauncherGio, DeliversTheLinkUnchangedToTheApplication)
     launcher.open(links[0], QStringLiteral("org.example.NotInstalled"));
     EXPECT_EQ(log.messages(kCategory).last(), "No application found for bundle ID: org.example.NotInstalled");
 }
+
+// A browser started by the launcher carries its own launch record, not this program's, so that
+// links it opens later are known to come from it.
+TEST(LauncherGio, TheStartedBrowserIsMarkedAsItsOwnApplication)
+{
+    XdgFixture xdg;
+    const QString out = xdg.root() + QStringLiteral("/launch-record");
+    const QString script = xdg.root() + QStringLiteral("/record-launch.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$GIO_LAUNCHED_DESKTOP_FILE\" "
+                              "\"$GIO_LAUNCHED_DESKTOP_FILE_PID\" \"$$\" > '%1.part' && mv '%1.part' '%1'\n")
+                   .arg(out)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    const QString desktop = xdg.writeEntry(xdg.dataHome() + QStringLiteral("/applications"), QStringLiteral("org.example.Marked.desktop"),
+                                           QStringLiteral("[Desktop Entry]\nType=Application\nName=Marked\nExec=%1 %u\n").arg(script));
+    xdg.exportEnvironment();
+    qputenv("GIO_LAUNCHED_DESKTOP_FILE", "/usr/share/applications/com.zorvet.Pathwick.desktop");
+    qputenv("GIO_LAUNCHED_DESKTOP_FILE_PID", QByteArray::number(QCoreApplication::applicationPid()));
+    LinuxWorkspace workspace;
+    BrowserLauncher launcher(workspace);
+    launcher.open(QStringLiteral("https://example.com/"), QStringLiteral("org.example.Marked"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out); }, 10000));
+    QFile record(out);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(record.readAll()).split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], desktop);
+    EXPECT_EQ(lines[1], lines[2]); // the record names the browser's own process
+}

@@ -120,7 +120,11 @@ OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QStri
     static const QString gdbus = programPath(QStringLiteral("gdbus"));
     if (const std::optional<QString> busName = busActivatedName(location))
         return BusActivation::openCommand(gdbus, *busName, link);
-    return {gio, {QStringLiteral("launch"), location, link}};
+    // gio sets only GIO_LAUNCHED_DESKTOP_FILE_PID for what it starts; with the desktop file named
+    // too, links the browser opens later are known to come from it, and it does not inherit
+    // this program's own launch record.
+    return {gio, {QStringLiteral("launch"), location, link},
+            {QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE=") + location}};
 }
 
 QStringList LinuxWorkspace::applicationsForURLScheme(const QString &scheme) const
