@@ -2,7 +2,7 @@
 // give up at the engine's time limit and count as not matching, and the rule after them still
 // decides.
 
-#include "NullLauncher.h"
+#include "routing/Launcher.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"

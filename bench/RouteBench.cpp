@@ -1,4 +1,4 @@
-#include "NullLauncher.h"
+#include "routing/Launcher.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"

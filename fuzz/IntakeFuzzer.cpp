@@ -10,7 +10,7 @@
 #include "system/SourceAppTracker.h"
 #include "system/URLInterceptor.h"
 
-#include <QCoreApplication>
+#include "FuzzApplication.h"
 
 #include <glib.h>
 
@@ -49,10 +49,7 @@ bool readsBack(const QString &link)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     static RulesStore store;
     static InterceptDebugStore debug;
     static CountingLauncher launcher;

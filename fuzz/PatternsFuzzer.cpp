@@ -5,25 +5,16 @@
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
 
-#include <QCoreApplication>
+#include "FuzzApplication.h"
 
 #include <cstdlib>
 
-namespace {
-struct NoLauncher : Launcher {
-    void open(const QString &, const QString &) override {}
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     static RulesStore store;
     static InterceptDebugStore debug;
-    static NoLauncher launcher;
+    static NullLauncher launcher;
     static RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
 
     // The first byte picks the kind; up to the first NUL is the pattern, the rest the link.

@@ -8,3 +8,10 @@ public:
     virtual ~Launcher() = default;
     virtual void open(const QString &linkText, const QString &bundleID) = 0;
 };
+
+// Opens nothing and counts the links it was given: for dry runs, benchmarks and tests.
+class NullLauncher : public Launcher {
+public:
+    void open(const QString &, const QString &) override { ++opened; }
+    int opened = 0;
+};

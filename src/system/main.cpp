@@ -47,9 +47,7 @@ int explain(const CommandLine &line)
     const std::optional<Link> link = Link::parse(line.explainURL);
     if (!link)
         return fail(QStringLiteral("not an absolute URL: %1").arg(line.explainURL), 2);
-    struct NoLauncher : Launcher {
-        void open(const QString &, const QString &) override {}
-    } noLauncher;
+    NullLauncher noLauncher;
     // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
     const QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zorvet"),
                            QStringLiteral("Pathwick"));

@@ -27,16 +27,11 @@ public:
     void startWatchingActivations() override {}
 };
 
-class NoLauncher : public Launcher {
-public:
-    void open(const QString &, const QString &) override {}
-};
-
 class InterceptorTest : public ::testing::Test {
 protected:
     RulesStore store;
     InterceptDebugStore debug;
-    NoLauncher launcher;
+    NullLauncher launcher;
     RulesEngine engine{store, debug, launcher, kOwn};
     FakeRunning running;
     SourceAppTracker tracker{running, kOwn};
