@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 
 #include <poll.h>
@@ -178,15 +177,7 @@ double HandoffSession::timeCommand(const QStringList &command, const QString &ur
 
 void HandoffSession::stopService()
 {
-    const qint64 pid = m_desktop.servicePid();
-    if (pid == 0)
-        return;
-    ::kill(pid_t(pid), SIGTERM);
-    const QDeadlineTimer deadline(10000);
-    // The bus reaps its child, so the process is gone once its /proc entry is.
-    while ((m_desktop.servicePid() != 0 || QFile::exists(QStringLiteral("/proc/%1").arg(pid))) && !deadline.hasExpired())
-        QThread::msleep(5);
-    check(!deadline.hasExpired(), QStringLiteral("Pathwick did not quit on SIGTERM"));
+    check(m_desktop.stopService(), QStringLiteral("Pathwick did not quit on SIGTERM"));
     drainLog();
 }
 

@@ -217,7 +217,7 @@ void RulesEngine::route(const Link &link, const QStringList &sourceAppIDs)
 RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceAppIDs)
 {
     const QList<Rule> &rules = m_store.rules();
-    if (!m_compiledFrom.isSharedWith(rules) || m_compiled.size() != size_t(rules.size()))
+    if (!m_compiledFrom.isSharedWith(rules))
         compile(rules);
 
     LinkForms forms{link, {}, {}, {}, {}, {}, {}, {}};

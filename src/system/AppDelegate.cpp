@@ -29,9 +29,6 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (m_terminated)
-        return;
-    m_terminated = true;
     m_services.store.saveNow();
     m_services.menuBar.teardown();
 }

@@ -44,5 +44,4 @@ public:
 
 private:
     Services m_services;
-    bool m_terminated = false;
 };

@@ -107,9 +107,7 @@ int runService(const CommandLine &line, bool withDisplay)
         QCoreApplication::quit();
     });
     delegate.applicationDidFinishLaunching();
-    const int code = QCoreApplication::exec();
-    delegate.applicationWillTerminate();
-    return code;
+    return QCoreApplication::exec();
 }
 
 } // namespace

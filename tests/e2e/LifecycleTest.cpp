@@ -80,11 +80,8 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
         // Started by a link, with nothing stored: loading writes nothing.
         ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/")}).exitCode, 0);
         ASSERT_TRUE(waitUntil([&] { return session.servicePid() != 0; }));
-        const qint64 pid = session.servicePid();
         EXPECT_FALSE(QFile::exists(settingsPath())) << signal;
-        ASSERT_EQ(::kill(pid_t(pid), signal), 0);
-        ASSERT_TRUE(waitUntil([&] { return session.servicePid() == 0 && !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }))
-            << signal;
+        ASSERT_TRUE(session.stopService(signal)) << signal;
         QSettings saved(settingsPath(), QSettings::IniFormat);
         EXPECT_EQ(saved.allKeys().size(), 4) << signal << " " << saved.allKeys().join(' ').toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2"))) << signal;

@@ -2,6 +2,7 @@
 
 #include "support/Wait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -80,8 +81,8 @@ DesktopSession::DesktopSession()
 
 DesktopSession::~DesktopSession()
 {
-    if (const qint64 pid = servicePid())
-        ::kill(pid_t(pid), SIGTERM);
+    // Waits, so that the folder is not taken away while Pathwick still saves into it.
+    stopService();
     if (m_bus) {
         m_bus->terminate();
         m_bus->waitForFinished(5000);
@@ -152,6 +153,23 @@ QString DesktopSession::busLog() const
 {
     QFile log(logPath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool DesktopSession::stopService(int signal) const
+{
+    const qint64 pid = servicePid();
+    if (pid == 0)
+        return true;
+    if (::kill(pid_t(pid), signal) != 0)
+        return false;
+    const QDeadlineTimer deadline(10000);
+    // The bus reaps its child, so the process is gone once its /proc entry is.
+    while (servicePid() != 0 || QFile::exists(QStringLiteral("/proc/%1").arg(pid))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 qint64 DesktopSession::servicePid() const

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <csignal>
 #include <memory>
 
 // A desktop session of its own for end-to-end tests: a private XDG tree with Pathwick installed
@@ -44,6 +45,9 @@ public:
     QString busLog() const;
     // The process that owns Pathwick's bus name, or 0.
     qint64 servicePid() const;
+    // Sends the running Pathwick `signal` and waits until it is gone, its final save done.
+    // Returns false when it was still there after ten seconds; true also when none ran.
+    bool stopService(int signal = SIGTERM) const;
 
 private:
     QString logPath() const;
