@@ -1,5 +1,5 @@
 #include "platform/linux/LinuxWorkspace.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QDir>
 #include <QFile>

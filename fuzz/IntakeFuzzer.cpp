@@ -7,8 +7,8 @@
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
-#include "system/SourceAppTracker.h"
-#include "system/URLInterceptor.h"
+#include "intake/SourceAppTracker.h"
+#include "intake/URLInterceptor.h"
 
 #include "FuzzApplication.h"
 

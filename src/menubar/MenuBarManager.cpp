@@ -2,14 +2,14 @@
 
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
-#include "menubar/Scheduler.h"
+#include "platform/Scheduler.h"
 #include "menubar/SettingsContent.h"
-#include "menubar/Symbols.h"
+#include "ui/Symbols.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menubar/MenuBarServices.h"
-#include "system/MenuBarHost.h"
+#include "app/MenuBarHost.h"
 
 #include <QIcon>
 #include <QObject>

@@ -1,14 +1,14 @@
 #include "menubar/MenuBarView.h"
 
-#include "menubar/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "menubar/MenuBarTexts.h"
 #include "menubar/MenuButton.h"
-#include "menubar/PanelStyle.h"
+#include "ui/PanelStyle.h"
 #include "menubar/StatusDot.h"
 #include "routing/InterceptDebugStore.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menubar/MenuBarServices.h"
-#include "menubar/Symbols.h"
+#include "ui/Symbols.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "menubar/MenuButton.h"
 
-#include "menubar/PanelStyle.h"
+#include "ui/PanelStyle.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "routing/RulesEngine.h"
 
 #include "platform/Workspace.h"
-#include "routing/BrowserLauncher.h"
+#include "platform/linux/BrowserLauncher.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Logging.h"
 #include "routing/TextCase.h"

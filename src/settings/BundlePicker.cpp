@@ -1,8 +1,8 @@
 #include "settings/BundlePicker.h"
 
-#include "settings/SettingsStyle.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "ui/SettingsStyle.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QEvent>
 #include <QSignalBlocker>

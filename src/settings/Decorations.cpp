@@ -1,6 +1,6 @@
 #include "settings/Decorations.h"
 
-#include "settings/SettingsStyle.h"
+#include "ui/SettingsStyle.h"
 
 #include <QPainter>
 

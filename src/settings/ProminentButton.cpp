@@ -1,6 +1,6 @@
 #include "settings/ProminentButton.h"
 
-#include "settings/SettingsStyle.h"
+#include "ui/SettingsStyle.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -2,7 +2,7 @@
 
 #include "menubar/MenuBarTexts.h"
 #include "routing/Rule.h"
-#include "system/AppRecords.h"
+#include "detectors/AppRecords.h"
 
 #include <QList>
 #include <QString>

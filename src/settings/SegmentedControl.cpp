@@ -1,6 +1,6 @@
 #include "settings/SegmentedControl.h"
 
-#include "settings/SettingsStyle.h"
+#include "ui/SettingsStyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingsStyle.h"
-#include "menubar/Symbols.h"
+#include "ui/SettingsStyle.h"
+#include "ui/Symbols.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "settings/SwitchButton.h"
 
-#include "settings/SettingsStyle.h"
+#include "ui/SettingsStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "menubar/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 
 #include <QFontMetrics>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menubar/MenuBarServices.h"
-#include "menubar/Scheduler.h"
+#include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
@@ -9,8 +9,8 @@
 #include "routing/Rule.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QList>
 #include <QPointer>

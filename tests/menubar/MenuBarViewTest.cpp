@@ -1,8 +1,8 @@
 #include "MenuBarFixture.h"
-#include "menubar/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
-#include "menubar/PanelStyle.h"
+#include "ui/PanelStyle.h"
 #include "menubar/PanelWindow.h"
 #include "menubar/StatusDot.h"
 

@@ -1,6 +1,6 @@
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
-#include "system/SourceAppTracker.h"
+#include "intake/SourceAppTracker.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 

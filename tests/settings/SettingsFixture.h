@@ -8,8 +8,8 @@
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "ServiceProbe.h"
 
-#include "system/DBusService.h"
+#include "intake/DBusService.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Fixture.h"
 
-#include "menubar/Scheduler.h"
+#include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "routing/Link.h"
 

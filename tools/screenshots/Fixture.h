@@ -7,8 +7,8 @@
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
-#include "system/BrowserDetector.h"
-#include "system/InstalledAppDetector.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 
 // Shots never open anything.
 class NoLauncher : public Launcher {

@@ -1,0 +1,106 @@
+#include "detectors/BrowserDetector.h"
+
+#include "platform/Workspace.h"
+#include "detectors/BackgroundRefresh.h"
+
+#include <QUrl>
+
+namespace {
+
+// Looked for even when the registry does not name them as handlers of web links: the usual
+// identifiers on other systems first, then those of Linux desktop entries and Flatpaks.
+const char16_t *const kKnownBrowsers[] = {
+    u"com.apple.Safari",
+    u"com.google.Chrome",
+    u"org.mozilla.firefox",
+    u"com.microsoft.edgemac",
+    u"com.brave.Browser",
+    u"company.thebrowser.Browser",
+    u"com.operasoftware.Opera",
+    u"com.vivaldi.Vivaldi",
+    u"com.kagi.kagimacOS",
+    u"firefox",
+    u"firefox-esr",
+    u"google-chrome",
+    u"chromium",
+    u"org.chromium.Chromium",
+    u"microsoft-edge",
+    u"com.microsoft.Edge",
+    u"brave-browser",
+    u"vivaldi-stable",
+    u"opera",
+    u"com.opera.Opera",
+    u"librewolf",
+    u"io.gitlab.librewolf-community",
+    u"org.gnome.Epiphany",
+    u"org.torproject.torbrowser-launcher",
+    u"org.qutebrowser.qutebrowser",
+};
+
+// Only its scheme matters.
+constexpr char16_t kSampleLink[] = u"https://example.com/";
+
+} // namespace
+
+BrowserDetector &BrowserDetector::shared()
+{
+    static BrowserDetector instance(systemWorkspace());
+    return instance;
+}
+
+BrowserDetector::BrowserDetector(const Workspace &workspace, QObject *parent)
+    : QObject(parent), m_workspace(workspace)
+{
+}
+
+BrowserDetector::~BrowserDetector() = default;
+
+void BrowserDetector::setBrowsers(QList<BrowserInfo> browsers)
+{
+    m_browsers = std::move(browsers);
+    Q_EMIT browsersChanged();
+}
+
+void BrowserDetector::refresh()
+{
+    const Workspace *workspace = &m_workspace;
+    refreshInBackground(
+        this, [workspace] { return detect(*workspace); }, &BrowserDetector::setBrowsers);
+}
+
+QList<BrowserInfo> BrowserDetector::detect() const
+{
+    return detect(m_workspace);
+}
+
+QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
+{
+    QList<BrowserInfo> found;
+    QSet<QString> seen;
+    const QUrl sample(QString::fromUtf16(kSampleLink));
+    if (sample.isValid()) {
+        const QStringList handlers = workspace.applicationsForURLScheme(sample.scheme());
+        for (const QString &bundleID : handlers) {
+            if (!bundleID.isEmpty())
+                add(workspace, bundleID, found, seen);
+        }
+    }
+    for (const char16_t *bundleID : kKnownBrowsers)
+        add(workspace, QString::fromUtf16(bundleID), found, seen);
+    sortByName(found);
+    return found;
+}
+
+void BrowserDetector::add(const Workspace &workspace, const QString &bundleID,
+                          QList<BrowserInfo> &to, QSet<QString> &seen)
+{
+    if (bundleID == ownBundleID() || seen.contains(bundleID))
+        return;
+    // Where several copies are installed, the one the registry prefers for the id is listed.
+    const std::optional<QString> location = workspace.applicationLocation(bundleID);
+    if (!location)
+        return;
+    const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
+    to.append({bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location});
+    seen.insert(bundleID);
+}

@@ -1,0 +1,134 @@
+#include "ui/Symbols.h"
+
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStringList>
+
+// The drawings sit in a static library, whose unreferenced objects no linker keeps: naming their
+// initialiser here keeps them. The macro must be used outside any namespace.
+static bool registerDrawings()
+{
+    Q_INIT_RESOURCE(icons);
+    return true;
+}
+
+namespace {
+
+struct SymbolEntry {
+    Symbol symbol;
+    QStringList themeNames; // tried in order; the first the theme has wins
+    QString drawing;        // our own SVG, compiled in
+};
+
+// The one place where symbols meet icon-theme names and our drawings.
+const SymbolEntry kSymbols[] = {
+    {Symbol::arrowTriangleBranch, {QStringLiteral("com.zorvet.Pathwick-symbolic")},
+     QStringLiteral(":/icons/arrow.triangle.branch.svg")},
+    {Symbol::exclamationmarkTriangleFill, {QStringLiteral("dialog-warning")},
+     QStringLiteral(":/icons/exclamationmark.triangle.fill.svg")},
+    {Symbol::gearshape, {QStringLiteral("configure"), QStringLiteral("preferences-system")},
+     QStringLiteral(":/icons/gearshape.svg")},
+    {Symbol::power, {QStringLiteral("application-exit"), QStringLiteral("system-shutdown")},
+     QStringLiteral(":/icons/power.svg")},
+    {Symbol::appBadge, {}, QStringLiteral(":/icons/app.badge.svg")},
+    {Symbol::line3Horizontal, {}, QStringLiteral(":/icons/line.3.horizontal.svg")},
+    {Symbol::plusCircleFill, {}, QStringLiteral(":/icons/plus.circle.fill.svg")},
+    {Symbol::pencilCircleFill, {}, QStringLiteral(":/icons/pencil.circle.fill.svg")},
+    {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg")},
+    {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg")},
+};
+
+const SymbolEntry &entry(Symbol symbol)
+{
+    static const bool registered = registerDrawings();
+    Q_UNUSED(registered);
+    for (const SymbolEntry &e : kSymbols) {
+        if (e.symbol == symbol)
+            return e;
+    }
+    Q_UNREACHABLE();
+}
+
+// Paints the source icon's shape in one colour, at whatever size and scale is asked for.
+class TintedIconEngine : public QIconEngine {
+public:
+    TintedIconEngine(QIcon source, QColor color) : m_source(std::move(source)), m_color(color) {}
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        QPixmap pixmap = m_source.pixmap(size, scale, QIcon::Normal, state);
+        if (pixmap.isNull())
+            return pixmap;
+        QColor color = m_color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.4);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
+        return pixmap;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source.actualSize(size, mode, state);
+    }
+    QIconEngine *clone() const override { return new TintedIconEngine(m_source, m_color); }
+    QString key() const override { return QStringLiteral("TintedIconEngine"); }
+
+private:
+    QIcon m_source;
+    QColor m_color;
+};
+
+} // namespace
+
+QIcon drawnSymbol(Symbol symbol, std::optional<QColor> tint)
+{
+    QIcon icon(entry(symbol).drawing);
+    if (tint)
+        icon = QIcon(new TintedIconEngine(icon, *tint));
+    icon.setIsMask(true);
+    return icon;
+}
+
+QIcon themedSymbol(Symbol symbol, std::optional<QColor> tint)
+{
+    for (const QString &name : entry(symbol).themeNames) {
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    return drawnSymbol(symbol, tint);
+}
+
+QPixmap symbolPixmap(Symbol symbol, int size, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon shape = themedSymbol(symbol);
+    QPixmap pixmap = shape.pixmap(QSize(size, size), devicePixelRatio);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(size, size) * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
+    return pixmap;
+}
+
+QIcon symbolIcon(Symbol symbol, int size, const QColor &color)
+{
+    QIcon icon;
+    icon.addPixmap(symbolPixmap(symbol, size, color, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+    return icon;
+}
