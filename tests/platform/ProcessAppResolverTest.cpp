@@ -1,4 +1,4 @@
-#include "platform/linux/NullRunningApplications.h"
+#include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/ProcessAppResolver.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
@@ -183,7 +183,7 @@ TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)
 TEST(SystemRunningApplications, WithoutAGuiApplicationOnlyProcessesAreKnown)
 {
     RunningApplications &running = systemRunningApplications();
-    EXPECT_NE(dynamic_cast<NullRunningApplications *>(&running), nullptr);
+    EXPECT_NE(dynamic_cast<ProcessRunningApplications *>(&running), nullptr);
     EXPECT_EQ(dynamic_cast<X11RunningApplications *>(&running), nullptr);
     EXPECT_EQ(running.frontmostBundleID(), std::nullopt);
     EXPECT_EQ(running.bundleIDForProcess(QCoreApplication::applicationPid()), ownBundleID());

@@ -1,4 +1,4 @@
-#include "platform/linux/NullRunningApplications.h"
+#include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
 
@@ -13,7 +13,7 @@ RunningApplications &systemRunningApplications()
         ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
         if (auto x11 = X11RunningApplications::forQtConnection(resolver))
             return x11;
-        return std::make_unique<NullRunningApplications>(std::move(resolver));
+        return std::make_unique<ProcessRunningApplications>(std::move(resolver));
     }();
     return *instance;
 }

@@ -68,7 +68,7 @@ std::unique_ptr<X11RunningApplications> X11RunningApplications::forQtConnection(
 
 X11RunningApplications::X11RunningApplications(xcb_connection_t *connection, xcb_window_t root,
                                                ProcessAppResolver resolver, QObject *parent)
-    : NullRunningApplications(std::move(resolver), parent),
+    : ProcessRunningApplications(std::move(resolver), parent),
       m_connection(connection),
       m_root(root),
       m_activeWindowAtom(internAtom(connection, "_NET_ACTIVE_WINDOW")),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/NullRunningApplications.h"
+#include "platform/linux/ProcessRunningApplications.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 // The application in front on X11: the root window's _NET_ACTIVE_WINDOW, that window's
 // _NET_WM_PID, and that process's application. Activations are PropertyNotify events of
 // _NET_ACTIVE_WINDOW on the root window, read from the Qt application's own X connection.
-class X11RunningApplications : public NullRunningApplications, public QAbstractNativeEventFilter {
+class X11RunningApplications : public ProcessRunningApplications, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // Nothing unless the application object is a QGuiApplication on the xcb platform.

@@ -3,12 +3,13 @@
 #include "platform/RunningApplications.h"
 #include "platform/linux/ProcessAppResolver.h"
 
-// Where no window system says which window is active (no X server, or no GUI application
-// object): process lookups only, never a frontmost application, never an activation.
-class NullRunningApplications : public RunningApplications {
+// Applications as the /proc records of their processes tell them. Where no window system says
+// which window is active (no X server, or no GUI application object) this is all there is:
+// process lookups, never a frontmost application, never an activation.
+class ProcessRunningApplications : public RunningApplications {
     Q_OBJECT
 public:
-    explicit NullRunningApplications(ProcessAppResolver resolver, QObject *parent = nullptr);
+    explicit ProcessRunningApplications(ProcessAppResolver resolver, QObject *parent = nullptr);
 
     std::optional<QString> bundleIDForProcess(qint64 pid) const override;
     std::optional<QString> frontmostBundleID() const override;

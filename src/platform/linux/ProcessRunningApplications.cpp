@@ -1,0 +1,20 @@
+#include "platform/linux/ProcessRunningApplications.h"
+
+ProcessRunningApplications::ProcessRunningApplications(ProcessAppResolver resolver, QObject *parent)
+    : RunningApplications(parent), m_resolver(std::move(resolver))
+{
+}
+
+std::optional<QString> ProcessRunningApplications::bundleIDForProcess(qint64 pid) const
+{
+    return m_resolver.bundleIDForProcess(pid);
+}
+
+std::optional<QString> ProcessRunningApplications::frontmostBundleID() const
+{
+    return std::nullopt;
+}
+
+void ProcessRunningApplications::startWatchingActivations()
+{
+}
