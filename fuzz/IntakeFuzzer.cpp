@@ -1,14 +1,14 @@
 // Arbitrary texts as the URIs of one Open call, through the same path the bus uses: each is
 // ignored or routed, a routed one reaches the launcher exactly as it arrived, and the text that
 // carries it to a browser the bus starts reads back as that same link.
-#include "platform/RunningApplications.h"
-#include "platform/linux/BusActivation.h"
-#include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
-#include "routing/RulesEngine.h"
-#include "storage/RulesStore.h"
 #include "intake/SourceAppTracker.h"
 #include "intake/URLInterceptor.h"
+#include "platform/linux/BusActivation.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "support/FakeRunningApplications.h"
+#include "support/RecordingLauncher.h"
 
 #include "FuzzApplication.h"
 
@@ -17,20 +17,8 @@
 #include <cstdlib>
 
 namespace {
-struct CountingLauncher : Launcher {
-    QString lastLink;
-    int opened = 0;
-    void open(const QString &link, const QString &) override
-    {
-        lastLink = link;
-        ++opened;
-    }
-};
-struct NoApps : RunningApplications {
-    std::optional<QString> bundleIDForProcess(qint64) const override { return QStringLiteral("org.example.Sender"); }
-    std::optional<QString> frontmostBundleID() const override { return std::nullopt; }
-    void startWatchingActivations() override {}
-};
+constexpr qint64 kSenderPid = 1234;
+
 // The link as gdbus reads it from the argument that carries it.
 bool readsBack(const QString &link)
 {
@@ -52,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureFuzzApplication();
     static RulesStore store;
     static InterceptDebugStore debug;
-    static CountingLauncher launcher;
+    static RecordingLauncher launcher;
     static RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
-    static NoApps apps;
+    static FakeRunningApplications apps;
     static SourceAppTracker tracker(apps, QStringLiteral("com.zorvet.Pathwick"));
     static URLInterceptor interceptor(engine, tracker, apps, QStringLiteral("com.zorvet.Pathwick"));
     static bool configured = [] {
+        apps.processes.insert(kSenderPid, QStringLiteral("org.example.Sender"));
         store.setRules({Rule{QUuid(), QString(), QStringLiteral("a,(b+)+$,\\d{2,}"), Rule::MatchType::regex,
                              QStringLiteral("org.example.Browser"), true, QStringLiteral("org.example.Sender")}});
         store.setFallbackBrowserID(QStringLiteral("org.example.Fallback"));
@@ -67,17 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // NUL separates the URIs of one call, as the bus keeps them apart.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QByteArray &piece : bytes.split('\0')) {
-        const QString text = QString::fromUtf8(piece);
-        const int before = launcher.opened;
-        interceptor.handleGetURL(text, 1234);
-        const bool parsed = Link::parse(text).has_value();
-        if (parsed != (launcher.opened == before + 1))
+    QStringList texts;
+    for (const QByteArray &piece : bytes.split('\0'))
+        texts.append(QString::fromUtf8(piece));
+    launcher.launches.clear();
+    interceptor.handleGetURLs(texts, kSenderPid);
+    qsizetype routed = 0;
+    for (const QString &text : texts) {
+        if (!Link::parse(text))
+            continue;
+        if (routed >= launcher.launches.size() || launcher.launches[routed].link != text)
             std::abort();
-        if (parsed && launcher.lastLink != text)
+        if (!readsBack(text))
             std::abort();
-        if (parsed && !readsBack(text))
-            std::abort();
+        ++routed;
     }
+    if (routed != launcher.launches.size())
+        std::abort();
     return 0;
 }

@@ -1,13 +1,11 @@
 #include "app/AppDelegate.h"
 
-#include "routing/Link.h"
-#include "routing/RulesEngine.h"
-#include "storage/RulesStore.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
-#include "app/MenuBarHost.h"
 #include "intake/SourceAppTracker.h"
-#include "intake/URLInterceptor.h"
+#include "menubar/MenuBarManager.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,26 +22,21 @@ void AppDelegate::applicationDidFinishLaunching()
         gui->setQuitOnLastWindowClosed(false);
     m_services.browsers.refresh();
     m_services.apps.refresh();
-    m_services.menuBar.setup();
+    if (m_services.tray)
+        m_services.tray->setup();
 }
 
 void AppDelegate::applicationWillTerminate()
 {
     m_services.store.saveNow();
-    m_services.menuBar.teardown();
+    if (m_services.tray)
+        m_services.tray->teardown();
 }
 
-void AppDelegate::getURL(const QString &text, std::optional<qint64> senderPid)
+void AppDelegate::openURLs(const QList<Link> &links)
 {
-    m_services.interceptor.handleGetURL(text, senderPid);
-}
-
-void AppDelegate::openURLs(const QStringList &texts)
-{
-    for (const QString &text : texts) {
-        if (const std::optional<Link> link = Link::parse(text))
-            m_services.engine.route(*link, {});
-    }
+    for (const Link &link : links)
+        m_services.engine.route(link, {});
 }
 
 void AppDelegate::openFiles(const QStringList &absolutePaths)
@@ -54,12 +47,13 @@ void AppDelegate::openFiles(const QStringList &absolutePaths)
 
 void AppDelegate::activate()
 {
-    m_services.menuBar.openSettings();
+    openSettings();
 }
 
 void AppDelegate::openSettings()
 {
-    m_services.menuBar.openSettings();
+    if (m_services.tray)
+        m_services.tray->openSettings();
 }
 
 void AppDelegate::quit()

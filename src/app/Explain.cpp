@@ -1,19 +1,29 @@
 #include "app/Explain.h"
 
+#include "platform/EventLoopScheduler.h"
+#include "platform/Workspace.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
+#include "storage/UserSettings.h"
 
-QStringList explainRoute(RulesEngine &engine, const RulesStore &store, const Link &link,
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
                          const QStringList &sourceAppIDs)
 {
     const RouteDecision decision = engine.decide(link, sourceAppIDs);
     QStringList lines{decision.text()};
     switch (decision.outcome) {
     case RouteDecision::Outcome::matchedRule: {
-        const Rule &rule = store.rules().at(decision.ruleIndex);
+        const Rule &rule = rules.rules().at(decision.ruleIndex);
         lines << QStringLiteral("Rule %1 of %2: %3 (%4)")
                      .arg(decision.ruleIndex + 1)
-                     .arg(store.rules().size())
+                     .arg(rules.rules().size())
                      .arg(rule.name.isEmpty() ? QStringLiteral("unnamed") : u'"' + rule.name + u'"',
                           Rule::text(rule.matchType));
         if (decision.matchedPattern.isEmpty())
@@ -32,4 +42,26 @@ QStringList explainRoute(RulesEngine &engine, const RulesStore &store, const Lin
         break;
     }
     return lines;
+}
+
+int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, QTextStream &out,
+                       QTextStream &err)
+{
+    const std::optional<Link> link = Link::parse(url);
+    if (!link) {
+        err << "pathwick: not an absolute URL: " << url << '\n';
+        return 2;
+    }
+    // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("Pathwick.conf"));
+    QFile::copy(UserSettings::open()->fileName(), copy);
+    EventLoopScheduler scheduler;
+    RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat), scheduler);
+    InterceptDebugStore debug;
+    NullLauncher noLauncher;
+    RulesEngine engine(store, debug, noLauncher, ownBundleID());
+    for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
+        out << text << '\n';
+    return 0;
 }

@@ -24,11 +24,10 @@ QString field(QString text)
 
 // An empty list says nothing on standard output, so the folders looked in are named on standard
 // error for whoever wonders why.
-template <typename Record>
-void print(const QList<Record> &records, const char *what, const Workspace &workspace,
+void print(const QList<AppRecord> &records, const char *what, const Workspace &workspace,
            QTextStream &out, QTextStream &err)
 {
-    for (const Record &record : records)
+    for (const AppRecord &record : records)
         out << field(record.id) << '\t' << field(record.name) << '\t' << field(record.appURL) << '\n';
     out.flush();
     if (records.isEmpty()) {
@@ -54,20 +53,10 @@ std::optional<int> run(const QStringList &arguments, const Workspace &workspace,
         return 2;
     }
     if (arguments.first() == kListBrowsers)
-        print(BrowserDetector(workspace).detect(), "browsers", workspace, out, err);
+        print(BrowserDetector::detect(workspace), "browsers", workspace, out, err);
     else
-        print(InstalledAppDetector(workspace).scan(), "applications", workspace, out, err);
+        print(InstalledAppDetector::scan(workspace), "applications", workspace, out, err);
     return 0;
-}
-
-std::optional<int> run(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return run(arguments, systemWorkspace(), out, err);
 }
 
 } // namespace ListCommands

@@ -16,7 +16,4 @@ namespace ListCommands {
 std::optional<int> run(const QStringList &arguments, const Workspace &workspace, QTextStream &out,
                        QTextStream &err);
 
-// The same for the process's own command line, the system workspace and standard output.
-std::optional<int> run(int argc, char **argv);
-
 } // namespace ListCommands

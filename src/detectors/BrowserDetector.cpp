@@ -1,8 +1,8 @@
 #include "detectors/BrowserDetector.h"
 
 #include "platform/Workspace.h"
-#include "detectors/BackgroundRefresh.h"
 
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -40,37 +40,24 @@ const char16_t *const kKnownBrowsers[] = {
 // Only its scheme matters.
 constexpr char16_t kSampleLink[] = u"https://example.com/";
 
+void add(const Workspace &workspace, const QString &bundleID, QList<BrowserInfo> &to, QSet<QString> &seen)
+{
+    if (bundleID == ownBundleID() || seen.contains(bundleID))
+        return;
+    // Where several copies are installed, the one the registry prefers for the id is listed.
+    const std::optional<QString> location = workspace.applicationLocation(bundleID);
+    if (!location)
+        return;
+    const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
+    to.append({bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location});
+    seen.insert(bundleID);
+}
+
 } // namespace
 
-BrowserDetector &BrowserDetector::shared()
-{
-    static BrowserDetector instance(systemWorkspace());
-    return instance;
-}
-
 BrowserDetector::BrowserDetector(const Workspace &workspace, QObject *parent)
-    : QObject(parent), m_workspace(workspace)
+    : Detector(workspace, &BrowserDetector::detect, parent)
 {
-}
-
-BrowserDetector::~BrowserDetector() = default;
-
-void BrowserDetector::setBrowsers(QList<BrowserInfo> browsers)
-{
-    m_browsers = std::move(browsers);
-    Q_EMIT browsersChanged();
-}
-
-void BrowserDetector::refresh()
-{
-    const Workspace *workspace = &m_workspace;
-    refreshInBackground(
-        this, [workspace] { return detect(*workspace); }, &BrowserDetector::setBrowsers);
-}
-
-QList<BrowserInfo> BrowserDetector::detect() const
-{
-    return detect(m_workspace);
 }
 
 QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
@@ -89,18 +76,4 @@ QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
         add(workspace, QString::fromUtf16(bundleID), found, seen);
     sortByName(found);
     return found;
-}
-
-void BrowserDetector::add(const Workspace &workspace, const QString &bundleID,
-                          QList<BrowserInfo> &to, QSet<QString> &seen)
-{
-    if (bundleID == ownBundleID() || seen.contains(bundleID))
-        return;
-    // Where several copies are installed, the one the registry prefers for the id is listed.
-    const std::optional<QString> location = workspace.applicationLocation(bundleID);
-    if (!location)
-        return;
-    const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
-    to.append({bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location});
-    seen.insert(bundleID);
 }

@@ -1,69 +1,42 @@
 #include "detectors/InstalledAppDetector.h"
 
 #include "platform/Workspace.h"
-#include "detectors/BackgroundRefresh.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
+
 // Applications lying in an application folder and in its direct subfolders, none deeper.
 constexpr int kScanDepth = 2;
-} // namespace
 
 // One application folder being walked, with what the scan has found so far.
-struct InstalledAppDetector::Walk {
+struct Walk {
     const Workspace &workspace;
     QString folder;
     QSet<QString> &seen;
     QList<AppInfo> &results;
 };
 
-InstalledAppDetector &InstalledAppDetector::shared()
+void addApp(Walk &walk, const QString &relativePath)
 {
-    static InstalledAppDetector instance(systemWorkspace());
-    return instance;
+    const std::optional<BundleInfo> bundle = walk.workspace.bundleInFolder(walk.folder, relativePath);
+    if (!bundle || bundle->identifier.isEmpty())
+        return;
+    const QString &id = bundle->identifier;
+    if (walk.seen.contains(id) || id == ownBundleID())
+        return;
+    // The first location of an identifier wins, also when it is not to be listed: an entry that
+    // is hidden or asks not to be shown overrides the copies in later folders.
+    walk.seen.insert(id);
+    if (bundle->hidden || !bundle->shownToUser)
+        return;
+    const QString fallbackName = QFileInfo(relativePath).completeBaseName();
+    walk.results.append({id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath});
 }
 
-InstalledAppDetector::InstalledAppDetector(const Workspace &workspace, QObject *parent)
-    : QObject(parent), m_workspace(workspace)
-{
-}
-
-InstalledAppDetector::~InstalledAppDetector() = default;
-
-void InstalledAppDetector::setApps(QList<AppInfo> apps)
-{
-    m_apps = std::move(apps);
-    Q_EMIT appsChanged();
-}
-
-void InstalledAppDetector::refresh()
-{
-    const Workspace *workspace = &m_workspace;
-    refreshInBackground(
-        this, [workspace] { return scan(*workspace); }, &InstalledAppDetector::setApps);
-}
-
-QList<AppInfo> InstalledAppDetector::scan() const
-{
-    return scan(m_workspace);
-}
-
-QList<AppInfo> InstalledAppDetector::scan(const Workspace &workspace)
-{
-    QList<AppInfo> results;
-    QSet<QString> seen;
-    const QStringList folders = workspace.applicationFolders();
-    for (const QString &folder : folders) {
-        Walk walk{workspace, folder, seen, results};
-        scanDirectory(walk, QString(), kScanDepth);
-    }
-    sortByName(results);
-    return results;
-}
-
-void InstalledAppDetector::scanDirectory(Walk &walk, const QString &subfolder, int depth)
+void scanDirectory(Walk &walk, const QString &subfolder, int depth)
 {
     if (depth < 1)
         return;
@@ -82,19 +55,22 @@ void InstalledAppDetector::scanDirectory(Walk &walk, const QString &subfolder, i
     }
 }
 
-void InstalledAppDetector::addApp(Walk &walk, const QString &relativePath)
+} // namespace
+
+InstalledAppDetector::InstalledAppDetector(const Workspace &workspace, QObject *parent)
+    : Detector(workspace, &InstalledAppDetector::scan, parent)
 {
-    const std::optional<BundleInfo> bundle = walk.workspace.bundleInFolder(walk.folder, relativePath);
-    if (!bundle || bundle->identifier.isEmpty())
-        return;
-    const QString &id = bundle->identifier;
-    if (walk.seen.contains(id) || id == ownBundleID())
-        return;
-    // The first location of an identifier wins, also when it is not to be listed: an entry that
-    // is hidden or asks not to be shown overrides the copies in later folders.
-    walk.seen.insert(id);
-    if (bundle->hidden || !bundle->shownToUser)
-        return;
-    const QString fallbackName = QFileInfo(relativePath).completeBaseName();
-    walk.results.append({id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath});
+}
+
+QList<AppInfo> InstalledAppDetector::scan(const Workspace &workspace)
+{
+    QList<AppInfo> results;
+    QSet<QString> seen;
+    const QStringList folders = workspace.applicationFolders();
+    for (const QString &folder : folders) {
+        Walk walk{workspace, folder, seen, results};
+        scanDirectory(walk, QString(), kScanDepth);
+    }
+    sortByName(results);
+    return results;
 }

@@ -1,7 +1,8 @@
 #include "intake/DBusService.h"
 
-#include "routing/Link.h"
 #include "intake/ServiceRequests.h"
+#include "intake/URLInterceptor.h"
+#include "routing/Link.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -25,8 +26,9 @@ std::optional<qint64> senderPid(const QDBusConnection &connection, const QDBusMe
 
 } // namespace
 
-ApplicationAdaptor::ApplicationAdaptor(DBusService *parent, ServiceRequests &requests)
-    : QDBusAbstractAdaptor(parent), m_call(*parent), m_requests(requests)
+ApplicationAdaptor::ApplicationAdaptor(DBusService *parent, URLInterceptor &interceptor,
+                                       ServiceRequests &requests)
+    : QDBusAbstractAdaptor(parent), m_call(*parent), m_interceptor(interceptor), m_requests(requests)
 {
 }
 
@@ -39,8 +41,7 @@ void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &)
 {
     // Read before the reply goes out: senders such as `gio open` exit right after it.
     const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
-    for (const QString &uri : uris)
-        m_requests.getURL(uri, pid);
+    m_interceptor.handleGetURLs(uris, pid);
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVariantList &,
@@ -64,14 +65,19 @@ PathwickAdaptor::PathwickAdaptor(DBusService *parent, ServiceRequests &requests)
 
 void PathwickAdaptor::OpenURLs(const QStringList &urls)
 {
+    // All or nothing: the command line that sent them says which one it could not hand over.
+    QList<Link> links;
+    links.reserve(urls.size());
     for (const QString &url : urls) {
-        if (!Link::parse(url)) {
+        std::optional<Link> link = Link::parse(url);
+        if (!link) {
             if (m_call.calledFromDBus())
                 m_call.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not an absolute URL: %1").arg(url));
             return;
         }
+        links.append(std::move(*link));
     }
-    m_requests.openURLs(urls);
+    m_requests.openURLs(links);
 }
 
 void PathwickAdaptor::OpenFiles(const QStringList &paths)
@@ -86,10 +92,11 @@ void PathwickAdaptor::OpenFiles(const QStringList &paths)
     m_requests.openFiles(paths);
 }
 
-DBusService::DBusService(QDBusConnection connection, ServiceRequests &requests, QObject *parent)
+DBusService::DBusService(QDBusConnection connection, URLInterceptor &interceptor,
+                         ServiceRequests &requests, QObject *parent)
     : QObject(parent), m_connection(std::move(connection))
 {
-    new ApplicationAdaptor(this, requests);
+    new ApplicationAdaptor(this, interceptor, requests);
     new PathwickAdaptor(this, requests);
 }
 

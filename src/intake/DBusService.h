@@ -9,6 +9,7 @@
 
 class DBusService;
 class ServiceRequests;
+class URLInterceptor;
 
 namespace PathwickBus {
 inline const QString serviceName = QStringLiteral("com.zorvet.Pathwick");
@@ -22,7 +23,7 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    ApplicationAdaptor(DBusService *parent, ServiceRequests &requests);
+    ApplicationAdaptor(DBusService *parent, URLInterceptor &interceptor, ServiceRequests &requests);
 
 public Q_SLOTS:
     void Activate(const QVariantMap &platformData);
@@ -32,6 +33,7 @@ public Q_SLOTS:
 
 private:
     QDBusContext &m_call;
+    URLInterceptor &m_interceptor;
     ServiceRequests &m_requests;
 };
 
@@ -58,7 +60,9 @@ class DBusService : public QObject, public QDBusContext {
 public:
     enum class Registration { registered, nameTaken, failed };
 
-    DBusService(QDBusConnection connection, ServiceRequests &requests, QObject *parent = nullptr);
+    // The desktop's links go to `interceptor`, everything else to `requests`.
+    DBusService(QDBusConnection connection, URLInterceptor &interceptor, ServiceRequests &requests,
+                QObject *parent = nullptr);
     ~DBusService() override;
 
     // Exports the object, then asks for the name. On failure `message` names the reason, and the

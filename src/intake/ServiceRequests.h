@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "routing/Link.h"
+
+#include <QList>
 #include <QStringList>
 
-#include <optional>
-
-// What the running service is asked to do, by the desktop and by the command line.
+// What the running service is asked to do by its own command line and by the desktop, beyond
+// the desktop's links (which go to the URL interceptor).
 class ServiceRequests {
 public:
     virtual ~ServiceRequests() = default;
-    // One link from the desktop's "open this in the default browser", with the sender's process.
-    virtual void getURL(const QString &text, std::optional<qint64> senderPid) = 0;
     // Links and absolute file paths from the command line; routed without source applications.
-    virtual void openURLs(const QStringList &texts) = 0;
+    virtual void openURLs(const QList<Link> &links) = 0;
     virtual void openFiles(const QStringList &absolutePaths) = 0;
     virtual void activate() = 0;
     virtual void openSettings() = 0;

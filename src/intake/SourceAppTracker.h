@@ -12,7 +12,6 @@ class RunningApplications;
 class SourceAppTracker : public QObject {
     Q_OBJECT
 public:
-    static SourceAppTracker &shared();
     SourceAppTracker(RunningApplications &running, QString ownBundleID, QObject *parent = nullptr);
 
     // Registers once; later calls do nothing.

@@ -1,16 +1,8 @@
 #include "intake/URLInterceptor.h"
 
-#include "platform/RunningApplications.h"
-#include "platform/Workspace.h"
-#include "routing/RulesEngine.h"
 #include "intake/SourceAppTracker.h"
-
-URLInterceptor &URLInterceptor::shared()
-{
-    static URLInterceptor instance(RulesEngine::shared(), SourceAppTracker::shared(),
-                                   systemRunningApplications(), ownBundleID());
-    return instance;
-}
+#include "platform/RunningApplications.h"
+#include "routing/RulesEngine.h"
 
 URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
                                RunningApplications &running, QString ownBundleID)
@@ -18,12 +10,17 @@ URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
 {
 }
 
-void URLInterceptor::handleGetURL(const QString &text, std::optional<qint64> senderPid)
+void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid)
 {
-    const std::optional<Link> link = Link::parse(text);
-    if (!link)
-        return;
-    m_engine.route(*link, sourceApplicationIDs(senderPid));
+    std::optional<QStringList> sources;
+    for (const QString &text : texts) {
+        const std::optional<Link> link = Link::parse(text);
+        if (!link)
+            continue;
+        if (!sources)
+            sources = sourceApplicationIDs(senderPid);
+        m_engine.route(*link, *sources);
+    }
 }
 
 QStringList URLInterceptor::sourceApplicationIDs(std::optional<qint64> senderPid) const

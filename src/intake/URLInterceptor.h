@@ -9,17 +9,18 @@ class RulesEngine;
 class RunningApplications;
 class SourceAppTracker;
 
-// Receives each link the desktop hands to the default browser, works out which applications it
-// may have come from, and routes it.
+// Receives the links the desktop hands to the default browser, works out which applications
+// they may have come from, and routes them.
 class URLInterceptor {
 public:
-    static URLInterceptor &shared();
     URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker, RunningApplications &running,
                    QString ownBundleID);
 
-    // One get-URL event. `senderPid` is the sending process as the bus reports it. Text that is
-    // not an absolute URL is ignored without a trace.
-    void handleGetURL(const QString &text, std::optional<qint64> senderPid);
+    // The links of one call from the desktop, in order, each a get-URL event. `senderPid` is the
+    // calling process as the bus reports it. The source candidates are worked out once for the
+    // call, when it holds a link at all. A text that is not an absolute URL is ignored without a
+    // trace.
+    void handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid);
 
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.
     QStringList sourceApplicationIDs(std::optional<qint64> senderPid) const;

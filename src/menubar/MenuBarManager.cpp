@@ -3,13 +3,8 @@
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
 #include "platform/Scheduler.h"
-#include "menubar/SettingsContent.h"
-#include "ui/Symbols.h"
-#include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
-#include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
+#include "ui/Symbols.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -28,21 +23,11 @@ constexpr QSize kSettingsSize{620, 500};
 constexpr QSize kSettingsMinimumSize{520, 400};
 } // namespace
 
-MenuBarManager &MenuBarManager::shared()
-{
-    // Never destroyed: its windows must not outlive the application object, and the process
-    // ends right after the application does.
-    static MenuBarManager *instance = new MenuBarManager(
-        MenuBarServices{RulesStore::shared(), BrowserDetector::shared(),
-                        InstalledAppDetector::shared(), InterceptDebugStore::shared()},
-        RulesEngine::shared(), Scheduler::mainLoop(), [] { QCoreApplication::quit(); });
-    return *instance;
-}
-
 MenuBarManager::MenuBarManager(const MenuBarServices &services, RulesEngine &engine,
-                               Scheduler &scheduler, std::function<void()> quit, QObject *parent)
+                               Scheduler &scheduler, std::function<void()> quit,
+                               SettingsContent settingsContent, QObject *parent)
     : QObject(parent), m_services(services), m_engine(engine), m_scheduler(scheduler),
-      m_quit(std::move(quit))
+      m_quit(std::move(quit)), m_settingsContent(std::move(settingsContent))
 {
 }
 
@@ -128,7 +113,7 @@ void MenuBarManager::openSettings()
         m_settingsWindow->setWindowTitle(tr("Pathwick — Settings"));
         auto *layout = new QVBoxLayout(m_settingsWindow.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        QWidget *view = makeSettingsView(m_services.store, m_services.detector, m_services.appDetector);
+        QWidget *view = m_settingsContent();
         layout->addWidget(view);
         // Never smaller than 520 x 400, nor than the content needs with the fonts at hand.
         m_settingsWindow->setMinimumSize(kSettingsMinimumSize.expandedTo(view->minimumSizeHint()));
@@ -153,7 +138,7 @@ void MenuBarManager::handleNoFallback()
     m_statusItem->setToolTip(tr("No browser configured"));
     // Each notice schedules its own restore; the first one due brings the normal icon back.
     QSystemTrayIcon *item = m_statusItem;
-    m_scheduler.after(kWarningMs, item, [item, icon = m_normalIcon, text = tr("Pathwick")] {
+    m_scheduler.after(kWarningTime, item, [item, icon = m_normalIcon, text = tr("Pathwick")] {
         item->setIcon(icon);
         item->setToolTip(text);
     });

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "menubar/MenuBarServices.h"
-#include "app/MenuBarHost.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QRectF>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,26 +21,29 @@ class Scheduler;
 
 // Owns what lives in the tray: the status icon, the drop-down panel, the settings window, and
 // the short warning on the icon when a link found no rule and no fallback browser.
-class MenuBarManager : public QObject, public MenuBarHost {
+class MenuBarManager : public QObject {
     Q_OBJECT
 public:
     // How long the warning stays on the icon after each notice.
-    static constexpr int kWarningMs = 3000;
+    static constexpr std::chrono::milliseconds kWarningTime{3000};
 
-    static MenuBarManager &shared();
+    // Makes the settings window's content, once, when the window is first opened.
+    using SettingsContent = std::function<QWidget *()>;
+
     // `quit` ends the program through the application's normal termination.
     MenuBarManager(const MenuBarServices &services, RulesEngine &engine, Scheduler &scheduler,
-                   std::function<void()> quit, QObject *parent = nullptr);
+                   std::function<void()> quit, SettingsContent settingsContent,
+                   QObject *parent = nullptr);
     ~MenuBarManager() override;
 
     // Makes the status icon and starts listening for the no-fallback notice. Once per process.
-    void setup() override;
+    void setup();
     // Hides the panel if it is showing, otherwise opens it with fresh content.
     void togglePopover();
     // Hides the panel and brings the settings window to the front, making it the first time.
-    void openSettings() override;
+    void openSettings();
     // Closes the panel, which ends its watch for clicks outside it.
-    void teardown() override;
+    void teardown();
 
     // Read access for tests and tools.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
@@ -57,6 +60,7 @@ private:
     RulesEngine &m_engine;
     Scheduler &m_scheduler;
     std::function<void()> m_quit;
+    SettingsContent m_settingsContent;
 
     QSystemTrayIcon *m_statusItem = nullptr; // a child of this manager
     std::unique_ptr<QMenu> m_statusMenu;

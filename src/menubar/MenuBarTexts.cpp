@@ -13,15 +13,6 @@ QString tr(const char *text)
 }
 } // namespace
 
-QString ruleTitle(const Rule &rule)
-{
-    if (!rule.name.isEmpty())
-        return rule.name;
-    if (!rule.pattern.isEmpty())
-        return rule.pattern;
-    return tr("App Rule");
-}
-
 QString browserLine(const QString &browserName)
 {
     return tr("→ %1").arg(browserName);

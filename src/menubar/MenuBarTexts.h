@@ -9,8 +9,6 @@ struct Rule;
 // The panel lists at most this many rules; the rest are counted.
 inline constexpr qsizetype kPanelRuleRows = 8;
 
-// A rule's name, else its pattern, else "App Rule". Nothing is trimmed.
-QString ruleTitle(const Rule &rule);
 // "→ " and the browser's display name.
 QString browserLine(const QString &browserName);
 // "+ N more in Settings" for the rules beyond the ones listed, or nothing when all are listed.

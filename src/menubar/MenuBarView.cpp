@@ -5,12 +5,13 @@
 #include "menubar/MenuButton.h"
 #include "ui/PanelStyle.h"
 #include "menubar/StatusDot.h"
+#include "ui/RuleTitle.h"
 #include "routing/InterceptDebugStore.h"
 #include "storage/RulesStore.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ ElidedLabel *label(const QString &name, const QString &text, Text style, const Q
 QLabel *symbol(Symbol which, const QColor &color, int size)
 {
     auto *image = new QLabel;
-    image->setPixmap(drawnSymbol(which, color).pixmap(QSize(size, size), qApp->devicePixelRatio()));
+    image->setPixmap(drawnSymbol(which, color).pixmap(QSize(size, size), qGuiApp->devicePixelRatio()));
     image->setFixedSize(size, size);
     return image;
 }
@@ -88,8 +89,8 @@ MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions
 
     connect(&m_services.store, &RulesStore::rulesChanged, this, &MenuBarView::redraw);
     connect(&m_services.store, &RulesStore::debugModeEnabledChanged, this, &MenuBarView::redraw);
-    connect(&m_services.detector, &BrowserDetector::browsersChanged, this, &MenuBarView::redraw);
-    connect(&m_services.appDetector, &InstalledAppDetector::appsChanged, this, &MenuBarView::redraw);
+    connect(&m_services.detector, &BrowserDetector::recordsChanged, this, &MenuBarView::redraw);
+    connect(&m_services.appDetector, &InstalledAppDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.debugStore, &InterceptDebugStore::lastEventChanged, this, &MenuBarView::redraw);
 }
 

@@ -16,6 +16,3 @@ class NullDesktopIntegration : public DesktopIntegration {
 public:
     void offerAsDefaultBrowser() override {}
 };
-
-// The running system's desktop, provided by the platform backend.
-DesktopIntegration &systemDesktopIntegration();

@@ -1,21 +1,9 @@
-#include "platform/Scheduler.h"
+#include "platform/EventLoopScheduler.h"
 
 #include <QTimer>
 
-namespace {
-
-class MainLoopScheduler : public Scheduler {
-public:
-    void after(int delayMs, QObject *context, std::function<void()> job) override
-    {
-        QTimer::singleShot(delayMs, context, std::move(job));
-    }
-};
-
-} // namespace
-
-Scheduler &Scheduler::mainLoop()
+void EventLoopScheduler::after(std::chrono::milliseconds delay, QObject *context, std::function<void()> job)
 {
-    static MainLoopScheduler instance;
-    return instance;
+    // Qt picks a precise timer for delays under two seconds, as a quiet period of 400 ms wants.
+    QTimer::singleShot(delay, context, std::move(job));
 }

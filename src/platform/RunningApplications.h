@@ -24,7 +24,3 @@ Q_SIGNALS:
     // Another application came to the front. Emitted on the main thread.
     void applicationActivated(const QString &bundleID);
 };
-
-// The running system's, provided by the platform backend: X11 where there is an X server, a null
-// implementation (only process lookups) elsewhere.
-RunningApplications &systemRunningApplications();

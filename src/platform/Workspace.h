@@ -46,8 +46,7 @@ public:
     virtual std::optional<QString> applicationLocation(const QString &bundleID) const = 0;
 
     // The separate process that opens `link` in the application found at `location`.
-    virtual OpenerCommand openerCommand(const QString &location, const QString &bundleID,
-                                        const QString &link) const = 0;
+    virtual OpenerCommand openerCommand(const QString &location, const QString &link) const = 0;
 
     // Bundle identifiers of every application that can open links of `scheme`, in the
     // registry's order.
@@ -73,6 +72,3 @@ public:
         return std::nullopt;
     }
 };
-
-// The running system's workspace, provided by the platform backend.
-Workspace &systemWorkspace();

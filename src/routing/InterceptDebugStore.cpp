@@ -1,11 +1,5 @@
 #include "routing/InterceptDebugStore.h"
 
-InterceptDebugStore &InterceptDebugStore::shared()
-{
-    static InterceptDebugStore instance;
-    return instance;
-}
-
 InterceptDebugStore::InterceptDebugStore(QObject *parent) : QObject(parent) {}
 
 void InterceptDebugStore::setLastEvent(InterceptDebugEvent event)

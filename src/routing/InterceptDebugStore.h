@@ -19,7 +19,6 @@ struct InterceptDebugEvent {
 class InterceptDebugStore : public QObject {
     Q_OBJECT
 public:
-    static InterceptDebugStore &shared();
     explicit InterceptDebugStore(QObject *parent = nullptr);
 
     const std::optional<InterceptDebugEvent> &lastEvent() const { return m_lastEvent; }

@@ -3,9 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <shared_mutex>
 
 #include <unicode/uversion.h>
 
@@ -15,6 +13,7 @@ U_NAMESPACE_END
 
 // Compiled expressions by exact pattern text. Compiled case-insensitively with no other option.
 // A text that does not compile is never kept, so it is compiled again each time it is asked for.
+// Only the main thread routes, so nothing here is guarded.
 class RegexCache {
 public:
     RegexCache();
@@ -23,10 +22,9 @@ public:
     std::shared_ptr<const icu::RegexPattern> cachedRegex(const QString &pattern);
 
     // How many compilations were attempted; lets tests see what was and was not cached.
-    int compileCount() const { return m_compiles.load(); }
+    int compileCount() const { return m_compiles; }
 
 private:
-    mutable std::shared_mutex m_lock;
     QHash<QString, std::shared_ptr<const icu::RegexPattern>> m_cache;
-    std::atomic<int> m_compiles{0};
+    int m_compiles = 0;
 };

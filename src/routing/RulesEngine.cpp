@@ -1,21 +1,18 @@
 #include "routing/RulesEngine.h"
 
-#include "platform/Workspace.h"
-#include "platform/linux/BrowserLauncher.h"
+#include "routing/IcuText.h"
 #include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
 #include "routing/Logging.h"
+#include "routing/RuleSource.h"
 #include "routing/TextCase.h"
-#include "storage/RulesStore.h"
 
 #include <unicode/regex.h>
 
 #include <string_view>
 
 namespace {
-std::u16string_view view(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())};
-}
+using IcuText::view;
 
 // Which ASCII characters a text holds. A text can only contain a piece whose characters it holds
 // too, and this test is far cheaper than the search it saves.
@@ -49,7 +46,7 @@ struct Needle {
     void set(QString value)
     {
         text = std::move(value);
-        view = ::view(text);
+        view = IcuText::view(text);
         chars = AsciiSet::of(view);
     }
     bool foundIn(std::u16string_view haystack, const AsciiSet &haystackChars) const
@@ -168,9 +165,7 @@ struct RulesEngine::LinkForms {
     const icu::UnicodeString &icu()
     {
         if (!icuText) {
-            // A read-only alias of the link's own UTF-16 buffer; no copy.
-            icuText.emplace(false, reinterpret_cast<const UChar *>(link.text.utf16()),
-                            int32_t(link.text.size()));
+            icuText.emplace(IcuText::alias(link.text));
         }
         return *icuText;
     }
@@ -187,16 +182,9 @@ QString RouteDecision::text() const
     return {};
 }
 
-RulesEngine &RulesEngine::shared()
-{
-    static RulesEngine instance(RulesStore::shared(), InterceptDebugStore::shared(),
-                                BrowserLauncher::shared(), ownBundleID());
-    return instance;
-}
-
-RulesEngine::RulesEngine(RulesStore &store, InterceptDebugStore &debugStore, Launcher &launcher,
+RulesEngine::RulesEngine(const RuleSource &rules, InterceptDebugStore &debugStore, Launcher &launcher,
                          QString ownBundleID, QObject *parent)
-    : QObject(parent), m_store(store), m_debugStore(debugStore), m_launcher(launcher),
+    : QObject(parent), m_rules(rules), m_debugStore(debugStore), m_launcher(launcher),
       m_ownBundleID(std::move(ownBundleID))
 {
 }
@@ -216,7 +204,7 @@ void RulesEngine::route(const Link &link, const QStringList &sourceAppIDs)
 
 RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceAppIDs)
 {
-    const QList<Rule> &rules = m_store.rules();
+    const QList<Rule> &rules = m_rules.rules();
     if (!m_compiledFrom.isSharedWith(rules))
         compile(rules);
 
@@ -237,7 +225,7 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
         }
     }
     RouteDecision decision;
-    decision.targetBundleID = m_store.fallbackBrowserID();
+    decision.targetBundleID = m_rules.fallbackBrowserID();
     decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
                                                          : RouteDecision::Outcome::fallback;
     return decision;

@@ -14,7 +14,7 @@
 
 class InterceptDebugStore;
 class Launcher;
-class RulesStore;
+class RuleSource;
 
 // What the engine decided for one link, with the reason.
 struct RouteDecision {
@@ -37,8 +37,8 @@ public:
     // sensible expression, short enough that a runaway one cannot stall the program.
     static constexpr int kRegexTimeLimit = 5;
 
-    static RulesEngine &shared();
-    RulesEngine(RulesStore &store, InterceptDebugStore &debugStore, Launcher &launcher,
+    // `rules` is read afresh for every link. Links whose target is `ownBundleID` are not opened.
+    RulesEngine(const RuleSource &rules, InterceptDebugStore &debugStore, Launcher &launcher,
                 QString ownBundleID, QObject *parent = nullptr);
     ~RulesEngine() override;
 
@@ -62,13 +62,13 @@ private:
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
     void open(const QString &linkText, const QString &bundleID);
 
-    RulesStore &m_store;
+    const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;
     Launcher &m_launcher;
     QString m_ownBundleID;
     RegexCache m_regexCache;
 
-    // The rules as last compiled; the store's list is re-checked on every link, and a list that
+    // The rules as last compiled; the source's list is re-checked on every link, and a list that
     // no longer shares data with this one is compiled afresh.
     QList<Rule> m_compiledFrom;
     std::vector<CompiledRule> m_compiled;

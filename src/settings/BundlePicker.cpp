@@ -12,19 +12,19 @@ namespace {
 constexpr int kPlaceholderIndex = 0;
 constexpr int kFirstRecordIndex = 2;
 
-template <typename Record>
-QList<BundlePicker::Entry> entriesOf(const QList<Record> &records)
+QList<BundlePicker::Entry> entriesOf(const QList<AppRecord> &records)
 {
     QList<BundlePicker::Entry> entries;
     entries.reserve(records.size());
-    for (const Record &record : records)
+    for (const AppRecord &record : records)
         entries.append({record.id, record.name});
     return entries;
 }
 
 } // namespace
 
-BundlePicker::BundlePicker(const QString &placeholder, Binding<QString> selected, QWidget *parent)
+BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
+                           QWidget *parent)
     : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected))
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -34,6 +34,9 @@ BundlePicker::BundlePicker(const QString &placeholder, Binding<QString> selected
         showChosen();
     });
     rebuild();
+    const auto fill = [this, &detector] { setEntries(entriesOf(detector.records())); };
+    connect(&detector, &Detector::recordsChanged, this, fill);
+    fill();
 }
 
 void BundlePicker::setEntries(QList<Entry> entries)
@@ -111,18 +114,12 @@ QList<std::optional<QString>> BundlePicker::tags() const
 
 BrowserPicker::BrowserPicker(BrowserDetector &detector, const QString &placeholder,
                              Binding<QString> selected, QWidget *parent)
-    : BundlePicker(placeholder, std::move(selected), parent)
+    : BundlePicker(detector, placeholder, std::move(selected), parent)
 {
-    auto fill = [this, &detector] { setEntries(entriesOf(detector.browsers())); };
-    connect(&detector, &BrowserDetector::browsersChanged, this, fill);
-    fill();
 }
 
 AppPicker::AppPicker(InstalledAppDetector &appDetector, const QString &placeholder,
                      Binding<QString> selected, QWidget *parent)
-    : BundlePicker(placeholder, std::move(selected), parent)
+    : BundlePicker(appDetector, placeholder, std::move(selected), parent)
 {
-    auto fill = [this, &appDetector] { setEntries(entriesOf(appDetector.apps())); };
-    connect(&appDetector, &InstalledAppDetector::appsChanged, this, fill);
-    fill();
 }

@@ -6,13 +6,14 @@
 #include <QList>
 #include <QString>
 
-class AppPicker;
 class BrowserDetector;
+class Detector;
 class InstalledAppDetector;
 
 // A pop-up chooser of one bundle identifier held by its caller: the placeholder entry (tag ""),
-// a separator, then one entry per record. It writes only when the user picks an entry; a bound
-// identifier that matches no entry shows no chosen entry and is left as it is.
+// a separator, then one entry per record of the detector, refilled whenever its list changes.
+// It writes only when the user picks an entry; a bound identifier that matches no entry shows no
+// chosen entry and is left as it is.
 class BundlePicker : public QComboBox {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
         QString name;
     };
 
-    BundlePicker(const QString &placeholder, Binding<QString> selected, QWidget *parent = nullptr);
+    BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
+                 QWidget *parent = nullptr);
 
     // Re-reads the bound value; call when it changed elsewhere.
     void refresh();
@@ -29,10 +31,10 @@ public:
     QList<std::optional<QString>> tags() const;
 
 protected:
-    void setEntries(QList<Entry> entries);
     void changeEvent(QEvent *event) override;
 
 private:
+    void setEntries(QList<Entry> entries);
     void rebuild();
     void showChosen();
 

@@ -1,5 +1,6 @@
 #include "settings/RegexValidation.h"
 
+#include "routing/IcuText.h"
 #include "routing/Rule.h"
 
 #include <QCoreApplication>
@@ -89,10 +90,8 @@ std::optional<QString> regexError(const QString &pattern)
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError{};
         parseError.offset = -1;
-        const icu::UnicodeString source(reinterpret_cast<const UChar *>(value.utf16()),
-                                        int32_t(value.size()));
         std::unique_ptr<icu::RegexPattern> compiled(
-            icu::RegexPattern::compile(source, 0, parseError, status));
+            icu::RegexPattern::compile(IcuText::alias(value), 0, parseError, status));
         if (U_FAILURE(status) || !compiled) {
             const QString description = regexErrorDescription(status, parseError.offset);
             return tr("Invalid regex '%1': %2").arg(value, description);

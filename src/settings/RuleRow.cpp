@@ -70,8 +70,8 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     m_opacity = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(m_opacity);
 
-    connect(&detector, &BrowserDetector::browsersChanged, this, &RuleRow::rebuildDetail);
-    connect(&appDetector, &InstalledAppDetector::appsChanged, this, &RuleRow::rebuildDetail);
+    connect(&detector, &BrowserDetector::recordsChanged, this, &RuleRow::rebuildDetail);
+    connect(&appDetector, &InstalledAppDetector::recordsChanged, this, &RuleRow::rebuildDetail);
     setRule(rule);
 }
 

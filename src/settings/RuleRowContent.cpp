@@ -1,5 +1,7 @@
 #include "settings/RuleRowContent.h"
 
+#include "ui/RuleTitle.h"
+
 #include <QCoreApplication>
 
 RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,

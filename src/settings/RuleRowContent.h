@@ -1,8 +1,7 @@
 #pragma once
 
-#include "menubar/MenuBarTexts.h"
+#include "detectors/AppRecord.h"
 #include "routing/Rule.h"
-#include "detectors/AppRecords.h"
 
 #include <QList>
 #include <QString>

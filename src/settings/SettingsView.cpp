@@ -48,12 +48,6 @@ protected:
 } // namespace
 
 SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
-                           InstalledAppDetector &appDetector, QWidget *parent)
-    : SettingsView(store, detector, appDetector, systemDesktopIntegration(), parent)
-{
-}
-
-SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
                            InstalledAppDetector &appDetector, DesktopIntegration &desktop,
                            QWidget *parent)
     : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),

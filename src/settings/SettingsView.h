@@ -22,9 +22,7 @@ class TipsBanner;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
-                 QWidget *parent = nullptr);
-    // With the desktop to ask for becoming the default browser.
+    // `desktop` is asked for becoming the default browser.
     SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
                  DesktopIntegration &desktop, QWidget *parent = nullptr);
     ~SettingsView() override;

@@ -1,38 +1,24 @@
 #include "storage/RulesStore.h"
 
+#include "platform/Scheduler.h"
+
 #include <QSettings>
 
 #include <algorithm>
 
-RulesStore &RulesStore::shared()
-{
-    // Named here rather than taken from the application object, so that every process of the
-    // program (and the tests' helpers) reach the same file. On macOS these names give the
-    // defaults domain com.zorvet.Pathwick.
-    static RulesStore instance(std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zorvet"),
-        QStringLiteral("Pathwick")));
-    return instance;
-}
-
 RulesStore::RulesStore(QObject *parent) : QObject(parent) {}
 
-RulesStore::RulesStore(std::unique_ptr<QSettings> settings, std::chrono::milliseconds saveDelay,
-                       QObject *parent)
-    : QObject(parent), m_settings(std::move(settings))
+RulesStore::RulesStore(std::unique_ptr<QSettings> settings, Scheduler &scheduler,
+                       std::chrono::milliseconds saveDelay, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_scheduler(&scheduler), m_saveDelay(saveDelay)
 {
     if (!m_settings)
         return;
     // A crash or power cut mid-save must leave the old file, never a half-written one.
     m_settings->setAtomicSyncRequired(true);
     load();
-    // Built only after loading, so that nothing done while loading goes through the delay.
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setTimerType(Qt::PreciseTimer);
-    m_saveTimer.setInterval(saveDelay);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { performSave(); });
-    m_saveCancellable = connect(this, &RulesStore::saveSubject, &m_saveTimer,
-                                qOverload<>(&QTimer::start));
+    // Connected only after loading, so that nothing done while loading goes through the delay.
+    m_saveCancellable = connect(this, &RulesStore::saveSubject, this, &RulesStore::scheduleSave);
 }
 
 RulesStore::~RulesStore() = default;
@@ -92,6 +78,15 @@ void RulesStore::moveRule(const QUuid &id, qsizetype to)
 void RulesStore::requestSave()
 {
     Q_EMIT saveSubject();
+}
+
+void RulesStore::scheduleSave()
+{
+    m_pendingSave = std::make_unique<QObject>();
+    m_scheduler->after(m_saveDelay, m_pendingSave.get(), [this] {
+        m_pendingSave.reset();
+        performSave();
+    });
 }
 
 qsizetype RulesStore::indexOf(const QUuid &id) const

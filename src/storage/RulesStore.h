@@ -1,12 +1,12 @@
 #pragma once
 
 #include "routing/Rule.h"
+#include "routing/RuleSource.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 
@@ -15,13 +15,14 @@
 #include <optional>
 
 class QSettings;
+class Scheduler;
 
 // The single in-memory home of the user's settings: the ordered rules, the fallback browser and
 // the two switches. Every setter publishes its change, also when the value is equal. Setters do
 // not request a save; `add`, `update`, `moveRule` do, and every other writer calls
 // `requestSave()` right after its change. A store built on a settings object loads from it once,
 // at construction, and turns each burst of save requests into one save after a quiet period.
-class RulesStore : public QObject {
+class RulesStore : public QObject, public RuleSource {
     Q_OBJECT
 public:
     static inline const QString rulesKey = QStringLiteral("com.zorvet.Pathwick.rules.v2");
@@ -35,19 +36,17 @@ public:
         QStringLiteral("com.zorvet.Pathwick.rules.v2.unreadable");
     static constexpr std::chrono::milliseconds defaultSaveDelay{400};
 
-    // Kept in the user's settings file, $XDG_CONFIG_HOME/zorvet/Pathwick.conf on Linux.
-    static RulesStore &shared();
     // A store that keeps nothing on disk.
     explicit RulesStore(QObject *parent = nullptr);
-    // Loads from `settings` now and saves there `saveDelay` after the last of a burst of requests.
-    explicit RulesStore(std::unique_ptr<QSettings> settings,
-                        std::chrono::milliseconds saveDelay = defaultSaveDelay,
-                        QObject *parent = nullptr);
+    // Loads from `settings` now and saves there `saveDelay` after the last of a burst of requests,
+    // as `scheduler` measures it. The program's settings are UserSettings::open().
+    RulesStore(std::unique_ptr<QSettings> settings, Scheduler &scheduler,
+               std::chrono::milliseconds saveDelay = defaultSaveDelay, QObject *parent = nullptr);
     ~RulesStore() override;
 
-    const QList<Rule> &rules() const { return m_rules; }
+    const QList<Rule> &rules() const override { return m_rules; }
     void setRules(QList<Rule> rules);
-    const QString &fallbackBrowserID() const { return m_fallbackBrowserID; }
+    const QString &fallbackBrowserID() const override { return m_fallbackBrowserID; }
     void setFallbackBrowserID(const QString &id);
     bool debugModeEnabled() const { return m_debugModeEnabled; }
     void setDebugModeEnabled(bool enabled);
@@ -78,6 +77,8 @@ Q_SIGNALS:
 
 private:
     qsizetype indexOf(const QUuid &id) const;
+    // Starts the quiet period afresh; the save follows at its end.
+    void scheduleSave();
     void load();
     // Returns whether the rules entry was written.
     bool performSave();
@@ -89,7 +90,10 @@ private:
     bool m_showTipsEnabled = true;
 
     std::unique_ptr<QSettings> m_settings;
-    QTimer m_saveTimer;
+    Scheduler *m_scheduler = nullptr;
+    std::chrono::milliseconds m_saveDelay{0};
+    // The context of the save that waits for its quiet period; replacing it cancels that save.
+    std::unique_ptr<QObject> m_pendingSave;
     QMetaObject::Connection m_saveCancellable;
     // What `rulesKey` held at load when it did not give the rules; copied before it is replaced.
     std::optional<QVariant> m_unreadableRules;

@@ -104,6 +104,6 @@ void RulesStore::flush()
 void RulesStore::saveNow()
 {
     QObject::disconnect(m_saveCancellable);
-    m_saveTimer.stop();
+    m_pendingSave.reset();
     performSave();
 }

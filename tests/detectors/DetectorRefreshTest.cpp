@@ -32,7 +32,7 @@ public:
             return std::nullopt; // the known browsers are not installed
         return QStringLiteral("/apps/") + id + QStringLiteral(".desktop");
     }
-    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
+    OpenerCommand openerCommand(const QString &, const QString &) const override
     {
         return {};
     }
@@ -80,7 +80,7 @@ protected:
     {
         // Overlapping detections need two threads even on a one-processor machine.
         QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        QObject::connect(detector.get(), &BrowserDetector::browsersChanged, [this] {
+        QObject::connect(detector.get(), &BrowserDetector::recordsChanged, [this] {
             ++changes;
             changedOn = QThread::currentThread();
         });
@@ -156,7 +156,7 @@ TEST(AppRefresh, PublishesTheScanOnceOnTheMainThread)
     InstalledAppDetector detector(workspace);
     int changes = 0;
     QThread *changedOn = nullptr;
-    QObject::connect(&detector, &InstalledAppDetector::appsChanged, [&] {
+    QObject::connect(&detector, &InstalledAppDetector::recordsChanged, [&] {
         ++changes;
         changedOn = QThread::currentThread();
     });

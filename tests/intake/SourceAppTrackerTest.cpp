@@ -1,6 +1,6 @@
 #include "intake/SourceAppTracker.h"
 
-#include "platform/RunningApplications.h"
+#include "support/FakeRunningApplications.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -10,18 +10,6 @@
 namespace {
 
 const QString kOwnID = QStringLiteral("com.zorvet.Pathwick");
-
-class FakeRunningApplications : public RunningApplications {
-public:
-    std::optional<QString> bundleIDForProcess(qint64) const override { return std::nullopt; }
-    std::optional<QString> frontmostBundleID() const override { return std::nullopt; }
-    void startWatchingActivations() override { ++watchCalls; }
-
-    void activate(const QString &id) { Q_EMIT applicationActivated(id); }
-    int listeners() const { return receivers(SIGNAL(applicationActivated(QString))); }
-
-    int watchCalls = 0;
-};
 
 void drainEvents()
 {

@@ -1,13 +1,12 @@
-#include "platform/RunningApplications.h"
-#include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
-#include "routing/RulesEngine.h"
-#include "storage/RulesStore.h"
 #include "intake/SourceAppTracker.h"
 #include "intake/URLInterceptor.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "support/FakeRunningApplications.h"
+#include "support/RecordingLauncher.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -15,25 +14,13 @@ namespace {
 
 const QString kOwn = QStringLiteral("com.zorvet.Pathwick");
 
-class FakeRunning : public RunningApplications {
-public:
-    QHash<qint64, QString> processes;
-    std::optional<QString> frontmost;
-    std::optional<QString> bundleIDForProcess(qint64 pid) const override
-    {
-        return processes.contains(pid) ? std::optional<QString>(processes.value(pid)) : std::nullopt;
-    }
-    std::optional<QString> frontmostBundleID() const override { return frontmost; }
-    void startWatchingActivations() override {}
-};
-
 class InterceptorTest : public ::testing::Test {
 protected:
     RulesStore store;
     InterceptDebugStore debug;
-    NullLauncher launcher;
+    RecordingLauncher launcher;
     RulesEngine engine{store, debug, launcher, kOwn};
-    FakeRunning running;
+    FakeRunningApplications running;
     SourceAppTracker tracker{running, kOwn};
     URLInterceptor interceptor{engine, tracker, running, kOwn};
 };
@@ -56,7 +43,7 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
         {"nothing known", std::nullopt, std::nullopt, std::nullopt, {}},
     };
     for (const Case &c : cases) {
-        FakeRunning apps;
+        FakeRunningApplications apps;
         SourceAppTracker appTracker(apps, kOwn);
         URLInterceptor withApps(engine, appTracker, apps, kOwn);
         if (c.sender)
@@ -72,15 +59,24 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
     }
 }
 
-TEST_F(InterceptorTest, RoutesParsedLinksAndIgnoresTheRestWithoutTrace)
+TEST_F(InterceptorTest, RoutesTheLinksOfACallInOrderAndIgnoresTheRestWithoutTrace)
 {
     store.setFallbackBrowserID(QStringLiteral("fallback"));
     running.processes.insert(7, QStringLiteral("org.example.Mail"));
-    interceptor.handleGetURL(QStringLiteral("https://example.com/"), 7);
+    interceptor.handleGetURLs({QStringLiteral("https://example.com/1"), QStringLiteral("not a url"),
+                               QStringLiteral("https://example.com/2")},
+                              7);
+    ASSERT_EQ(launcher.launches.size(), 2);
+    EXPECT_EQ(launcher.launches[0].link, "https://example.com/1");
+    EXPECT_EQ(launcher.launches[1].link, "https://example.com/2");
     ASSERT_TRUE(debug.lastEvent());
     EXPECT_EQ(debug.lastEvent()->sourceAppIDs, QStringList{"org.example.Mail"});
+    // The sender is looked up once for the whole call.
+    EXPECT_EQ(running.processLookups, 1);
+
     const InterceptDebugEvent before = *debug.lastEvent();
-    for (const char *text : {"", "not a url", "https://exa mple.com/", "relative/path"})
-        interceptor.handleGetURL(QString::fromUtf8(text), 7);
+    interceptor.handleGetURLs({"", "not a url", "https://exa mple.com/", "relative/path"}, 7);
     EXPECT_EQ(*debug.lastEvent(), before);
+    EXPECT_EQ(launcher.launches.size(), 2);
+    EXPECT_EQ(running.processLookups, 1); // nothing to route, nobody to look up
 }

@@ -1,78 +1,21 @@
 #pragma once
 
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
+#include "menubar/MenuBarManager.h"
 #include "menubar/MenuBarServices.h"
-#include "platform/Scheduler.h"
-#include "platform/Workspace.h"
 #include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
 #include "routing/Link.h"
 #include "routing/Rule.h"
 #include "routing/RulesEngine.h"
+#include "settings/SettingsView.h"
 #include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
+#include "support/FakeScheduler.h"
+#include "support/NoWorkspace.h"
+#include "support/RecordingDesktop.h"
+#include "support/RecordingLauncher.h"
 
 #include <QList>
-#include <QPointer>
-
-#include <functional>
-#include <vector>
-
-// Detectors here are only ever given lists; nothing asks the system.
-class NoWorkspace : public Workspace {
-public:
-    std::optional<QString> applicationLocation(const QString &) const override { return std::nullopt; }
-    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
-    {
-        return {};
-    }
-};
-
-class RecordingLauncher : public Launcher {
-public:
-    void open(const QString &link, const QString &bundleID) override { opened.append({link, bundleID}); }
-    QList<std::pair<QString, QString>> opened;
-};
-
-// A clock that moves only when told to, running the jobs that fall due in their order.
-class FakeScheduler : public Scheduler {
-public:
-    void after(int delayMs, QObject *context, std::function<void()> job) override
-    {
-        m_jobs.push_back({m_now + delayMs, m_sequence++, context, std::move(job)});
-    }
-    void advanceTo(qint64 ms)
-    {
-        for (;;) {
-            auto next = m_jobs.end();
-            for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
-                if (it->due <= ms && (next == m_jobs.end() || it->due < next->due
-                                      || (it->due == next->due && it->sequence < next->sequence)))
-                    next = it;
-            }
-            if (next == m_jobs.end())
-                break;
-            Job job = std::move(*next);
-            m_jobs.erase(next);
-            m_now = job.due;
-            if (job.context)
-                job.run();
-        }
-        m_now = ms;
-    }
-    qint64 now() const { return m_now; }
-
-private:
-    struct Job {
-        qint64 due;
-        int sequence;
-        QPointer<QObject> context;
-        std::function<void()> run;
-    };
-    qint64 m_now = 0;
-    int m_sequence = 0;
-    std::vector<Job> m_jobs;
-};
 
 // The shared objects of the tray, made afresh for each test.
 struct MenuBarFixture {
@@ -84,6 +27,11 @@ struct MenuBarFixture {
     MenuBarServices services{store, detector, appDetector, debugStore};
     RecordingLauncher launcher;
     RulesEngine engine{store, debugStore, launcher, ownBundleID()};
+    RecordingDesktop desktop;
+    // The program's settings window content over these objects.
+    MenuBarManager::SettingsContent settingsContent = [this] {
+        return new SettingsView(store, detector, appDetector, desktop);
+    };
 };
 
 inline Rule makeRule(const QString &name, const QString &pattern, const QString &browser,

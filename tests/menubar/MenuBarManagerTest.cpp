@@ -20,7 +20,7 @@ protected:
     MenuBarFixture f;
     FakeScheduler scheduler;
     int quitCalls = 0;
-    MenuBarManager manager{f.services, f.engine, scheduler, [this] { ++quitCalls; }};
+    MenuBarManager manager{f.services, f.engine, scheduler, [this] { ++quitCalls; }, f.settingsContent};
 
     bool panelVisible() const { return manager.panel() && manager.panel()->isVisible(); }
     MenuButton *panelButton(const QString &title) const
@@ -191,12 +191,12 @@ TEST_F(ManagerTest, WarningIconShowsOnALaterTurnAndLeavesThreeSecondsAfterTheFir
     for (const Scenario &s : scenarios) {
         MenuBarFixture fixture;
         FakeScheduler clock;
-        MenuBarManager subject(fixture.services, fixture.engine, clock, [] {});
+        MenuBarManager subject(fixture.services, fixture.engine, clock, [] {}, fixture.settingsContent);
         subject.setup();
         QSystemTrayIcon *item = subject.statusItem();
         const qint64 normal = item->icon().cacheKey();
         for (const Step &step : s.steps) {
-            clock.advanceTo(step.at);
+            clock.advanceTo(std::chrono::milliseconds(step.at));
             if (step.notice) {
                 const bool before = item->icon().cacheKey() != normal;
                 fixture.engine.route(linkTo("https://nowhere.example/"), {});
@@ -208,7 +208,7 @@ TEST_F(ManagerTest, WarningIconShowsOnALaterTurnAndLeavesThreeSecondsAfterTheFir
             EXPECT_EQ(item->toolTip(), step.warning ? "No browser configured" : "Pathwick")
                 << s.what << " at " << step.at;
         }
-        EXPECT_TRUE(fixture.launcher.opened.isEmpty());
+        EXPECT_TRUE(fixture.launcher.launches.isEmpty());
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(ManagerTest, WithoutATrayOneLogLineAndRoutingGoesOn)
 
     f.store.setFallbackBrowserID("firefox");
     f.engine.route(linkTo("https://example.com/"), {});
-    ASSERT_EQ(f.launcher.opened.size(), 1);
-    EXPECT_EQ(f.launcher.opened[0].second, "firefox");
+    ASSERT_EQ(f.launcher.launches.size(), 1);
+    EXPECT_EQ(f.launcher.launches[0].bundleID, "firefox");
     manager.openSettings();
     EXPECT_TRUE(manager.settingsWindow()->isVisible());
     EXPECT_EQ(log.messages("com.zorvet.Pathwick.menubar").size(), 1);

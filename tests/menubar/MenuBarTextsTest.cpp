@@ -1,5 +1,6 @@
 #include "MenuBarFixture.h"
 #include "menubar/MenuBarTexts.h"
+#include "ui/RuleTitle.h"
 
 #include <gtest/gtest.h>
 

@@ -123,7 +123,7 @@ TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
 
     MenuBarFixture f;
     FakeScheduler scheduler;
-    MenuBarManager manager(f.services, f.engine, scheduler, [] {});
+    MenuBarManager manager(f.services, f.engine, scheduler, [] {}, f.settingsContent);
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     manager.setup();
     ASSERT_TRUE(waitUntil([&] { return !host.watcher()->items().isEmpty(); }));

@@ -60,7 +60,7 @@ TEST(XEmbedTray, ClicksOnTheIconOpenAndCloseThePanelBelowIt)
 
     MenuBarFixture f;
     FakeScheduler scheduler;
-    MenuBarManager manager(f.services, f.engine, scheduler, [] {});
+    MenuBarManager manager(f.services, f.engine, scheduler, [] {}, f.settingsContent);
     manager.setup();
     QSystemTrayIcon *item = manager.statusItem();
     ASSERT_TRUE(waitUntil([&] { return item->geometry().isValid() && item->geometry().top() >= 0; }));

@@ -1,5 +1,7 @@
-#include "platform/linux/LinuxWorkspace.h"
+#include "platform/EventLoopScheduler.h"
 #include "platform/linux/BrowserLauncher.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
@@ -28,7 +30,7 @@ public:
             return std::nullopt;
         return QStringLiteral("/apps/") + id + QStringLiteral(".desktop");
     }
-    OpenerCommand openerCommand(const QString &location, const QString &id, const QString &link) const override
+    OpenerCommand openerCommand(const QString &location, const QString &link) const override
     {
         return {program, {QStringLiteral("-c"), script, QStringLiteral("opener"), location, link}};
     }
@@ -38,7 +40,8 @@ class LauncherLog : public ::testing::Test {
 protected:
     LogCapture log;
     ScriptedWorkspace workspace;
-    BrowserLauncher launcher{workspace};
+    FakeScheduler clock;
+    BrowserLauncher launcher{workspace, clock};
 
     // Waits for the launcher's one line about this launch.
     LogCapture::Entry onlyLine()
@@ -88,7 +91,7 @@ TEST_F(LauncherLog, ReportsEachOutcomeOnceAtItsLevel)
 TEST_F(LauncherLog, AnOpenerThatCannotStartIsNamedAndGivesUpItsPlace)
 {
     workspace.program = QStringLiteral("/nonexistent/opener");
-    BrowserLauncher oneAtATime(workspace, 1);
+    BrowserLauncher oneAtATime(workspace, clock, 1);
     oneAtATime.open(QStringLiteral("https://x.example/1"), QStringLiteral("app"));
     oneAtATime.open(QStringLiteral("https://x.example/2"), QStringLiteral("app"));
     ASSERT_TRUE(waitUntil([&] { return log.entries(kCategory).size() == 2; }));
@@ -102,7 +105,7 @@ TEST_F(LauncherLog, AnOpenerThatCannotStartIsNamedAndGivesUpItsPlace)
 TEST_F(LauncherLog, ReturnsBeforeTheOpenerEndsAlsoWhenLinksMustWait)
 {
     workspace.script = QStringLiteral("sleep 1");
-    BrowserLauncher oneAtATime(workspace, 1);
+    BrowserLauncher oneAtATime(workspace, clock, 1);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 3; ++i)
@@ -123,7 +126,7 @@ TEST_F(LauncherLog, OpenersBeyondTheBoundWaitAndStartInTheOrderOfTheLinks)
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("running")));
         LogCapture fresh;
-        BrowserLauncher launcher(workspace, bound);
+        BrowserLauncher launcher(workspace, clock, bound);
         QStringList links;
         for (int i = 0; i < 12; ++i) {
             links << QString::number(i);
@@ -162,11 +165,18 @@ TEST_F(LauncherLog, OpenersBeyondTheBoundWaitAndStartInTheOrderOfTheLinks)
 
 TEST_F(LauncherLog, AnOpenerThatHangsGivesUpItsPlaceAndRunsOn)
 {
-    workspace.script = QStringLiteral("case \"$2\" in *hangs*) sleep 3;; esac");
-    BrowserLauncher oneAtATime(workspace, 1, std::chrono::milliseconds(300));
+    // The hanging opener ends only when the test lets it.
+    QTemporaryDir dir;
+    const QString release = dir.filePath(QStringLiteral("release"));
+    workspace.script = QStringLiteral("case \"$2\" in *hangs*) while [ ! -e '%1' ]; do sleep 0.02; done;; esac").arg(release);
+    BrowserLauncher oneAtATime(workspace, clock, 1);
     oneAtATime.open(QStringLiteral("https://hangs.example/"), QStringLiteral("app"));
     oneAtATime.open(QStringLiteral("https://quick.example/"), QStringLiteral("app"));
     const auto ours = [&] { return log.messages(kCategory).filter(QRegularExpression("//(hangs|quick)\\.example/")); };
+    clock.advanceBy(BrowserLauncher::kSlowOpener);
+    ASSERT_TRUE(waitUntil([&] { return ours().size() == 1; }, 10000));
+    QFile marker(release);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     ASSERT_TRUE(waitUntil([&] { return ours().size() == 2; }, 10000));
     EXPECT_EQ(ours(), (QStringList{"Successfully opened https://quick.example/ in app", "Successfully opened https://hangs.example/ in app"}));
 }
@@ -189,7 +199,8 @@ TEST(LauncherGio, DeliversTheLinkUnchangedToTheApplication)
     xdg.addBrowser(QStringLiteral("org.example.Fake"), QStringLiteral("Fake"));
     xdg.exportEnvironment(); // this process has not used GIO yet
     LinuxWorkspace workspace;
-    BrowserLauncher launcher(workspace);
+    EventLoopScheduler scheduler;
+    BrowserLauncher launcher(workspace, scheduler);
     LogCapture log;
 
     const QStringList links{
@@ -239,7 +250,8 @@ TEST(LauncherGio, TheStartedBrowserIsMarkedAsItsOwnApplication)
     qputenv("GIO_LAUNCHED_DESKTOP_FILE", "/usr/share/applications/com.zorvet.Pathwick.desktop");
     qputenv("GIO_LAUNCHED_DESKTOP_FILE_PID", QByteArray::number(QCoreApplication::applicationPid()));
     LinuxWorkspace workspace;
-    BrowserLauncher launcher(workspace);
+    EventLoopScheduler scheduler;
+    BrowserLauncher launcher(workspace, scheduler);
     launcher.open(QStringLiteral("https://example.com/"), QStringLiteral("org.example.Marked"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(out); }, 10000));
     QFile record(out);

@@ -177,14 +177,13 @@ TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)
     proc.add(802, {.parent = 801});
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), proc.processDir(802) + QStringLiteral("/root/.flatpak-info")));
     EXPECT_EQ(proc.resolve(802), std::nullopt);
-
 }
 
-TEST(SystemRunningApplications, WithoutAGuiApplicationOnlyProcessesAreKnown)
+TEST(ProcessRunningApplications, WithoutAGuiApplicationOnlyProcessesAreKnown)
 {
-    RunningApplications &running = systemRunningApplications();
-    EXPECT_NE(dynamic_cast<ProcessRunningApplications *>(&running), nullptr);
-    EXPECT_EQ(dynamic_cast<X11RunningApplications *>(&running), nullptr);
+    const ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
+    EXPECT_EQ(X11RunningApplications::forQtConnection(resolver), nullptr);
+    ProcessRunningApplications running(resolver);
     EXPECT_EQ(running.frontmostBundleID(), std::nullopt);
     EXPECT_EQ(running.bundleIDForProcess(QCoreApplication::applicationPid()), ownBundleID());
     running.startWatchingActivations();

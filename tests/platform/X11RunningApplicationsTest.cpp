@@ -146,9 +146,11 @@ protected:
 
 } // namespace
 
-TEST(X11RunningApplications, TheSystemOneOnAnXServer)
+TEST(X11RunningApplications, MadeOnTheQtConnectionOfAnXServer)
 {
-    EXPECT_NE(dynamic_cast<X11RunningApplications *>(&systemRunningApplications()), nullptr);
+    EXPECT_NE(X11RunningApplications::forQtConnection(ProcessAppResolver(
+                  QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID())),
+              nullptr);
 }
 
 TEST_F(X11RunningApplicationsTest, TheActiveWindowsApplicationIsFrontmostAndEachChangeOfItAnActivation)

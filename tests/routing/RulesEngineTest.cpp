@@ -1,8 +1,8 @@
 #include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
 #include "support/LogCapture.h"
+#include "support/RecordingLauncher.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -12,25 +12,6 @@
 namespace {
 
 const QString kOwn = QStringLiteral("com.zorvet.Pathwick");
-
-// Records every launch together with what the debug store held at that moment.
-class RecordingLauncher : public Launcher {
-public:
-    struct Launch {
-        QString link;
-        QString bundleID;
-        std::optional<InterceptDebugEvent> eventAtLaunch;
-    };
-    explicit RecordingLauncher(InterceptDebugStore &debug) : m_debug(debug) {}
-    void open(const QString &link, const QString &bundleID) override
-    {
-        launches.append({link, bundleID, m_debug.lastEvent()});
-    }
-    QList<Launch> launches;
-
-private:
-    InterceptDebugStore &m_debug;
-};
 
 Rule rule(Rule::MatchType type, const QString &pattern, const QString &browser,
           std::optional<QString> source = std::nullopt, bool enabled = true)
@@ -49,7 +30,7 @@ class EngineTest : public ::testing::Test {
 protected:
     RulesStore store;
     InterceptDebugStore debug;
-    RecordingLauncher launcher{debug};
+    RecordingLauncher launcher{&debug};
     RulesEngine engine{store, debug, launcher, kOwn};
 
     QString routeTo(const QString &text, const QStringList &sources = {})

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/DesktopIntegration.h"
-#include "platform/Workspace.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RuleRow.h"
 #include "settings/RulesListView.h"
@@ -10,6 +8,8 @@
 #include "storage/RulesStore.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "support/NoWorkspace.h"
+#include "support/RecordingDesktop.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -19,22 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Detection is not run in these tests; the lists are set by hand.
-class NoWorkspace : public Workspace {
-public:
-    std::optional<QString> applicationLocation(const QString &) const override { return {}; }
-    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
-    {
-        return {};
-    }
-};
-
-class RecordingDesktop : public DesktopIntegration {
-public:
-    void offerAsDefaultBrowser() override { ++offers; }
-    int offers = 0;
-};
 
 inline Rule makeRule(const char *name, const char *pattern = "a.com",
                      Rule::MatchType type = Rule::MatchType::contains,

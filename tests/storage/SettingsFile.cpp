@@ -44,7 +44,8 @@ StoreState SettingsFile::loaded() const
 {
     const QString copy = freshCopy();
     QFile::copy(path(), copy);
-    RulesStore fresh(std::make_unique<QSettings>(copy, QSettings::NativeFormat));
+    FakeScheduler scheduler;
+    RulesStore fresh(std::make_unique<QSettings>(copy, QSettings::NativeFormat), scheduler);
     return StoreState::of(fresh);
 }
 
@@ -53,9 +54,9 @@ std::unique_ptr<QSettings> SettingsFile::open() const
     return std::make_unique<QSettings>(path(), QSettings::NativeFormat);
 }
 
-std::unique_ptr<RulesStore> SettingsFile::store(std::chrono::milliseconds saveDelay) const
+std::unique_ptr<RulesStore> SettingsFile::store()
 {
-    return std::make_unique<RulesStore>(open(), saveDelay);
+    return std::make_unique<RulesStore>(open(), m_scheduler);
 }
 
 QString SettingsFile::freshCopy() const

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "StoreState.h"
+#include "support/FakeScheduler.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
-#include <chrono>
 #include <memory>
 
 // A settings file in a private folder, laid out as the program's own.
@@ -26,13 +26,16 @@ public:
     StoreState loaded() const;
 
     std::unique_ptr<QSettings> open() const;
-    std::unique_ptr<RulesStore> store(std::chrono::milliseconds saveDelay = RulesStore::defaultSaveDelay) const;
+    // A store on the file with the program's quiet period before a save, on `scheduler()`.
+    std::unique_ptr<RulesStore> store();
+    FakeScheduler &scheduler() { return m_scheduler; }
 
 private:
     // The file under a name this process has never opened, so that nothing comes from its cache.
     QString freshCopy() const;
 
     QTemporaryDir m_dir;
+    FakeScheduler m_scheduler;
 };
 
 Rule ruleNamed(const QString &name);

@@ -4,7 +4,11 @@
 //   loop          from the loaded generation on, stores and saves each next one until killed
 #include "StoreState.h"
 
+#include "platform/EventLoopScheduler.h"
+#include "storage/UserSettings.h"
+
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -12,7 +16,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    RulesStore &store = RulesStore::shared();
+    EventLoopScheduler scheduler;
+    RulesStore store(UserSettings::open(), scheduler);
     QTextStream out(stdout);
 
     if (mode == QLatin1String("read")) {

@@ -1,8 +1,6 @@
 #include "SettingsFile.h"
 #include "support/LogCapture.h"
-#include "support/Wait.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -12,20 +10,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto delay = 200ms;
-
-// Runs the event loop for a while, so that a save that is due can run.
-void idle(std::chrono::milliseconds time)
-{
-    waitUntil([] { return false; }, int(time.count()));
-}
+constexpr auto delay = RulesStore::defaultSaveDelay;
 
 class SaveTest : public ::testing::Test {
 protected:
     SettingsFile file;
-    std::unique_ptr<RulesStore> store = file.store(delay);
+    std::unique_ptr<RulesStore> store = file.store();
     QSignalSpy saves{store.get(), &RulesStore::saved};
 
+    void wait(std::chrono::milliseconds time) { file.scheduler().advanceBy(time); }
     QString storedFallback() const
     {
         return file.onDisk().value(RulesStore::fallbackKey).toString();
@@ -43,10 +36,11 @@ TEST_F(SaveTest, EverySaveWritesAllFourEntries)
 {
     const StoreState state{{ruleNamed(QStringLiteral("A"))}, QStringLiteral("org.example.F"), true, false};
     state.applyTo(*store); // assignments alone request nothing
-    idle(2 * delay);
+    wait(2 * delay);
     EXPECT_FALSE(file.exists());
     store->requestSave();
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    wait(delay);
+    ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(file.loaded(), state);
 }
 
@@ -68,28 +62,30 @@ TEST_F(SaveTest, ABurstOfRequestsGivesOneSaveAQuietPeriodAfterTheLast)
 {
     // Each gap is shorter than the delay, the whole burst longer: a wait that is not started
     // afresh by each request would end inside the burst.
-    QElapsedTimer sinceLast;
-    for (const char *fallback : {"one", "two", "three"}) {
-        if (sinceLast.isValid())
-            idle(delay * 3 / 5);
-        edit(QString::fromUtf8(fallback));
-        sinceLast.start();
-    }
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
-    EXPECT_GE(sinceLast.elapsed(), delay.count());
+    edit(QStringLiteral("one"));
+    wait(delay * 3 / 5);
+    edit(QStringLiteral("two"));
+    wait(delay * 3 / 5);
+    edit(QStringLiteral("three"));
+    wait(delay - 1ms);
+    EXPECT_EQ(saves.size(), 0);
+    wait(1ms);
+    ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(storedFallback(), "three");
-    idle(2 * delay);
+    wait(2 * delay);
     EXPECT_EQ(saves.size(), 1);
 }
 
 TEST_F(SaveTest, RequestsFartherApartThanTheDelayGiveOneSaveEach)
 {
     edit(QStringLiteral("one"));
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    wait(delay);
+    ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(storedFallback(), "one");
-    idle(delay / 3);
+    wait(delay / 3);
     edit(QStringLiteral("two"));
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 2; }));
+    wait(delay);
+    ASSERT_EQ(saves.size(), 2);
     EXPECT_EQ(storedFallback(), "two");
 }
 
@@ -101,9 +97,10 @@ TEST_F(SaveTest, SaveNowStoresTheLastEditAndEndsTheDelayedSaves)
     EXPECT_EQ(storedFallback(), "last");
 
     edit(QStringLiteral("after the end"));
-    idle(3 * delay);
+    wait(3 * delay);
     EXPECT_EQ(saves.size(), 1);
     EXPECT_EQ(storedFallback(), "last");
+    EXPECT_EQ(file.scheduler().pending(), 0);
 }
 
 TEST(SaveFailure, AnUnwritableFileIsReportedOnceAndTheStoreGoesOn)
@@ -114,15 +111,18 @@ TEST(SaveFailure, AnUnwritableFileIsReportedOnceAndTheStoreGoesOn)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString path = blocker.fileName() + QStringLiteral("/Pathwick.conf");
-    RulesStore store(std::make_unique<QSettings>(path, QSettings::NativeFormat), delay);
+    FakeScheduler clock;
+    RulesStore store(std::make_unique<QSettings>(path, QSettings::NativeFormat), clock);
     QSignalSpy saves(&store, &RulesStore::saved);
 
     LogCapture log;
     store.setFallbackBrowserID(QStringLiteral("org.example.F"));
     store.requestSave();
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 1; }));
+    clock.advanceBy(delay);
+    ASSERT_EQ(saves.size(), 1);
     store.add(ruleNamed(QStringLiteral("A")));
-    ASSERT_TRUE(waitUntil([&] { return saves.size() == 2; }));
+    clock.advanceBy(delay);
+    ASSERT_EQ(saves.size(), 2);
     store.saveNow();
 
     const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.storage"));

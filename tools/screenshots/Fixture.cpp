@@ -1,8 +1,7 @@
 #include "Fixture.h"
 
-#include "platform/Scheduler.h"
-#include "platform/Workspace.h"
 #include "routing/Link.h"
+#include "settings/SettingsView.h"
 
 namespace {
 
@@ -14,10 +13,9 @@ Rule rule(const QString &name, const QString &pattern, Rule::MatchType type, con
 
 } // namespace
 
-// The detectors are handed their lists and never scan, so the system workspace is not consulted.
 Fixture::Fixture()
-    : detector(systemWorkspace()), appDetector(systemWorkspace()),
-      manager(services, engine, Scheduler::mainLoop(), [] {})
+    : manager(services, engine, scheduler, [] {},
+              [this] { return new SettingsView(store, detector, appDetector, desktop); })
 {
     using Type = Rule::MatchType;
     detector.setBrowsers({{"org.mozilla.firefox", "Firefox", {}},

@@ -1,32 +1,33 @@
 #pragma once
 
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 #include "menubar/MenuBarManager.h"
 #include "menubar/MenuBarServices.h"
-#include "platform/Workspace.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/EventLoopScheduler.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
-
-// Shots never open anything.
-class NoLauncher : public Launcher {
-public:
-    void open(const QString &, const QString &) override {}
-};
+#include "support/NoWorkspace.h"
 
 // The program's objects with believable data: installed browsers and applications, a rule list
 // longer than the panel shows, and one routed link. Nothing is read from or written to disk.
 struct Fixture {
     Fixture();
 
+    // The detectors are handed their lists and never scan.
+    NoWorkspace workspace;
+    EventLoopScheduler scheduler;
+    NullDesktopIntegration desktop;
     RulesStore store;
-    BrowserDetector detector;
-    InstalledAppDetector appDetector;
+    BrowserDetector detector{workspace};
+    InstalledAppDetector appDetector{workspace};
     InterceptDebugStore debugStore;
     MenuBarServices services{store, detector, appDetector, debugStore};
-    NoLauncher launcher;
+    // Shots never open anything.
+    NullLauncher launcher;
     RulesEngine engine{store, debugStore, launcher, ownBundleID()};
     MenuBarManager manager;
 };

@@ -8,7 +8,7 @@
 #include "storage/RulesStore.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
-#include "platform/Workspace.h"
+#include "support/NoWorkspace.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -23,16 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Detection is not wanted here: the fixture lists are set by hand.
-class NoWorkspace : public Workspace {
-public:
-    std::optional<QString> applicationLocation(const QString &) const override { return {}; }
-    OpenerCommand openerCommand(const QString &, const QString &, const QString &) const override
-    {
-        return {};
-    }
-};
 
 void settle(int ms = 300)
 {

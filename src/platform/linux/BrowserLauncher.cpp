@@ -1,5 +1,6 @@
 #include "platform/linux/BrowserLauncher.h"
 
+#include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "routing/Logging.h"
 
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,14 +78,10 @@ QString failureMessage(const QByteArray &stderrBytes, int exitCode)
 
 } // namespace
 
-BrowserLauncher &BrowserLauncher::shared()
-{
-    static BrowserLauncher instance(systemWorkspace());
-    return instance;
-}
-
-BrowserLauncher::BrowserLauncher(const Workspace &workspace, int maxRunning, std::chrono::milliseconds slowOpener)
-    : m_workspace(workspace), m_maxRunning(std::max(1, maxRunning)), m_slowOpener(slowOpener)
+BrowserLauncher::BrowserLauncher(const Workspace &workspace, Scheduler &scheduler, int maxRunning,
+                                 std::chrono::milliseconds slowOpener)
+    : m_workspace(workspace), m_scheduler(scheduler), m_maxRunning(std::max(1, maxRunning)),
+      m_slowOpener(slowOpener)
 {
 }
 
@@ -97,7 +93,7 @@ void BrowserLauncher::open(const QString &linkText, const QString &bundleID)
             << QStringLiteral("No application found for bundle ID: %1").arg(bundleID);
         return;
     }
-    m_waiting.push_back({m_workspace.openerCommand(*location, bundleID, linkText), linkText, bundleID});
+    m_waiting.push_back({m_workspace.openerCommand(*location, linkText), linkText, bundleID});
     startWaiting();
 }
 
@@ -193,7 +189,7 @@ void BrowserLauncher::start(const Launch &launch)
             giveBack();
     });
     QObject::connect(process, &QProcess::finished, place, giveBack);
-    QTimer::singleShot(m_slowOpener, place, giveBack);
+    m_scheduler.after(m_slowOpener, place, giveBack);
     process->start();
     ::close(writeFd);
 }

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+class Scheduler;
+
 #include <chrono>
 #include <deque>
 
@@ -20,9 +22,9 @@ public:
     static constexpr int kMaxRunningOpeners = 8;
     static constexpr std::chrono::milliseconds kSlowOpener{5000};
 
-    static BrowserLauncher &shared();
-    explicit BrowserLauncher(const Workspace &workspace, int maxRunning = kMaxRunningOpeners,
-                             std::chrono::milliseconds slowOpener = kSlowOpener);
+    // `scheduler` measures how long an opener has been running.
+    BrowserLauncher(const Workspace &workspace, Scheduler &scheduler, int maxRunning = kMaxRunningOpeners,
+                    std::chrono::milliseconds slowOpener = kSlowOpener);
 
     void open(const QString &linkText, const QString &bundleID) override;
 
@@ -38,6 +40,7 @@ private:
     void openerDone();
 
     const Workspace &m_workspace;
+    Scheduler &m_scheduler;
     const int m_maxRunning;
     const std::chrono::milliseconds m_slowOpener;
     int m_running = 0;

@@ -70,9 +70,3 @@ void LinuxDesktopIntegration::tryFrom(int index)
     }
     Q_EMIT offerFinished(-1);
 }
-
-DesktopIntegration &systemDesktopIntegration()
-{
-    static LinuxDesktopIntegration instance;
-    return instance;
-}

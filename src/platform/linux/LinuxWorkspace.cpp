@@ -113,8 +113,7 @@ std::optional<QString> LinuxWorkspace::applicationLocation(const QString &bundle
     return QString::fromUtf8(filename);
 }
 
-OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QString &,
-                                            const QString &link) const
+OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QString &link) const
 {
     static const QString gio = programPath(QStringLiteral("gio"));
     static const QString gdbus = programPath(QStringLiteral("gdbus"));
@@ -175,10 +174,4 @@ std::optional<BundleInfo> LinuxWorkspace::bundleInFolder(const QString &folder,
     QString identifier = withoutDesktopSuffix(relativePath);
     identifier.replace(u'/', u'-');
     return loadDesktopEntry(folder + u'/' + relativePath, identifier);
-}
-
-Workspace &systemWorkspace()
-{
-    static LinuxWorkspace instance;
-    return instance;
 }

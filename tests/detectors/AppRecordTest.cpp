@@ -1,5 +1,5 @@
 #include "support/GermanLocale.h"
-#include "detectors/AppRecords.h"
+#include "detectors/AppRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,109 @@
+#include "app/Program.h"
+
+#include "app/ListCommands.h"
+#include "app/ServiceClient.h"
+#include "menubar/MenuBarManager.h"
+#include "platform/Session.h"
+#include "platform/linux/JournalLog.h"
+#include "platform/linux/ProcessRunningApplications.h"
+#include "platform/linux/X11RunningApplications.h"
+#include "settings/SettingsView.h"
+#include "storage/UserSettings.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTextStream>
+
+Q_LOGGING_CATEGORY(lcLifecycle, "com.zorvet.Pathwick.lifecycle")
+
+namespace {
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "pathwick: " << message << '\n';
+    return 1;
+}
+
+// The X server's view of the active window where there is one; /proc lookups alone elsewhere.
+// Decided after the application object is made, since that one holds the X connection.
+std::unique_ptr<RunningApplications> runningApplications()
+{
+    ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
+    if (auto x11 = X11RunningApplications::forQtConnection(resolver))
+        return x11;
+    return std::make_unique<ProcessRunningApplications>(std::move(resolver));
+}
+
+} // namespace
+
+Program::Program(bool withDisplay)
+    : m_running(runningApplications()),
+      m_store(UserSettings::open(), m_scheduler),
+      m_launcher(m_workspace, m_scheduler),
+      m_engine(m_store, m_debugStore, m_launcher, ownBundleID()),
+      m_tracker(*m_running, ownBundleID()),
+      m_intake(m_engine, m_tracker, *m_running, ownBundleID()),
+      m_browsers(m_workspace),
+      m_apps(m_workspace),
+      m_tray(withDisplay ? std::make_unique<MenuBarManager>(
+                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore}, m_engine,
+                               m_scheduler, [] { QCoreApplication::quit(); },
+                               [this] { return new SettingsView(m_store, m_browsers, m_apps, m_desktop); })
+                         : nullptr),
+      m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get()}),
+      m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
+{
+}
+
+// The tray's windows go before the application object does.
+Program::~Program() = default;
+
+int Program::run(CommandLine::Mode mode)
+{
+    QString message;
+    switch (m_service.registerOnBus(&message)) {
+    case DBusService::Registration::registered:
+        break;
+    case DBusService::Registration::nameTaken:
+        // Never a second router: the running one keeps the links.
+        if (mode == CommandLine::Mode::service)
+            return 0;
+        if (const QString error = ServiceClient::activate(); !error.isEmpty())
+            return fail(QStringLiteral("Pathwick is running but did not answer: %1").arg(error));
+        return 0;
+    case DBusService::Registration::failed:
+        return fail(message);
+    }
+    if (!m_tray)
+        qCInfo(lcLifecycle) << "No display: routing links without tray or windows.";
+    QCoreApplication *app = QCoreApplication::instance();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &m_delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&m_service, &DBusService::busLost, app, [] {
+        qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
+        QCoreApplication::quit();
+    });
+    m_delegate.applicationDidFinishLaunching();
+    return QCoreApplication::exec();
+}
+
+int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
+{
+    JournalLog::install();
+    // The GUI application object aborts the process when it finds no display, so ask first.
+    const bool withDisplay = Session::displayAvailable();
+    std::unique_ptr<QCoreApplication> app = withDisplay ? std::make_unique<QApplication>(argc, argv)
+                                                        : std::make_unique<QCoreApplication>(argc, argv);
+    Session::quitOnTerminationSignals();
+    Program program(withDisplay);
+    return program.run(mode);
+}
+
+int Program::list(const QStringList &arguments)
+{
+    const LinuxWorkspace workspace;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return ListCommands::run(arguments, workspace, out, err).value_or(2);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
+#include "intake/DBusService.h"
+#include "intake/SourceAppTracker.h"
+#include "intake/URLInterceptor.h"
+#include "platform/EventLoopScheduler.h"
+#include "platform/linux/BrowserLauncher.h"
+#include "platform/linux/LinuxDesktopIntegration.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+
+#include <memory>
+
+class MenuBarManager;
+class RunningApplications;
+
+// The running program. Builds its parts in the order they need each other and owns them for the
+// whole run: the store, the debug store, the launcher, the engine, the tracker, the intake of
+// links, the detectors, then the tray (when there is a display) and the D-Bus service, which
+// starts everything once it holds the bus name. The one place that names the platform's own
+// classes; everything else is handed what it uses.
+class Program {
+public:
+    // `withDisplay`: the application object is a QApplication and the tray is wanted.
+    explicit Program(bool withDisplay);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Takes the bus name and runs until the program quits. When another process holds the name,
+    // `pathwick` shows that one's settings window and `pathwick --service` leaves quietly.
+    int run(CommandLine::Mode mode);
+
+    // `pathwick` and `pathwick --service`, from the log and the application object on.
+    static int serve(int &argc, char **argv, CommandLine::Mode mode);
+    // `pathwick --list-browsers` and `pathwick --list-apps`.
+    static int list(const QStringList &arguments);
+
+private:
+    EventLoopScheduler m_scheduler;
+    LinuxWorkspace m_workspace;
+    std::unique_ptr<RunningApplications> m_running;
+    LinuxDesktopIntegration m_desktop;
+
+    RulesStore m_store;
+    InterceptDebugStore m_debugStore;
+    BrowserLauncher m_launcher;
+    RulesEngine m_engine;
+    SourceAppTracker m_tracker;
+    URLInterceptor m_intake;
+    BrowserDetector m_browsers;
+    InstalledAppDetector m_apps;
+    std::unique_ptr<MenuBarManager> m_tray;
+    AppDelegate m_delegate;
+    DBusService m_service;
+};

@@ -1,0 +1,41 @@
+#include "detectors/Detector.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+Detector::Detector(const Workspace &workspace, Scan scan, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_scan(scan)
+{
+}
+
+Detector::~Detector() = default;
+
+void Detector::setRecords(QList<AppRecord> records)
+{
+    m_records = std::move(records);
+    Q_EMIT recordsChanged();
+}
+
+void Detector::refresh()
+{
+    QPointer<Detector> self(this);
+    // The scan must not touch the detector, which the main thread may destroy meanwhile.
+    QThreadPool::globalInstance()->start([self, scan = m_scan, workspace = &m_workspace] {
+        if (!self)
+            return;
+        QList<AppRecord> found = scan(*workspace);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, found = std::move(found)]() mutable {
+                if (self)
+                    self->setRecords(std::move(found));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<AppRecord> Detector::scanNow() const
+{
+    return m_scan(m_workspace);
+}
