@@ -1,11 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Both install missing system
 # packages first, so they work on a fresh Debian 12 machine.
-BUILD   ?= build
-RELEASE ?= build-release
+BUILD    ?= build
+RELEASE  ?= build-release
+SANITIZE ?= build-sanitize
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test run install bench fuzz screenshots settings-screenshots clean
+.PHONY: all deps configure build test test-sanitize run install bench fuzz screenshots settings-screenshots clean
 
 all: build
 
@@ -20,6 +21,17 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again in Debug with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# directory of its own. Qt's own asserts are on in Debug; the first report of either sanitizer
+# fails its test.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DPATHWICK_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+	@cd $(SANITIZE) && ASAN_OPTIONS=abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 install: build
 	@cmake --install $(BUILD) >/dev/null
@@ -63,4 +75,4 @@ settings-screenshots: build
 	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-fuzz
+	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) build-fuzz

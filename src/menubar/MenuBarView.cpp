@@ -1,9 +1,10 @@
 #include "menubar/MenuBarView.h"
 
+#include "ui/Divider.h"
 #include "ui/ElidedLabel.h"
 #include "menubar/MenuBarTexts.h"
 #include "menubar/MenuButton.h"
-#include "ui/PanelStyle.h"
+#include "ui/Style.h"
 #include "menubar/StatusDot.h"
 #include "ui/RuleTitle.h"
 #include "routing/InterceptDebugStore.h"
@@ -17,17 +18,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using PanelStyle::Text;
-using PanelStyle::Tint;
+using Style::Text;
+using Style::Tone;
 
 namespace {
 
-ElidedLabel *label(const QString &name, const QString &text, Text style, const QColor &color,
+ElidedLabel *label(const QString &name, const QString &text, const QFont &font, const QColor &color,
                    int maxLines = 1)
 {
     auto *label = new ElidedLabel(text, maxLines);
     label->setObjectName(name);
-    label->setFont(PanelStyle::font(style));
+    label->setFont(font);
     label->setColor(color);
     return label;
 }
@@ -38,25 +39,6 @@ QLabel *symbol(Symbol which, const QColor &color, int size)
     image->setPixmap(drawnSymbol(which, color).pixmap(QSize(size, size), qGuiApp->devicePixelRatio()));
     image->setFixedSize(size, size);
     return image;
-}
-
-QWidget *divider(const QPalette &palette)
-{
-    auto *line = new QWidget;
-    line->setObjectName(QStringLiteral("divider"));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = palette;
-    // The separator colour is translucent; blend it over the panel's background.
-    const QColor over = PanelStyle::separator(palette);
-    const QColor under = palette.color(QPalette::Window);
-    const qreal a = over.alphaF();
-    linePalette.setColor(QPalette::Window,
-                         QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a),
-                                          over.greenF() * a + under.greenF() * (1 - a),
-                                          over.blueF() * a + under.blueF() * (1 - a)));
-    line->setPalette(linePalette);
-    return line;
 }
 
 template <typename Layout>
@@ -109,12 +91,12 @@ void MenuBarView::redraw()
     auto *sections = boxLayout<QVBoxLayout>(m_body, 0, {});
     sections->addWidget(header());
     if (m_services.store.debugModeEnabled()) {
-        sections->addWidget(divider(palette()));
+        sections->addWidget(new Divider(Qt::Horizontal));
         sections->addWidget(debugPanel());
     }
-    sections->addWidget(divider(palette()));
+    sections->addWidget(new Divider(Qt::Horizontal));
     sections->addWidget(rulesList());
-    sections->addWidget(divider(palette()));
+    sections->addWidget(new Divider(Qt::Horizontal));
     sections->addWidget(actions());
     layout()->addWidget(m_body);
     // Shown now rather than on the next turn of the loop, so that the host's refit counts it.
@@ -125,17 +107,17 @@ void MenuBarView::redraw()
 QWidget *MenuBarView::header()
 {
     auto *row = section<QHBoxLayout>(QStringLiteral("header"), 8, {12, 8, 12, 8});
-    row->addWidget(symbol(Symbol::arrowTriangleBranch, PanelStyle::tint(Tint::blue, palette()), 18));
+    row->addWidget(symbol(Symbol::arrowTriangleBranch, Style::color(Tone::blue, palette()), 18));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(label(QStringLiteral("productName"), tr("Pathwick"), Text::bodySemibold,
-                            PanelStyle::primary(palette())));
-    titles->addWidget(label(QStringLiteral("maker"), tr("by Zorvet"), Text::caption2,
-                            PanelStyle::secondary(palette())));
+    titles->addWidget(label(QStringLiteral("productName"), tr("Pathwick"), Style::font(Text::bodySemibold),
+                            Style::color(Tone::primary, palette())));
+    titles->addWidget(label(QStringLiteral("maker"), tr("by Zorvet"), Style::font(Text::caption2),
+                            Style::color(Tone::secondary, palette())));
     row->addLayout(titles);
     row->addStretch();
     const bool anyActive = activeCount(m_services.store.rules()) > 0;
-    auto *dot = new StatusDot(8, PanelStyle::tint(anyActive ? Tint::green : Tint::orange, palette()));
+    auto *dot = new StatusDot(8, Style::color(anyActive ? Tone::green : Tone::orange, palette()));
     dot->setObjectName(QStringLiteral("statusDot"));
     row->addWidget(dot);
     return row->parentWidget();
@@ -144,17 +126,17 @@ QWidget *MenuBarView::header()
 QWidget *MenuBarView::debugPanel()
 {
     auto *lines = section<QVBoxLayout>(QStringLiteral("debugPanel"), 4, {12, 8, 12, 8});
-    const QColor secondary = PanelStyle::secondary(palette());
-    lines->addWidget(label(QStringLiteral("lastIntercept"), tr("Last Intercept"), Text::caption, secondary));
+    const QColor secondary = Style::color(Tone::secondary, palette());
+    lines->addWidget(label(QStringLiteral("lastIntercept"), tr("Last Intercept"), Style::font(Text::caption2), secondary));
     if (const std::optional<InterceptDebugEvent> &event = m_services.debugStore.lastEvent()) {
-        lines->addWidget(label(QStringLiteral("decision"), event->decision, Text::caption,
-                               PanelStyle::primary(palette())));
+        lines->addWidget(label(QStringLiteral("decision"), event->decision, Style::font(Text::caption2),
+                               Style::color(Tone::primary, palette())));
         lines->addWidget(label(QStringLiteral("source"), sourceLine(event->sourceAppIDs),
-                               Text::monospaced, secondary, 2));
-        lines->addWidget(label(QStringLiteral("url"), event->url, Text::monospaced, secondary, 2));
+                               Style::monospaced(Text::footnote), secondary, 2));
+        lines->addWidget(label(QStringLiteral("url"), event->url, Style::monospaced(Text::footnote), secondary, 2));
     } else {
         lines->addWidget(label(QStringLiteral("noEvents"), tr("No URLs intercepted yet."),
-                               Text::caption, secondary));
+                               Style::font(Text::caption2), secondary));
     }
     return lines->parentWidget();
 }
@@ -166,7 +148,7 @@ QWidget *MenuBarView::rulesList()
     if (rules.isEmpty()) {
         auto *column = section<QVBoxLayout>(name, 0, {12, 10, 12, 10});
         column->addWidget(label(QStringLiteral("noRules"), tr("No rules — open Settings to add one."),
-                                Text::caption, PanelStyle::secondary(palette())));
+                                Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
         return column->parentWidget();
     }
     auto *column = section<QVBoxLayout>(name, 0, {});
@@ -174,7 +156,7 @@ QWidget *MenuBarView::rulesList()
         column->addWidget(ruleRow(rules.at(i)));
     if (const QString more = moreRulesLine(rules.size()); !more.isEmpty()) {
         auto *line = section<QVBoxLayout>(QStringLiteral("moreLine"), 0, {12, 4, 12, 4});
-        line->addWidget(label(QStringLiteral("moreRules"), more, Text::caption, PanelStyle::secondary(palette())));
+        line->addWidget(label(QStringLiteral("moreRules"), more, Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
         column->addWidget(line->parentWidget());
     }
     return column->parentWidget();
@@ -185,9 +167,9 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
     auto *columns = section<QHBoxLayout>(QStringLiteral("ruleRow"), 8, {12, 5, 12, 5});
     QWidget *row = columns->parentWidget();
     row->setProperty("ruleId", rule.id);
-    QColor dotColor = PanelStyle::tint(Tint::gray, palette());
+    QColor dotColor = Style::color(Tone::gray, palette());
     if (rule.isEnabled)
-        dotColor = PanelStyle::tint(Tint::green, palette());
+        dotColor = Style::color(Tone::green, palette());
     else
         dotColor.setAlphaF(0.5);
     auto *dot = new StatusDot(6, dotColor);
@@ -196,23 +178,23 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(label(QStringLiteral("ruleTitle"), ruleTitle(rule), Text::ruleTitle,
-                          PanelStyle::primary(palette())));
+    text->addWidget(label(QStringLiteral("ruleTitle"), ruleTitle(rule), Style::font(Text::ruleTitle),
+                          Style::color(Tone::primary, palette())));
     auto *details = new QHBoxLayout;
     details->setSpacing(4);
     if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty()) {
-        const QColor purple = PanelStyle::tint(Tint::purple, palette());
+        const QColor purple = Style::color(Tone::purple, palette());
         auto *badgeRow = section<QHBoxLayout>(QStringLiteral("appBadge"), 3, {});
-        const int iconSize = QFontMetrics(PanelStyle::font(Text::caption)).height();
+        const int iconSize = QFontMetrics(Style::font(Text::caption2)).height();
         badgeRow->addWidget(symbol(Symbol::appBadge, purple, iconSize));
         badgeRow->addWidget(label(QStringLiteral("appName"),
                                   displayName(*rule.sourceAppBundleID, m_services.appDetector.apps()),
-                                  Text::caption, purple));
+                                  Style::font(Text::caption2), purple));
         details->addWidget(badgeRow->parentWidget());
     }
     details->addWidget(label(QStringLiteral("browser"),
                              browserLine(displayName(rule.browserBundleID, m_services.detector.browsers())),
-                             Text::caption, PanelStyle::secondary(palette())));
+                             Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
     details->addStretch();
     text->addLayout(details);
     columns->addLayout(text, 1);
@@ -236,7 +218,7 @@ QWidget *MenuBarView::actions()
 
 QWidget *MenuBarView::menuButton(const QString &title, Symbol icon, const std::function<void()> &action)
 {
-    auto *button = new MenuButton(title, themedSymbol(icon, PanelStyle::primary(palette())));
+    auto *button = new MenuButton(title, themedSymbol(icon, Style::color(Tone::primary, palette())));
     connect(button, &QAbstractButton::clicked, this, [action] {
         if (action)
             action();

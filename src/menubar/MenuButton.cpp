@@ -1,6 +1,6 @@
 #include "menubar/MenuButton.h"
 
-#include "ui/PanelStyle.h"
+#include "ui/Style.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -39,7 +39,7 @@ void MenuButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     // No bezel; a faint highlight shows where the pointer or the keyboard focus is.
     if (m_hovered || hasFocus()) {
-        QColor highlight = PanelStyle::primary(palette());
+        QColor highlight = Style::color(Style::Tone::primary, palette());
         highlight.setAlphaF(isDown() ? 0.14 : 0.07);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 5, 5);
@@ -48,7 +48,7 @@ void MenuButton::paintEvent(QPaintEvent *)
     const QRect iconRect(kPaddingX, (height() - kIconFrame) / 2, kIconFrame, kIconFrame);
     icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const int textLeft = iconRect.right() + 1 + kSpacing;
-    painter.setPen(PanelStyle::primary(palette()));
+    painter.setPen(Style::color(Style::Tone::primary, palette()));
     painter.setFont(font());
     const QRect textRect(textLeft, 0, width() - textLeft - kPaddingX, height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,6 +1,6 @@
 #include "settings/BundlePicker.h"
 
-#include "ui/SettingsStyle.h"
+#include "ui/Style.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 
@@ -50,7 +50,7 @@ void BundlePicker::rebuild()
     const QSignalBlocker blocker(this);
     clear();
     addItem(m_placeholder, QString());
-    setItemData(kPlaceholderIndex, toneColor(Tone::secondary, palette()), Qt::ForegroundRole);
+    setItemData(kPlaceholderIndex, Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
     insertSeparator(1);
     for (const Entry &entry : std::as_const(m_entries))
         addItem(entry.name, entry.id);
@@ -85,7 +85,7 @@ void BundlePicker::showChosen()
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
     const QColor text = inherited.color(QPalette::ButtonText);
     own.setColor(QPalette::ButtonText, chosen == kPlaceholderIndex
-                                           ? withAlpha(text, 0.55) : text);
+                                           ? Style::withAlpha(text, Style::kSecondaryOpacity) : text);
     m_styling = true;
     setPalette(own);
     m_styling = false;
@@ -96,7 +96,7 @@ void BundlePicker::changeEvent(QEvent *event)
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_styling) {
         m_styling = true;
-        setItemData(kPlaceholderIndex, toneColor(Tone::secondary, palette()), Qt::ForegroundRole);
+        setItemData(kPlaceholderIndex, Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
         m_styling = false;
         showChosen();
     }

@@ -1,6 +1,6 @@
 #include "settings/ProminentButton.h"
 
-#include "ui/SettingsStyle.h"
+#include "ui/Style.h"
 
 #include <QPainter>
 
@@ -22,11 +22,11 @@ void ProminentButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = toneColor(Tone::accent, pal);
+    QColor fill = Style::color(Style::Tone::accent, pal);
     QColor text = pal.color(QPalette::HighlightedText);
     if (!isEnabled()) {
-        fill = withAlpha(toneColor(Tone::primary, pal), 0.10);
-        text = withAlpha(toneColor(Tone::primary, pal), 0.40);
+        fill = Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.10);
+        text = Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.40);
     } else if (isDown()) {
         fill = fill.darker(118);
     } else if (underMouse()) {
@@ -38,7 +38,7 @@ void ProminentButton::paintEvent(QPaintEvent *)
     painter.setPen(text);
     painter.drawText(rect(), Qt::AlignCenter, this->text());
     if (hasFocus()) {
-        painter.setPen(QPen(withAlpha(text, 0.7), 1.2));
+        painter.setPen(QPen(Style::withAlpha(text, 0.7), 1.2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(r.adjusted(2, 2, -2, -2), 4, 4);
     }

@@ -1,7 +1,7 @@
 #include "settings/RuleEditorView.h"
 
 #include "settings/BundlePicker.h"
-#include "settings/Decorations.h"
+#include "ui/Divider.h"
 #include "settings/ProminentButton.h"
 #include "settings/SegmentedControl.h"
 #include "settings/StyledLabel.h"
@@ -44,7 +44,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(withAlpha(toneColor(Tone::secondary, palette()), 0.25), 1));
+        painter.setPen(QPen(Style::withAlpha(Style::color(Style::Tone::secondary, palette()), 0.25), 1));
         painter.setBrush(palette().color(QPalette::Base));
         painter.drawRoundedRect(r, 6, 6);
     }
@@ -53,7 +53,7 @@ protected:
 StyledLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label =
-        new StyledLabel(text, TextStyle::body, Tone::secondary, StyledLabel::Lines::one, parent);
+        new StyledLabel(text, Style::Text::body, Style::Tone::secondary, StyledLabel::Lines::one, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -75,11 +75,11 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     constexpr int defaultSpacing = 8;
     auto *header = new QHBoxLayout;
     header->setSpacing(defaultSpacing);
-    const int iconSize = QFontMetrics(styledFont(TextStyle::title2, QApplication::font())).height();
+    const int iconSize = QFontMetrics(Style::font(Style::Text::title2)).height();
     header->addWidget(new StyledLabel(isEditing() ? Symbol::pencilCircleFill
                                                   : Symbol::plusCircleFill,
-                                      iconSize, Tone::blue, this));
-    m_title = new StyledLabel(editorTitle(isEditing()), TextStyle::headline, Tone::primary,
+                                      iconSize, Style::Tone::blue, this));
+    m_title = new StyledLabel(editorTitle(isEditing()), Style::Text::headline, Style::Tone::primary,
                               StyledLabel::Lines::one, this);
     header->addWidget(m_title, 1);
     layout->addLayout(header);
@@ -154,9 +154,9 @@ QWidget *RuleEditorView::buildForm()
     m_appPicker->setFixedWidth(kPickerWidth);
     fromAppLayout->addWidget(m_appPicker);
     m_appNote = new StyledLabel(tr("Rule only fires when a URL is opened by this app."),
-                                TextStyle::caption, Tone::purple, StyledLabel::Lines::wrap,
+                                Style::Text::caption, Style::Tone::purple, StyledLabel::Lines::wrap,
                                 fromApp);
-    m_appNote->setTone(Tone::purple, 0.8);
+    m_appNote->setTone(Style::Tone::purple, 0.8);
     fromAppLayout->addWidget(m_appNote);
     StyledLabel *fromAppCaption = addRow(tr("From app:"), fromApp, true);
     fromAppCaption->setFixedHeight(m_appPicker->sizeHint().height());
@@ -181,7 +181,7 @@ QWidget *RuleEditorView::buildForm()
     m_pattern->setFrameShape(QFrame::NoFrame);
     m_pattern->viewport()->setAutoFillBackground(false);
     m_pattern->setAutoFillBackground(false);
-    m_pattern->setFont(monospacedFont(TextStyle::body, QApplication::font()));
+    m_pattern->setFont(Style::monospaced(Style::Text::body));
     m_pattern->setTabChangesFocus(true);
     m_pattern->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pattern->document()->setDocumentMargin(0);
@@ -190,10 +190,10 @@ QWidget *RuleEditorView::buildForm()
     patternLayout->addWidget(frame, 1);
     connect(m_pattern, &QPlainTextEdit::textChanged, this,
             [this] { setPattern(m_pattern->toPlainText()); });
-    m_placeholder = new StyledLabel({}, TextStyle::caption, Tone::tertiary,
+    m_placeholder = new StyledLabel({}, Style::Text::caption, Style::Tone::tertiary,
                                     StyledLabel::Lines::wrap, patternColumn);
     patternLayout->addWidget(m_placeholder);
-    m_status = new StyledLabel({}, TextStyle::caption, Tone::secondary, StyledLabel::Lines::wrap,
+    m_status = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap,
                                patternColumn);
     patternLayout->addWidget(m_status);
     StyledLabel *patternCaption = addRow(tr("Pattern:"), patternColumn, true);
@@ -264,7 +264,7 @@ void RuleEditorView::refresh()
     m_shownStatus = statusLine(m_state);
     m_status->setVisible(m_shownStatus.kind != StatusLine::Kind::none);
     m_status->setText(m_shownStatus.text);
-    m_status->setTone(m_shownStatus.kind == StatusLine::Kind::error ? Tone::red : Tone::secondary);
+    m_status->setTone(m_shownStatus.kind == StatusLine::Kind::error ? Style::Tone::red : Style::Tone::secondary);
 
     m_save->setEnabled(!isSaveDisabled());
 }

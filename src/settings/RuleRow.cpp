@@ -51,7 +51,7 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(2);
-    m_title = new StyledLabel({}, TextStyle::body, Tone::primary, StyledLabel::Lines::one, column);
+    m_title = new StyledLabel({}, Style::Text::body, Style::Tone::primary, StyledLabel::Lines::one, column);
     m_title->setWeight(QFont::Medium);
     columnLayout->addWidget(m_title);
     m_detail = new QWidget(column);
@@ -62,7 +62,7 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(column, 1);
 
-    m_handle = new StyledLabel(Symbol::line3Horizontal, kHandleSize, Tone::tertiary, this);
+    m_handle = new StyledLabel(Symbol::line3Horizontal, kHandleSize, Style::Tone::tertiary, this);
     m_handle->setCursor(Qt::OpenHandCursor);
     m_handle->setToolTip(tr("Drag to reorder"));
     layout->addWidget(m_handle);
@@ -94,8 +94,8 @@ void RuleRow::rebuildDetail()
         delete item;
     }
     // Only the pattern gives way when the line is too long for the row.
-    auto add = [this](const QString &text, Tone tone, bool shrinks = false) {
-        auto *label = new StyledLabel(text, TextStyle::caption, tone, StyledLabel::Lines::one,
+    auto add = [this](const QString &text, Style::Tone tone, bool shrinks = false) {
+        auto *label = new StyledLabel(text, Style::Text::caption, tone, StyledLabel::Lines::one,
                                       m_detail);
         label->setSizePolicy(shrinks ? QSizePolicy::Preferred : QSizePolicy::Fixed,
                              QSizePolicy::Fixed);
@@ -103,19 +103,19 @@ void RuleRow::rebuildDetail()
         return label;
     };
     if (content.appName) {
-        const int size = QFontMetrics(styledFont(TextStyle::caption, font())).ascent();
-        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, size, Tone::purple, m_detail),
+        const int size = QFontMetrics(Style::font(Style::Text::caption)).ascent();
+        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, size, Style::Tone::purple, m_detail),
                                   0, Qt::AlignVCenter);
-        add(*content.appName, Tone::purple);
+        add(*content.appName, Style::Tone::purple);
         if (content.showsSeparator)
-            add(tr("·"), Tone::tertiary);
+            add(tr("·"), Style::Tone::tertiary);
     }
     if (content.pattern) {
-        add(*content.matchText, Tone::secondary);
-        add(*content.pattern, Tone::blue, true)->setMonospaced();
+        add(*content.matchText, Style::Tone::secondary);
+        add(*content.pattern, Style::Tone::blue, true)->setMonospaced();
     }
-    add(tr("→"), Tone::secondary);
-    add(content.browserName, Tone::secondary);
+    add(tr("→"), Style::Tone::secondary);
+    add(content.browserName, Style::Tone::secondary);
     m_detailLayout->addStretch(1);
 }
 
@@ -176,7 +176,7 @@ void RuleRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(toneColor(Tone::primary, palette()), 0.08));
+    painter.setBrush(Style::withAlpha(Style::color(Style::Tone::primary, palette()), 0.08));
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 

@@ -1,6 +1,6 @@
 #include "settings/SegmentedControl.h"
 
-#include "ui/SettingsStyle.h"
+#include "ui/Style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -55,7 +55,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(withAlpha(toneColor(Tone::primary, pal), 0.22));
+    painter.setPen(Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.22));
     painter.setBrush(pal.color(QPalette::Button));
     painter.drawRoundedRect(frame, 6, 6);
 
@@ -68,7 +68,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             painter.setPen(pal.color(QPalette::HighlightedText));
         } else {
             if (i > 0 && i - 1 != m_current) {
-                painter.setPen(withAlpha(toneColor(Tone::primary, pal), 0.18));
+                painter.setPen(Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.18));
                 painter.drawLine(QPointF(r.left() + 0.5, r.top() + 5),
                                  QPointF(r.left() + 0.5, r.bottom() - 5));
             }

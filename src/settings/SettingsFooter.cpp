@@ -1,7 +1,8 @@
 #include "settings/SettingsFooter.h"
 
 #include "settings/BundlePicker.h"
-#include "settings/Decorations.h"
+#include "settings/RoundedPanel.h"
+#include "ui/Divider.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "settings/SettingsViewState.h"
@@ -35,7 +36,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
 
-    auto *caption = new StyledLabel(tr("Fallback:"), TextStyle::callout, Tone::secondary,
+    auto *caption = new StyledLabel(tr("Fallback:"), Style::Text::callout, Style::Tone::secondary,
                                     StyledLabel::Lines::one, this);
     caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(caption);
@@ -69,7 +70,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     layout->addStretch(1);
 
     // Outlined in the secondary colour at 30 %.
-    auto *pair = new RoundedPanel(4, 0, 0.62 * 0.30, this);
+    auto *pair = new RoundedPanel(4, 0, Style::kSecondaryOpacity * 0.30, this);
     auto *pairLayout = new QHBoxLayout(pair);
     pairLayout->setContentsMargins(1, 1, 1, 1);
     pairLayout->setSpacing(0);
@@ -118,7 +119,7 @@ void SettingsFooter::removeSelectedRule()
 
 void SettingsFooter::paintSymbols()
 {
-    const QColor color = toneColor(Tone::primary, palette());
+    const QColor color = Style::color(Style::Tone::primary, palette());
     m_add->setIcon(symbolIcon(Symbol::plus, 14, color));
     m_remove->setIcon(symbolIcon(Symbol::minus, 14, color));
 }

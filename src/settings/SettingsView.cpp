@@ -1,7 +1,7 @@
 #include "settings/SettingsView.h"
 
 #include "platform/DesktopIntegration.h"
-#include "settings/Decorations.h"
+#include "ui/Divider.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -112,15 +112,15 @@ QWidget *SettingsView::buildToolbar()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(new StyledLabel(tr("Pathwick by Zorvet"), TextStyle::headline, Tone::primary,
+    texts->addWidget(new StyledLabel(tr("Pathwick by Zorvet"), Style::Text::headline, Style::Tone::primary,
                                      StyledLabel::Lines::one, toolbar));
-    auto *heading = new StyledLabel(tr("Routing Rules"), TextStyle::subheadline, Tone::primary,
+    auto *heading = new StyledLabel(tr("Routing Rules"), Style::Text::subheadline, Style::Tone::primary,
                                     StyledLabel::Lines::one, toolbar);
     heading->setWeight(QFont::DemiBold);
     texts->addWidget(heading);
     texts->addWidget(new StyledLabel(tr("Rules are checked top-to-bottom. First match wins. "
                                         "Double-click to edit, drag the handle to reorder."),
-                                     TextStyle::caption, Tone::secondary,
+                                     Style::Text::caption, Style::Tone::secondary,
                                      StyledLabel::Lines::wrap, toolbar));
     row->addLayout(texts, 1);
 
@@ -138,15 +138,15 @@ QWidget *SettingsView::buildEmptyState()
     auto *column = new QVBoxLayout(empty);
     column->setSpacing(14);
     column->addStretch(1);
-    column->addWidget(new StyledLabel(Symbol::arrowTriangleBranch, 42, Tone::tertiary, empty), 0,
+    column->addWidget(new StyledLabel(Symbol::arrowTriangleBranch, 42, Style::Tone::tertiary, empty), 0,
                       Qt::AlignHCenter);
-    auto *title = new StyledLabel(tr("No routing rules yet"), TextStyle::headline, Tone::primary,
+    auto *title = new StyledLabel(tr("No routing rules yet"), Style::Text::headline, Style::Tone::primary,
                                   StyledLabel::Lines::one, empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *hint = new StyledLabel(tr("Add a URL rule to send matching links to a specific browser.\n"
                                     "Add an app rule to route all links opened by a specific app."),
-                                 TextStyle::callout, Tone::secondary, StyledLabel::Lines::wrap,
+                                 Style::Text::callout, Style::Tone::secondary, StyledLabel::Lines::wrap,
                                  empty);
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);

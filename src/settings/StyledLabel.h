@@ -1,23 +1,26 @@
 #pragma once
 
-#include "ui/SettingsStyle.h"
+#include "ui/Style.h"
 #include "ui/Symbols.h"
 
 #include <QLabel>
 
 #include <optional>
 
-// A text in one of the named styles and tones. One-line labels end in "…" when they do not fit
-// (and show only the first line of a text with line breaks); wrapping labels grow in height.
+class PaletteFollower;
+
+// A text in one of the named styles and tones. One-line labels are elided as the panel's labels
+// are: they end in "…" when they do not fit, and show only the first line of a text with line
+// breaks; wrapping labels grow in height.
 class StyledLabel : public QLabel {
     Q_OBJECT
 public:
     enum class Lines { one, wrap };
 
-    StyledLabel(const QString &text, TextStyle style, Tone tone, Lines lines = Lines::wrap,
+    StyledLabel(const QString &text, Style::Text style, Style::Tone tone, Lines lines = Lines::wrap,
                 QWidget *parent = nullptr);
     // A symbol, `size` pixels square, drawn in the tone.
-    StyledLabel(Symbol symbol, int size, Tone tone, QWidget *parent = nullptr);
+    StyledLabel(Symbol symbol, int size, Style::Tone tone, QWidget *parent = nullptr);
 
     // The whole text, also when only part of it is drawn.
     QString fullText() const { return text(); }
@@ -25,9 +28,9 @@ public:
     QString shownText() const;
 
     bool isSymbol() const { return m_symbol.has_value(); }
-    Tone tone() const { return m_tone; }
+    Style::Tone tone() const { return m_tone; }
     // `opacity` scales the tone's own.
-    void setTone(Tone tone, qreal opacity = 1.0);
+    void setTone(Style::Tone tone, qreal opacity = 1.0);
     void setWeight(QFont::Weight weight);
     void setMonospaced();
 
@@ -39,8 +42,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TextStyle m_style;
-    Tone m_tone;
+    Style::Text m_style;
+    Style::Tone m_tone;
     qreal m_toneOpacity = 1.0;
     PaletteFollower *m_follower = nullptr;
     Lines m_lines = Lines::wrap;

@@ -1,6 +1,6 @@
 #include "settings/SwitchButton.h"
 
-#include "ui/SettingsStyle.h"
+#include "ui/Style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -58,10 +58,10 @@ void SwitchButton::paintEvent(QPaintEvent *)
     const QRectF track(captionWidth() + 1, (height() - size.height()) / 2, size.width(),
                        size.height());
     const qreal radius = track.height() / 2;
-    QColor fill = isChecked() ? toneColor(Tone::accent, pal)
-                              : withAlpha(toneColor(Tone::primary, pal), 0.22);
+    QColor fill = isChecked() ? Style::color(Style::Tone::accent, pal)
+                              : Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.22);
     if (!enabled)
-        fill = withAlpha(fill, 0.5);
+        fill = Style::withAlpha(fill, 0.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, radius, radius);

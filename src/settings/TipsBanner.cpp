@@ -1,7 +1,8 @@
 #include "settings/TipsBanner.h"
 
-#include "settings/Decorations.h"
+#include "settings/RoundedPanel.h"
 #include "settings/StyledLabel.h"
+#include "ui/PaletteFollower.h"
 #include "storage/RulesStore.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ public:
     NumberBadge(const QString &number, QWidget *parent) : QWidget(parent), m_number(number)
     {
         setFixedSize(20, 20);
-        QFont f = styledFont(TextStyle::caption, QApplication::font());
+        QFont f = Style::font(Style::Text::caption);
         f.setWeight(QFont::DemiBold);
         setFont(f);
     }
@@ -29,9 +30,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(toneColor(Tone::accent, palette()), 0.85));
+        painter.setBrush(Style::withAlpha(Style::color(Style::Tone::accent, palette()), 0.85));
         painter.drawEllipse(QRectF(rect()));
-        painter.setPen(withAlpha(Qt::white, 0.9));
+        painter.setPen(Style::withAlpha(Qt::white, 0.9));
         painter.drawText(rect(), Qt::AlignCenter, m_number);
     }
 
@@ -56,13 +57,13 @@ QWidget *tipCard(const QString &number, const QString &title, const QString &det
     heading->setSpacing(8);
     heading->addWidget(new NumberBadge(number, card));
     auto *titleLabel =
-        new StyledLabel(title, TextStyle::subheadline, Tone::primary, StyledLabel::Lines::wrap, card);
+        new StyledLabel(title, Style::Text::subheadline, Style::Tone::primary, StyledLabel::Lines::wrap, card);
     titleLabel->setWeight(QFont::DemiBold);
     heading->addWidget(titleLabel, 1);
     layout->addLayout(heading);
 
     auto *detailLabel =
-        new StyledLabel(detail, TextStyle::caption, Tone::secondary, StyledLabel::Lines::wrap, card);
+        new StyledLabel(detail, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, card);
     detailLabel->setObjectName(QStringLiteral("tipDetail"));
     detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(detailLabel);
@@ -86,19 +87,19 @@ TipsBanner::TipsBanner(RulesStore &store, QWidget *parent) : QWidget(parent)
     header->setSpacing(12);
     auto *intro = new QVBoxLayout;
     intro->setSpacing(4);
-    intro->addWidget(new StyledLabel(tr("Getting Started"), TextStyle::headline, Tone::primary,
+    intro->addWidget(new StyledLabel(tr("Getting Started"), Style::Text::headline, Style::Tone::primary,
                                      StyledLabel::Lines::one, panel));
     intro->addWidget(new StyledLabel(
         tr("Pathwick sits in front of your browsers and routes each link using the rules below."),
-        TextStyle::caption, Tone::secondary, StyledLabel::Lines::wrap, panel));
+        Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, panel));
     header->addLayout(intro, 1);
     m_hide = new QPushButton(tr("Hide"), panel);
     m_hide->setFlat(true);
     m_hide->setCursor(Qt::PointingHandCursor);
-    m_hide->setFont(styledFont(TextStyle::caption, QApplication::font()));
+    m_hide->setFont(Style::font(Style::Text::caption));
     m_hide->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; }"));
-    followPalette(m_hide, [](QPalette &own, const QPalette &inherited) {
-        own.setColor(QPalette::ButtonText, toneColor(Tone::secondary, inherited));
+    new PaletteFollower(m_hide, [](QPalette &own, const QPalette &inherited) {
+        own.setColor(QPalette::ButtonText, Style::color(Style::Tone::secondary, inherited));
     });
     connect(m_hide, &QPushButton::clicked, this, [&store] {
         store.setShowTipsEnabled(false);

@@ -8,35 +8,46 @@
 #include <algorithm>
 
 namespace {
+
 const QChar kEllipsis(0x2026);
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x0085 || u == 0x2028
+        || u == 0x2029;
+}
+
+// Every kind of line break as the one QTextLayout breaks at, a CR LF pair as one.
+QString withLayoutBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text) {
+        if (isLineBreak(c))
+            c = QChar::LineSeparator;
+    }
+    return text;
+}
+
 } // namespace
 
-ElidedLabel::ElidedLabel(const QString &text, int maxLines, QWidget *parent)
-    : QWidget(parent), m_text(text), m_maxLines(std::max(1, maxLines)),
-      m_color(palette().color(QPalette::WindowText))
+QString firstLine(const QString &text, const QFont &font)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(m_maxLines > 1);
-    setSizePolicy(policy);
+    // Wide enough for any text, narrow enough for QTextLayout's fixed-point widths.
+    constexpr int kUnbounded = 1 << 20;
+    return elidedLines(text, font, kUnbounded, 1).value(0);
 }
 
-void ElidedLabel::setColor(const QColor &color)
+QStringList elidedLines(const QString &original, const QFont &font, int width, int maxLines)
 {
-    m_color = color;
-    update();
-}
-
-QStringList ElidedLabel::shownLines(int width) const
-{
-    if (m_text.isEmpty())
+    if (original.isEmpty())
         return {};
-    // QTextLayout breaks only at the Unicode line separator.
-    QString text = m_text;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QFontMetrics metrics(font());
+    const QString text = withLayoutBreaks(original);
+    const QFontMetrics metrics(font);
     width = std::max(width, 1);
+    maxLines = std::max(maxLines, 1);
 
-    QTextLayout layout(text, font());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -47,7 +58,7 @@ QStringList ElidedLabel::shownLines(int width) const
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (lines.size() == m_maxLines - 1) {
+        if (lines.size() == maxLines - 1) {
             // The last line shown takes the rest of the text, cut at its first line break.
             QString rest = text.mid(line.textStart());
             const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
@@ -66,11 +77,30 @@ QStringList ElidedLabel::shownLines(int width) const
     return lines;
 }
 
+ElidedLabel::ElidedLabel(const QString &text, int maxLines, QWidget *parent)
+    : QWidget(parent), m_text(text), m_maxLines(std::max(1, maxLines)),
+      m_color(palette().color(QPalette::WindowText))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(m_maxLines > 1);
+    setSizePolicy(policy);
+}
+
+void ElidedLabel::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QStringList ElidedLabel::shownLines(int width) const
+{
+    return elidedLines(m_text, font(), width, m_maxLines);
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    QString firstLine = m_text.section(QLatin1Char('\n'), 0, 0);
-    return {metrics.horizontalAdvance(firstLine) + 1, metrics.height()};
+    return {metrics.horizontalAdvance(firstLine(m_text, font())) + 1, metrics.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

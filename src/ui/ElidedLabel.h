@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
+// `text` as it shows in `font` at `width`: wrapped onto at most `maxLines` lines, the last of them
+// ending in an ellipsis when the rest does not fit. Line breaks in the text are kept; each of
+// Unicode's line breaks counts as one, as it does when patterns are split.
+QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines);
+// The text's first line as one line shows it at any width: with an ellipsis when more follows.
+QString firstLine(const QString &text, const QFont &font);
+
 // Read-only text in one colour that wraps onto at most `maxLines` lines and ends the last one
-// with an ellipsis when the rest does not fit. Line breaks in the text are kept.
+// with an ellipsis when the rest does not fit.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:

@@ -129,6 +129,8 @@ QPixmap symbolPixmap(Symbol symbol, int size, const QColor &color, qreal deviceP
 QIcon symbolIcon(Symbol symbol, int size, const QColor &color)
 {
     QIcon icon;
-    icon.addPixmap(symbolPixmap(symbol, size, color, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+    // qGuiApp would claim a plain QCoreApplication is a GUI one.
+    const auto *gui = qobject_cast<const QGuiApplication *>(QCoreApplication::instance());
+    icon.addPixmap(symbolPixmap(symbol, size, color, gui ? gui->devicePixelRatio() : 1.0));
     return icon;
 }

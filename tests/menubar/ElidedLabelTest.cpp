@@ -20,6 +20,7 @@ TEST(ElidedLabel, WrapsUpToItsLineLimitAndMarksWhatIsCut)
         {"line break, one line", "a.example\nb.example", 1, {"a.example" + ellipsis}, 1},
         {"line break, two lines", "a.example\nb.example", 2, {"a.example", "b.example"}, 2},
         {"trailing line break", "a.example\n", 1, {"a.example"}, 1},
+        {"every kind of line break", "a.example\r\nb.example\u2029c.example", 2, {"a.example", "b.example" + ellipsis}, 2},
         {"short", "Firefox", 2, {"Firefox"}, 1},
         {"empty", "", 1, {}, 0},
         {"long link without spaces", url, 2, {}, 2},

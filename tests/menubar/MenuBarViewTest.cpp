@@ -2,7 +2,7 @@
 #include "ui/ElidedLabel.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
-#include "ui/PanelStyle.h"
+#include "ui/Style.h"
 #include "menubar/PanelWindow.h"
 #include "menubar/StatusDot.h"
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-using PanelStyle::Tint;
+using Style::Tone;
 
-QColor tint(Tint which)
+QColor tint(Tone which)
 {
-    return PanelStyle::tint(which, QPalette());
+    return Style::color(which, QPalette());
 }
 
 QStringList texts(const QWidget *root, const QString &name)
@@ -65,8 +65,8 @@ TEST_F(ViewTest, StatusDotIsGreenOnlyWhenSomeRuleIsEnabled)
     QList<Rule> allOff = numberedRules(3);
     for (Rule &rule : allOff)
         rule.isEnabled = false;
-    const std::pair<QList<Rule>, Tint> cases[] = {
-        {{}, Tint::orange}, {allOff, Tint::orange}, {oneOfTwo, Tint::green}};
+    const std::pair<QList<Rule>, Tone> cases[] = {
+        {{}, Tone::orange}, {allOff, Tone::orange}, {oneOfTwo, Tone::green}};
     for (const auto &[rules, expected] : cases) {
         f.store.setRules(rules);
         const auto view = makeView();
@@ -140,9 +140,9 @@ TEST_F(ViewTest, DisabledRowsAreFadedWithAGrayDot)
     const auto view = makeView();
     const QList<QWidget *> shown = rows(*view);
     ASSERT_EQ(shown.size(), 2);
-    QColor halfGray = tint(Tint::gray);
+    QColor halfGray = tint(Tone::gray);
     halfGray.setAlphaF(0.5);
-    const std::pair<qreal, QColor> expected[] = {{1.0, tint(Tint::green)}, {0.4, halfGray}};
+    const std::pair<qreal, QColor> expected[] = {{1.0, tint(Tone::green)}, {0.4, halfGray}};
     for (int i = 0; i < 2; ++i) {
         EXPECT_DOUBLE_EQ(opacity(shown[i]), expected[i].first) << i;
         const auto *dot = shown[i]->findChild<StatusDot *>("ruleDot");

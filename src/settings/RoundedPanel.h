@@ -20,16 +20,3 @@ private:
     qreal m_fill;
     qreal m_stroke;
 };
-
-// A one-pixel line across (horizontal) or along (vertical) its place.
-class Divider : public QWidget {
-    Q_OBJECT
-public:
-    explicit Divider(Qt::Orientation orientation, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Qt::Orientation m_orientation;
-};

@@ -1,0 +1,107 @@
+#include "ui/Style.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include <algorithm>
+
+namespace Style {
+
+namespace {
+
+constexpr qreal kBodyReference = 13.0;
+constexpr qreal kSmallestPoints = 7.0;
+constexpr qreal kTertiaryOpacity = 0.36;
+constexpr qreal kSeparatorOpacity = 0.14;
+
+qreal referenceSize(Text style)
+{
+    switch (style) {
+    case Text::body:
+    case Text::bodySemibold:
+    case Text::callout:
+    case Text::subheadline:
+        return 13;
+    case Text::headline:
+        return 14;
+    case Text::caption:
+    case Text::ruleTitle:
+        return 12;
+    case Text::footnote:
+        return 11;
+    case Text::caption2:
+        return 10;
+    case Text::title2:
+        return 18;
+    }
+    return kBodyReference;
+}
+
+QFont sized(QFont font, Text style)
+{
+    const QFont body = QApplication::font();
+    const qreal bodySize = body.pointSizeF() > 0 ? body.pointSizeF() : 10.0;
+    font.setPointSizeF(std::max(kSmallestPoints, bodySize * referenceSize(style) / kBodyReference));
+    return font;
+}
+
+} // namespace
+
+QFont font(Text style)
+{
+    QFont font = sized(QApplication::font(), style);
+    if (style == Text::bodySemibold)
+        font.setWeight(QFont::DemiBold);
+    else if (style == Text::headline)
+        font.setWeight(QFont::Bold);
+    return font;
+}
+
+QFont monospaced(Text style)
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), style);
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+QColor color(Tone tone, const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::WindowText);
+    const bool dark = isDark(palette);
+    switch (tone) {
+    case Tone::primary:
+        return text;
+    case Tone::secondary:
+        return withAlpha(text, kSecondaryOpacity);
+    case Tone::tertiary:
+        return withAlpha(text, kTertiaryOpacity);
+    case Tone::separator:
+        return withAlpha(text, kSeparatorOpacity);
+    case Tone::accent:
+        return palette.color(QPalette::Highlight);
+    case Tone::green:
+        return dark ? QColor(48, 209, 88) : QColor(40, 180, 70);
+    case Tone::orange:
+        return dark ? QColor(255, 159, 10) : QColor(245, 140, 0);
+    case Tone::gray:
+        return dark ? QColor(152, 152, 157) : QColor(142, 142, 147);
+    case Tone::blue:
+        return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    case Tone::purple:
+        return dark ? QColor(191, 90, 242) : QColor(165, 70, 215);
+    case Tone::red:
+        return dark ? QColor(255, 91, 80) : QColor(215, 38, 30);
+    }
+    return text;
+}
+
+} // namespace Style
