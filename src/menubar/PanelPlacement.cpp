@@ -16,30 +16,20 @@ QSize panelSize(const QSize &fittingSize)
     return fittingSize.expandedTo(kPanelMinimumSize);
 }
 
-QPoint panelOrigin(const QRectF &iconRect, const QSizeF &panelSize)
+QPoint panelTopLeft(const QRectF &iconRect, const QSize &panelSize)
 {
-    // In these coordinates the rectangle's top() is its lowest y (minY).
-    return {roundAway(iconRect.center().x() - panelSize.width() / 2),
-            roundAway(iconRect.top() - panelSize.height() - kPanelGap)};
+    return {roundAway(iconRect.center().x() - panelSize.width() / 2.0),
+            int(std::ceil(iconRect.bottom() + kPanelGap - 0.5))};
 }
 
-QPoint panelTopLeft(const QRectF &iconRect, const QSize &panelSize, int flipHeight)
-{
-    const QRectF flipped(iconRect.left(), flipHeight - iconRect.bottom(), iconRect.width(),
-                         iconRect.height());
-    const QPoint origin = panelOrigin(flipped, QSizeF(panelSize));
-    return {origin.x(), flipHeight - origin.y() - panelSize.height()};
-}
-
-QRect placePanel(const std::optional<QRectF> &anchor, const QSize &panelSize,
-                 const QRect &available, int flipHeight)
+QRect placePanel(const std::optional<QRectF> &anchor, const QSize &panelSize, const QRect &available)
 {
     if (!anchor) {
         QRect centred(QPoint(), panelSize);
         centred.moveCenter(available.center());
         return centred;
     }
-    QRect panel(panelTopLeft(*anchor, panelSize, flipHeight), panelSize);
+    QRect panel(panelTopLeft(*anchor, panelSize), panelSize);
     if (panel.bottom() > available.bottom())
         panel.moveBottom(roundAway(anchor->top() - kPanelGap) - 1);
     panel.moveLeft(std::clamp(panel.left(), available.left(),

@@ -51,13 +51,11 @@ void PanelWindow::refit()
         return;
     const QSize content = fittingSize(*m_content);
     const QSize size = panelSize(content);
-    const QScreen *primary = QGuiApplication::primaryScreen();
     const QScreen *screen = m_anchor ? QGuiApplication::screenAt(m_anchor->center().toPoint()) : nullptr;
     if (!screen)
-        screen = primary;
+        screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), size);
-    const int flipHeight = primary ? primary->geometry().bottom() + 1 : 0;
-    setGeometry(placePanel(m_anchor, size, available, flipHeight));
+    setGeometry(placePanel(m_anchor, size, available));
     // Content smaller than the minimum sits in the middle of the window.
     m_content->setGeometry(QRect(QPoint((size.width() - content.width()) / 2,
                                         (size.height() - content.height()) / 2),

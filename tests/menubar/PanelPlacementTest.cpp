@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(PanelPlacement, CentredUnderTheIconSixPointsBelowItInBothCoordinateSystems)
+TEST(PanelPlacement, CentredUnderTheIconSixPointsBelowIt)
 {
-    // Bottom-left coordinates: the icon spans x 400..423 and y 770..792.
-    EXPECT_EQ(panelOrigin(QRectF(400, 770, 23, 22), QSizeF(290, 300)), QPoint(267, 464));
-    // The same icon in top-left coordinates of a screen 800 high spans y 8..30; the panel's top
-    // edge is 6 below the icon's bottom.
-    EXPECT_EQ(panelTopLeft(QRectF(400, 8, 23, 22), QSize(290, 300), 800), QPoint(267, 36));
+    // The icon spans x 400..423 and, on a screen 800 high, y 8..30 (770..792 counted from the
+    // bottom, where the panel's bottom-left corner is at 267, 464).
+    EXPECT_EQ(panelTopLeft(QRectF(400, 8, 23, 22), QSize(290, 300)), QPoint(267, 36));
     // Halves go away from zero, below zero too: 144.5 - 145 = -0.5 gives -1.
-    EXPECT_EQ(panelOrigin(QRectF(133, 100, 23, 20), QSizeF(290, 50)), QPoint(-1, 44));
-    EXPECT_EQ(panelTopLeft(QRectF(133, 0, 23, 20), QSize(290, 50), 800).x(), -1);
+    EXPECT_EQ(panelTopLeft(QRectF(133, 0, 23, 20), QSize(290, 50)).x(), -1);
+    // An icon whose bottom edge falls on a half: the panel moves up to the icon.
+    EXPECT_EQ(panelTopLeft(QRectF(400, 8, 23, 22.5), QSize(290, 300)).y(), 36);
 }
 
 TEST(PanelPlacement, PanelStaysOnTheScreen)
@@ -36,7 +35,7 @@ TEST(PanelPlacement, PanelStaysOnTheScreen)
         {"nothing known: centred", std::nullopt, screen, QRect(495, 250, 290, 300)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(placePanel(c.anchor, size, c.available, screen.height()), c.expected) << c.what;
+        EXPECT_EQ(placePanel(c.anchor, size, c.available), c.expected) << c.what;
 }
 
 TEST(PanelPlacement, SizeIsTheFittingSizeButAtLeastTheMinimum)

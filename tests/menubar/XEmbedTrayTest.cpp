@@ -71,8 +71,7 @@ TEST(XEmbedTray, ClicksOnTheIconOpenAndCloseThePanelBelowIt)
     ASSERT_TRUE(waitUntil([&] { return manager.panel() && manager.panel()->isVisible(); }));
     PanelWindow &panel = *manager.panel();
     ASSERT_TRUE(settlesAt(panel, true));
-    const int flip = QGuiApplication::primaryScreen()->geometry().height();
-    EXPECT_EQ(panel.geometry().topLeft(), panelTopLeft(QRectF(icon), panel.size(), flip));
+    EXPECT_EQ(panel.geometry().topLeft(), panelTopLeft(QRectF(icon), panel.size()));
     EXPECT_EQ(panel.geometry().top(), icon.top() + icon.height() + kPanelGap);
 
     click(icon.center());
