@@ -1,5 +1,8 @@
 // Arbitrary pattern text against an arbitrary link, for every kind of match: splitting and
-// matching never crash, never hang (expressions are time-limited), and give trimmed pieces.
+// matching never crash, never hang (expressions are time-limited), and give trimmed pieces; and
+// an expression matches exactly when ICU itself finds it in the link, so that the engine's
+// shortcuts never turn a match away.
+#include "routing/IcuText.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
@@ -7,7 +10,32 @@
 
 #include "FuzzApplication.h"
 
+#include <unicode/regex.h>
+
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A plain ICU search with the engine's options and time limit; running out of time is no match.
+bool icuFinds(const QString &pattern, const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    const std::unique_ptr<icu::RegexPattern> regex(
+        icu::RegexPattern::compile(IcuText::alias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    if (U_FAILURE(status))
+        return false;
+    const icu::UnicodeString subject = IcuText::alias(text);
+    const std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(subject, status));
+    if (U_FAILURE(status))
+        return false;
+    matcher->setTimeLimit(RulesEngine::kRegexTimeLimit, status);
+    const bool found = matcher->find(status);
+    return U_SUCCESS(status) && found;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -25,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString pattern = QString::fromUtf8(cut < 0 ? rest : rest.left(cut));
     const QString text = cut < 0 ? QStringLiteral("https://example.com/") : QString::fromUtf8(rest.mid(cut + 1));
 
-    for (const QString &piece : splitPatterns(pattern)) {
+    const QStringList pieces = splitPatterns(pattern);
+    for (const QString &piece : pieces) {
         if (piece.isEmpty() || piece.trimmed() != piece || piece.contains(u','))
             std::abort();
     }
@@ -36,5 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const RouteDecision decision = engine.decide(link, {});
     if (decision.targetBundleID != QLatin1String("hit") && decision.targetBundleID != QLatin1String("fallback"))
         std::abort();
+    if (kind == Rule::MatchType::regex) {
+        // A rule without pieces matches every link.
+        bool expected = pieces.isEmpty();
+        for (const QString &piece : pieces)
+            expected = expected || icuFinds(piece, link.text);
+        if ((decision.outcome == RouteDecision::Outcome::matchedRule) != expected)
+            std::abort();
+    }
     return 0;
 }

@@ -76,15 +76,19 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
 {
     session.xdg().addBrowser(kAlpha, QStringLiteral("Alpha"));
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
         QFile::remove(settingsPath());
         // Started by a link, with nothing stored: loading writes nothing.
-        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/")}).exitCode, 0);
-        ASSERT_TRUE(waitUntil([&] { return session.servicePid() != 0; }));
-        EXPECT_FALSE(QFile::exists(settingsPath())) << signal;
-        ASSERT_TRUE(session.stopService(signal)) << signal;
+        EXPECT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/")}).exitCode, 0);
+        EXPECT_TRUE(waitUntil([&] { return session.servicePid() != 0; }));
+        EXPECT_FALSE(QFile::exists(settingsPath()));
+        const bool stopped = session.stopService(signal);
+        EXPECT_TRUE(stopped);
+        if (!stopped)
+            continue;
         QSettings saved(settingsPath(), QSettings::IniFormat);
-        EXPECT_EQ(saved.allKeys().size(), 4) << signal << " " << saved.allKeys().join(' ').toStdString();
-        EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2"))) << signal;
+        EXPECT_EQ(saved.allKeys().size(), 4) << saved.allKeys().join(' ').toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2")));
     }
 }
 

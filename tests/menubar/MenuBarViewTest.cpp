@@ -68,11 +68,14 @@ TEST_F(ViewTest, StatusDotIsGreenOnlyWhenSomeRuleIsEnabled)
     const std::pair<QList<Rule>, Tone> cases[] = {
         {{}, Tone::orange}, {allOff, Tone::orange}, {oneOfTwo, Tone::green}};
     for (const auto &[rules, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << rules.size() << " rules");
         f.store.setRules(rules);
         const auto view = makeView();
         const auto *dot = view->findChild<StatusDot *>(QStringLiteral("statusDot"));
-        ASSERT_TRUE(dot);
-        EXPECT_EQ(dot->color(), tint(expected)) << rules.size();
+        EXPECT_TRUE(dot);
+        if (!dot)
+            continue;
+        EXPECT_EQ(dot->color(), tint(expected));
         EXPECT_EQ(dot->width(), 8);
     }
 }
@@ -87,16 +90,17 @@ TEST_F(ViewTest, ListsTheFirstEightRulesInOrderAndCountsTheRest)
     const Case cases[] = {{0, 0, nullptr}, {1, 1, nullptr}, {8, 8, nullptr},
                           {9, 8, "+ 1 more in Settings"}, {11, 8, "+ 3 more in Settings"}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rules << " rules");
         f.store.setRules(numberedRules(c.rules));
         const auto view = makeView();
         const QList<QWidget *> shown = rows(*view);
-        ASSERT_EQ(shown.size(), c.rows) << c.rules;
-        for (int i = 0; i < c.rows; ++i) {
+        EXPECT_EQ(shown.size(), c.rows);
+        for (int i = 0; i < std::min<int>(c.rows, int(shown.size())); ++i) {
             EXPECT_EQ(shown[i]->property("ruleId").toUuid(), f.store.rules()[i].id);
             EXPECT_EQ(texts(shown[i], "ruleTitle"), QStringList{QStringLiteral("Rule %1").arg(i + 1)});
         }
         EXPECT_EQ(texts(view.get(), "moreRules"),
-                  c.more ? QStringList{QString::fromUtf8(c.more)} : QStringList{}) << c.rules;
+                  c.more ? QStringList{QString::fromUtf8(c.more)} : QStringList{});
         EXPECT_EQ(texts(view.get(), "noRules"),
                   c.rules == 0 ? QStringList{"No rules — open Settings to add one."} : QStringList{});
     }
@@ -121,12 +125,15 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
         {makeRule("Empty source", "x", "", true, QString("")), {"Empty source"}, {}, {"→ "}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.rule.name + u'|' + c.rule.pattern).toStdString());
         f.store.setRules({c.rule});
         const auto view = makeView();
-        ASSERT_EQ(rows(*view).size(), 1);
+        EXPECT_EQ(rows(*view).size(), 1);
+        if (rows(*view).isEmpty())
+            continue;
         const QWidget *row = rows(*view).first();
         EXPECT_EQ(texts(row, "ruleTitle"), c.title);
-        EXPECT_EQ(texts(row, "appName"), c.app) << c.title.join("").toStdString();
+        EXPECT_EQ(texts(row, "appName"), c.app);
         EXPECT_EQ(row->findChildren<QWidget *>("appBadge").size(), c.app.size());
         EXPECT_EQ(texts(row, "browser"), c.browser);
     }
@@ -173,20 +180,21 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
          {"Last Intercept", twoSources.decision, "Source: org.gnome.Evolution, firefox", twoSources.url}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         InterceptDebugStore debugStore; // a fresh one, so that "nothing routed yet" holds
         if (c.event)
             debugStore.setLastEvent(*c.event);
         f.store.setDebugModeEnabled(c.debug);
         MenuBarView view({f.store, f.detector, f.appDetector, debugStore}, {});
-        EXPECT_EQ(view.findChildren<QWidget *>("divider").size(), c.dividers) << c.what;
+        EXPECT_EQ(view.findChildren<QWidget *>("divider").size(), c.dividers);
         const QWidget *panel = view.findChild<QWidget *>("debugPanel");
-        ASSERT_EQ(panel != nullptr, c.debug) << c.what;
+        EXPECT_EQ(panel != nullptr, c.debug);
         QStringList lines;
         if (panel) {
             for (const ElidedLabel *label : panel->findChildren<ElidedLabel *>())
                 lines.append(label->text());
         }
-        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
@@ -204,8 +212,11 @@ TEST_F(ViewTest, LongTextsKeepToTheirLineLimits)
         qsizetype lines;
     };
     for (const Case &c : {Case{"decision", 1}, Case{"url", 2}, Case{"ruleTitle", 1}, Case{"source", 1}}) {
+        SCOPED_TRACE(c.name);
         const auto *label = view->findChild<ElidedLabel *>(c.name);
-        ASSERT_TRUE(label) << c.name;
+        EXPECT_TRUE(label);
+        if (!label)
+            continue;
         const QStringList shown = label->shownLines(label->width());
         EXPECT_EQ(shown.size(), c.lines) << c.name;
         EXPECT_LE(label->width(), MenuBarView::kWidth - 24) << c.name;

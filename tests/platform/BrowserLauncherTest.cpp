@@ -76,15 +76,18 @@ TEST_F(LauncherLog, ReportsEachOutcomeOnceAtItsLevel)
          "Failed to open https://x.example/ in app: exit code 3"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         LogCapture fresh;
         workspace.script = QString::fromUtf8(c.script);
         launcher.open(QStringLiteral("https://x.example/"), QString::fromUtf8(c.bundleID));
-        ASSERT_TRUE(waitUntil([&] { return !fresh.entries(kCategory).isEmpty(); })) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !fresh.entries(kCategory).isEmpty(); }));
         QCoreApplication::processEvents();
         const QList<LogCapture::Entry> entries = fresh.entries(kCategory);
-        ASSERT_EQ(entries.size(), 1) << c.what;
-        EXPECT_EQ(entries[0].type, c.type) << c.what;
-        EXPECT_EQ(entries[0].message, QString::fromUtf8(c.message)) << c.what;
+        EXPECT_EQ(entries.size(), 1);
+        if (entries.isEmpty())
+            continue;
+        EXPECT_EQ(entries[0].type, c.type);
+        EXPECT_EQ(entries[0].message, QString::fromUtf8(c.message));
     }
 }
 
@@ -138,7 +141,10 @@ TEST_F(LauncherLog, OpenersBeyondTheBoundWaitAndStartInTheOrderOfTheLinks)
             lines.removeIf([](const LogCapture::Entry &line) { return !line.message.contains("//queued.example/"); });
             return lines;
         };
-        ASSERT_TRUE(waitUntil([&] { return ours().size() == links.size(); }, 10000));
+        const bool allLogged = waitUntil([&] { return ours().size() == links.size(); }, 10000);
+        EXPECT_TRUE(allLogged);
+        if (!allLogged)
+            continue;
         for (const LogCapture::Entry &line : ours())
             EXPECT_EQ(line.type, QtDebugMsg) << line.message.toStdString();
 

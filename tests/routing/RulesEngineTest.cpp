@@ -74,6 +74,10 @@ TEST_F(EngineTest, EachMatchKindComparesAsDocumented)
         {Kind::domain, "example.com:8080", "https://example.com:8080/", false},
         {Kind::domain, "example.com", "file:///example.com", false},
         {Kind::domain, "", "file:///x", true}, // an empty pattern matches every link
+        // An internationalised host matches in either of its forms.
+        {Kind::domain, "xn--bcher-kva.de", "https://b\xc3\xbc" "cher.de/", true},
+        {Kind::domain, "B\xc3\x9c" "CHER.de", "https://xn--bcher-kva.de/", true},
+        {Kind::domain, "b\xc3\xbc" "cher.de", "https://bucher.de/", false},
         {Kind::prefix, "HTTPS://Login.", "https://login.example.com/", true},
         {Kind::prefix, "login.example.com", "https://login.example.com/", false},
         {Kind::regex, "corp\\.example\\.com/.*", "https://jira.CORP.example.com/x", true},

@@ -153,9 +153,10 @@ TEST(RuleEditorLogic, SaveNeedsABrowserAndAPatternOrAnAppAndNoError)
 TEST(RuleEditorLogic, PlaceholderShowsTwoExamplesOfTheKind)
 {
     for (MatchType type : Rule::allMatchTypes) {
+        SCOPED_TRACE(Rule::text(type).toStdString());
         RuleEditorState state = editorState("", "", {}, type);
         const QString text = patternPlaceholder(state);
-        ASSERT_TRUE(text.startsWith("e.g.  ")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("e.g.  ")) << text.toStdString();
         const QStringList examples = splitPatterns(text.mid(6));
         EXPECT_EQ(examples.size(), 2) << text.toStdString();
         if (type == MatchType::regex) {

@@ -1,7 +1,8 @@
 // A separate process for the persistence tests, using the program's own store:
 //   read          prints the loaded settings as JSON
 //   write JSON    stores the given settings and saves
-//   loop          from the loaded generation on, stores and saves each next one until killed
+//   loop          from the loaded generation on, stores and saves each next one until killed;
+//                 says "ready" once loaded and "saved" once the first save is done
 #include "StoreState.h"
 
 #include "platform/EventLoopScheduler.h"
@@ -37,9 +38,11 @@ int main(int argc, char *argv[])
         if (!n)
             return 3;
         out << "ready" << Qt::endl;
-        for (;;) {
+        for (bool first = true;; first = false) {
             StoreState::generation(++*n).applyTo(store);
             store.saveNow();
+            if (first)
+                out << "saved" << Qt::endl;
         }
     }
     return 2;

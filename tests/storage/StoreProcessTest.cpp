@@ -80,14 +80,17 @@ TEST(StoreAcrossProcesses, WhatOneProcessSavesTheNextReadsBackEqual)
     SettingsFile file;
     for (const StoreState &state : states) {
         SCOPED_TRACE(state.toJson().toStdString());
-        ASSERT_TRUE(Helper(file).write(state));
+        const bool written = Helper(file).write(state);
+        EXPECT_TRUE(written);
+        if (!written)
+            continue;
         EXPECT_TRUE(file.exists()) << file.path().toStdString();
         EXPECT_EQ(Helper(file).read(), state);
         // A rule without a source application is stored without the key, not with an empty text.
         const QJsonArray stored =
             QJsonDocument::fromJson(file.onDisk().value(RulesStore::rulesKey).toByteArray()).array();
-        ASSERT_EQ(stored.size(), state.rules.size());
-        for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored.size(), state.rules.size());
+        for (qsizetype i = 0; i < std::min(stored.size(), state.rules.size()); ++i)
             EXPECT_EQ(stored.at(i).toObject().contains(QStringLiteral("sourceAppBundleID")),
                       state.rules.at(i).sourceAppBundleID.has_value()) << i;
     }
@@ -107,7 +110,13 @@ TEST(StoreAcrossProcesses, AKilledSaveLeavesTheOldOrTheNewStateWhole)
         QProcess &child = saver.process();
         child.setArguments({QStringLiteral("loop")});
         child.start();
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << "kill " << kill;
+        // The kill falls anywhere in the saves after the first, however long a save takes in
+        // this build.
+        QByteArray said;
+        while (!said.contains("saved\n")) {
+            ASSERT_TRUE(child.waitForReadyRead(10000)) << "kill " << kill;
+            said += child.readAllStandardOutput();
+        }
         QThread::usleep(pauseUs(random));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));

@@ -150,10 +150,13 @@ TEST(Faults, UnreadableSettingsGiveTheDefaultsAndTheRuleDataIsKept)
         RoutingSession routing;
         writeFile(routing.settingsPath(), each.file);
         const QVariant storedRules = readSettings(each.file).value(RulesStore::rulesKey);
-        ASSERT_EQ(storedRules.isValid(), each.rulesStored);
+        EXPECT_EQ(storedRules.isValid(), each.rulesStored);
 
         EXPECT_EQ(routing.route(QStringLiteral("https://example.com/docs/page")), each.destination);
-        ASSERT_TRUE(routing.quit());
+        const bool quit = routing.quit();
+        EXPECT_TRUE(quit);
+        if (!quit)
+            continue;
 
         // What it saved is what it ran with, and what it could not read is kept aside.
         const QVariantMap saved = readSettings(fileBytes(routing.settingsPath()));
@@ -223,7 +226,9 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
         EXPECT_EQ(routing.route(link(i)), cases[i].destination);
         EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after/%1").arg(i)), kBeta);
         const QStringList lines = routing.logLines(QStringLiteral("[launcher]: ")).filter(cases[i].browser);
-        ASSERT_EQ(lines.size(), 1) << routing.session.busLog().toStdString();
+        EXPECT_EQ(lines.size(), 1) << routing.session.busLog().toStdString();
+        if (lines.isEmpty())
+            continue;
         EXPECT_TRUE(lines[0].contains(QStringLiteral("[launcher]: ") + cases[i].line)) << lines[0].toStdString();
     }
 }
