@@ -165,6 +165,9 @@ TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnsw
     EXPECT_EQ(pings.unanswered, 0);
     EXPECT_GT(mainCalls.calls, 0);
     EXPECT_EQ(mainCalls.unanswered, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory in quarantine: there the growth says nothing.
     EXPECT_LE(residentAfter - residentBefore, 10 * 1024);
+#endif
     EXPECT_EQ(session.servicePid(), pid);
 }
