@@ -1,5 +1,5 @@
-#include "platform/linux/LinuxWorkspace.h"
 #include "detectors/InstalledAppDetector.h"
+#include "platform/linux/LinuxWorkspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "app/ListCommands.h"
 
-#include "platform/Workspace.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "platform/Workspace.h"
 
 #include <QTextStream>
 

@@ -3,10 +3,10 @@
 #include "app/ListCommands.h"
 #include "app/ServiceClient.h"
 #include "menubar/MenuBarManager.h"
-#include "platform/Session.h"
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/X11RunningApplications.h"
+#include "platform/Session.h"
 #include "settings/SettingsView.h"
 #include "storage/UserSettings.h"
 

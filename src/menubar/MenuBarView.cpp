@@ -1,16 +1,16 @@
 #include "menubar/MenuBarView.h"
 
-#include "ui/Divider.h"
-#include "ui/ElidedLabel.h"
-#include "menubar/MenuBarTexts.h"
-#include "menubar/MenuButton.h"
-#include "ui/Style.h"
-#include "menubar/StatusDot.h"
-#include "ui/RuleTitle.h"
-#include "routing/InterceptDebugStore.h"
-#include "storage/RulesStore.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "menubar/MenuBarTexts.h"
+#include "menubar/MenuButton.h"
+#include "menubar/StatusDot.h"
+#include "routing/InterceptDebugStore.h"
+#include "storage/RulesStore.h"
+#include "ui/Divider.h"
+#include "ui/ElidedLabel.h"
+#include "ui/RuleTitle.h"
+#include "ui/Style.h"
 
 #include <QGuiApplication>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #include "settings/BundlePicker.h"
 
-#include "ui/Style.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "ui/Style.h"
 
 #include <QEvent>
 #include <QSignalBlocker>

@@ -1,11 +1,11 @@
 #include "settings/RuleEditorView.h"
 
 #include "settings/BundlePicker.h"
-#include "ui/Divider.h"
 #include "settings/ProminentButton.h"
 #include "settings/SegmentedControl.h"
 #include "settings/StyledLabel.h"
 #include "storage/RulesStore.h"
+#include "ui/Divider.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "settings/RuleRow.h"
 
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 #include "settings/RuleRowContent.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
 
 #include <QApplication>
 #include <QDrag>

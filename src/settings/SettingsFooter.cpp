@@ -2,11 +2,11 @@
 
 #include "settings/BundlePicker.h"
 #include "settings/RoundedPanel.h"
-#include "ui/Divider.h"
+#include "settings/SettingsViewState.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
-#include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
+#include "ui/Divider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "settings/SettingsView.h"
 
 #include "platform/DesktopIntegration.h"
-#include "ui/Divider.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -10,6 +9,7 @@
 #include "settings/StyledLabel.h"
 #include "settings/TipsBanner.h"
 #include "storage/RulesStore.h"
+#include "ui/Divider.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "settings/RoundedPanel.h"
 #include "settings/StyledLabel.h"
-#include "ui/PaletteFollower.h"
 #include "storage/RulesStore.h"
+#include "ui/PaletteFollower.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

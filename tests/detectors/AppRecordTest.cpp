@@ -1,5 +1,5 @@
-#include "support/GermanLocale.h"
 #include "detectors/AppRecord.h"
+#include "support/GermanLocale.h"
 
 #include <gtest/gtest.h>
 

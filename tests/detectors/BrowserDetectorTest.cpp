@@ -1,8 +1,8 @@
+#include "detectors/BrowserDetector.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "support/GermanLocale.h"
 #include "support/RecordText.h"
 #include "support/XdgFixture.h"
-#include "detectors/BrowserDetector.h"
 
 #include <gtest/gtest.h>
 

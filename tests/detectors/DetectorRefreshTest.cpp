@@ -1,7 +1,7 @@
-#include "platform/Workspace.h"
-#include "support/Wait.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "platform/Workspace.h"
+#include "support/Wait.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
+#include "detectors/InstalledAppDetector.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "support/GermanLocale.h"
 #include "support/RecordText.h"
 #include "support/XdgFixture.h"
-#include "detectors/InstalledAppDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MenuBarFixture.h"
 #include "menubar/MenuBarManager.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
 #include "menubar/PanelWindow.h"
+#include "MenuBarFixture.h"
 #include "support/LogCapture.h"
 
 #include <QAction>

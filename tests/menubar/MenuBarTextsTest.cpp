@@ -1,5 +1,5 @@
-#include "MenuBarFixture.h"
 #include "menubar/MenuBarTexts.h"
+#include "MenuBarFixture.h"
 #include "ui/RuleTitle.h"
 
 #include <gtest/gtest.h>

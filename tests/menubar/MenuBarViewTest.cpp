@@ -1,10 +1,10 @@
-#include "MenuBarFixture.h"
-#include "ui/ElidedLabel.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
-#include "ui/Style.h"
 #include "menubar/PanelWindow.h"
 #include "menubar/StatusDot.h"
+#include "MenuBarFixture.h"
+#include "ui/ElidedLabel.h"
+#include "ui/Style.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QTest>

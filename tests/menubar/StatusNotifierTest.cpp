@@ -1,8 +1,8 @@
 // Runs on a private X server and session bus of its own (see CMakeLists.txt), where a minimal
 // tray host's watcher stands in for the desktop's.
-#include "MenuBarFixture.h"
 #include "menubar/MenuBarManager.h"
 #include "menubar/PanelWindow.h"
+#include "MenuBarFixture.h"
 #include "support/Wait.h"
 
 #include <QCursor>

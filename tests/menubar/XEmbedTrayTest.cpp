@@ -1,9 +1,9 @@
 // Runs on a private X server (see CMakeLists.txt) with a tray that embeds icons, clicked through
 // the X server the way a user clicks.
-#include "MenuBarFixture.h"
 #include "menubar/MenuBarManager.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PanelWindow.h"
+#include "MenuBarFixture.h"
 #include "support/Wait.h"
 
 #include <QGuiApplication>

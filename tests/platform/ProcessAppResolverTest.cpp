@@ -1,5 +1,5 @@
-#include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/ProcessAppResolver.h"
+#include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
 #include "support/QtPrinters.h"

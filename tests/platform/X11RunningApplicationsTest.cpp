@@ -1,6 +1,6 @@
+#include "intake/SourceAppTracker.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
-#include "intake/SourceAppTracker.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 

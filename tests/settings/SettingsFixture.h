@@ -1,13 +1,13 @@
 #pragma once
 
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RuleRow.h"
 #include "settings/RulesListView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
 #include "support/NoWorkspace.h"
 #include "support/RecordingDesktop.h"
 

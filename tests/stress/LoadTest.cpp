@@ -87,7 +87,14 @@ struct RoundTrips {
 TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnswers)
 {
     constexpr int kConnections = 4;
+#ifdef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer every step of the service costs several times as much, and the
+    // main thread's round trip waits behind the whole burst: a quarter of it keeps that within
+    // its 30 s on a two-core machine, and still fills the openers' queue many times over.
+    constexpr int kCallsEach = 125;
+#else
     constexpr int kCallsEach = 500;
+#endif
     // A burst that runs an opener per link at once runs out of open files there and loses links.
     const OpenFileLimit desktopLimit(1024);
     DesktopSession session;

@@ -1,13 +1,13 @@
 // Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule
 // and showing a regular-expression error, each in a light and a dark palette.
 #include "../common/DarkPalette.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 #include "platform/DesktopIntegration.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
 #include "support/NoWorkspace.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/RunningApplications.h"
 #include "platform/linux/ProcessAppResolver.h"
+#include "platform/RunningApplications.h"
 
 // Applications as the /proc records of their processes tell them. Where no window system says
 // which window is active (no X server, or no GUI application object) this is all there is:
