@@ -24,9 +24,8 @@ test: build
 
 # The whole suite again in Debug with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # directory of its own. Qt's own asserts are on in Debug; the first report of either sanitizer
-# fails its test. -O1, as the sanitizers' own documentation advises: unoptimised code under
-# AddressSanitizer is too slow for the load test's round trips on a two-core machine.
-SANITIZE_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# fails its test.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DPATHWICK_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
