@@ -3,10 +3,11 @@
 BUILD    ?= build
 RELEASE  ?= build-release
 SANITIZE ?= build-sanitize
+PACKAGE_BUILD ?= build-package
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize run install bench fuzz screenshots settings-screenshots clean
+.PHONY: all deps configure build test test-sanitize run install package bench fuzz screenshots settings-screenshots clean
 
 all: build
 
@@ -39,6 +40,15 @@ install: build
 
 run: install
 	@scripts/run.sh $(PREFIX)
+
+# pathwick_<version>_<arch>.deb in this folder, built in Release mode for /usr.
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DPATHWICK_BUILD_TESTS=OFF -DPATHWICK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -B package >/dev/null
+	@cp $(PACKAGE_BUILD)/package/pathwick_*.deb .
+	@ls pathwick_*.deb
 
 # Every figure, then a table of them beside their targets. BENCH_ARGS go to Google Benchmark,
 # for example BENCH_ARGS=--benchmark_filter=Handoff or BENCH_ARGS=--benchmark_format=json.
@@ -76,4 +86,4 @@ settings-screenshots: build
 	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) build-fuzz
+	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) $(PACKAGE_BUILD) build-fuzz

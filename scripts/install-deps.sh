@@ -16,6 +16,9 @@ packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
   # a tray that embeds icons, for the tray tests and pictures
   trayer
+  # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
+  # the manual page made from --help, lintian, AppStream and man
+  dpkg-dev file help2man lintian appstream man-db
 )
 
 missing=()

@@ -7,9 +7,6 @@ prefix=${1:?usage: run.sh PREFIX}
 pathwick="$prefix/bin/pathwick"
 
 update-desktop-database "$prefix/share/applications" 2>/dev/null || true
-autostart="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
-mkdir -p "$autostart"
-cp "$prefix/share/pathwick/com.zorvet.Pathwick-autostart.desktop" "$autostart/com.zorvet.Pathwick.desktop"
 
 # Links reach Pathwick over the session bus. A desktop session always has one; a bare console
 # (ssh, a container) may not, so start one where the desktop would have put it.
@@ -46,4 +43,5 @@ cat <<TEXT
 Make it your default browser:  xdg-settings set default-web-browser com.zorvet.Pathwick.desktop
 Its log:                       journalctl --user -t pathwick   (without a journal: $log_dir/pathwick.log)
 Try a link:                    gio open https://example.com/
+Start it at login:             mkdir -p ~/.config/autostart && cp $prefix/share/pathwick/com.zorvet.Pathwick-autostart.desktop ~/.config/autostart/com.zorvet.Pathwick.desktop
 TEXT

@@ -73,14 +73,30 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &work
 
 QString CommandLine::usage()
 {
+    // The manual page is made from this text by help2man, and the README repeats it: keep the
+    // GNU layout ("Usage:", "  or:", options indented under "Options:") that help2man reads.
     return QStringLiteral(
-        "Usage:\n"
-        "  pathwick                      start Pathwick, or show its settings when it runs\n"
-        "  pathwick URL|FILE...          open links and files through the running Pathwick\n"
-        "  pathwick --explain URL [--source APP-ID]...\n"
-        "                                show how a link would be routed, opening nothing\n"
-        "  pathwick --list-browsers      list the browsers Pathwick can open links in\n"
-        "  pathwick --list-apps          list the applications rules can be limited to\n"
-        "  pathwick --service            run as the session's link service (used by D-Bus)\n"
-        "  pathwick --version\n");
+        "Usage: pathwick [URL|FILE]...\n"
+        "  or:  pathwick --explain URL [--source APP-ID]...\n"
+        "  or:  pathwick OPTION\n"
+        "Opens each link in the browser your rules choose.\n"
+        "\n"
+        "Without arguments, starts Pathwick in the tray, or shows the settings window of\n"
+        "the Pathwick that is running. URLs and files are handed to the running Pathwick,\n"
+        "which the session bus starts when needed, and routed without a source\n"
+        "application; the command exits once they are delivered.\n"
+        "\n"
+        "Options:\n"
+        "      --explain URL      show which rule and pattern would decide where URL goes,\n"
+        "                         opening nothing and changing nothing\n"
+        "      --source APP-ID    with --explain: as if the link came from APP-ID (may be\n"
+        "                         given more than once)\n"
+        "      --list-browsers    list the browsers Pathwick can open links in: id, name\n"
+        "                         and desktop file, separated by tabs\n"
+        "      --list-apps        list the applications a rule can be limited to, in the\n"
+        "                         same form\n"
+        "      --service          run as the session's link service (what D-Bus and the\n"
+        "                         login autostart entry start)\n"
+        "  -h, --help             show this help and exit\n"
+        "      --version          show the version and exit\n");
 }

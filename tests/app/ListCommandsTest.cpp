@@ -1,34 +1,16 @@
+#include "support/RunProgram.h"
 #include "support/XdgFixture.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramResult;
 
 // The real program, with no display of any kind and the XDG variables of `xdg`.
 Outcome pathwick(const XdgFixture &xdg, const QStringList &arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("XDG_DATA_HOME", xdg.dataHome());
-    env.insert("XDG_DATA_DIRS", xdg.dataDir());
-    env.insert("XDG_CONFIG_HOME", xdg.configHome());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PATHWICK_EXE), arguments);
-    if (!process.waitForFinished(20000))
-        return {-1, {}, QStringLiteral("did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(QStringLiteral(PATHWICK_EXE), arguments, xdg.environment(), QString(), 20000);
 }
 
 } // namespace

@@ -34,14 +34,17 @@ QStringList firstArguments(const QList<QStringList> &runs)
     return out;
 }
 
-DesktopSession::DesktopSession()
+DesktopSession::DesktopSession(const QString &installedPrefix)
+    : m_prefix(installedPrefix.isEmpty() ? m_xdg.root() + QStringLiteral("/prefix") : installedPrefix)
 {
-    // Install the program exactly as `make run` does, into a prefix of this session.
-    QProcess install;
-    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PATHWICK_BINARY_DIR),
-                                            QStringLiteral("--prefix"), prefix()});
-    check(install.waitForFinished(60000) && install.exitCode() == 0,
-          QStringLiteral("cmake --install failed: ") + QString::fromLocal8Bit(install.readAllStandardError()));
+    if (installedPrefix.isEmpty()) {
+        // Install the program exactly as `make run` does, into a prefix of this session.
+        QProcess install;
+        install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PATHWICK_BINARY_DIR),
+                                                QStringLiteral("--prefix"), prefix()});
+        check(install.waitForFinished(60000) && install.exitCode() == 0,
+              QStringLiteral("cmake --install failed: ") + QString::fromLocal8Bit(install.readAllStandardError()));
+    }
 
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("HOME"), m_xdg.root());
@@ -91,7 +94,7 @@ DesktopSession::~DesktopSession()
 
 QString DesktopSession::prefix() const
 {
-    return m_xdg.root() + QStringLiteral("/prefix");
+    return m_prefix;
 }
 
 QString DesktopSession::pathwick() const
@@ -118,22 +121,18 @@ void DesktopSession::writeSettings(const QList<Rule> &rules, const QString &fall
 DesktopSession::Result DesktopSession::run(const QString &program, const QStringList &arguments,
                                            const QString &workingDirectory) const
 {
-    QProcess process;
-    process.setProcessEnvironment(m_env);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("timed out");
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProgram(program, arguments, m_env, workingDirectory);
+}
+
+std::unique_ptr<QProcess> DesktopSession::start(const QString &program, const QStringList &arguments) const
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(m_env);
+    process->setStandardOutputFile(logPath(), QIODevice::Append);
+    process->setStandardErrorFile(logPath(), QIODevice::Append);
+    process->start(program, arguments);
+    check(process->waitForStarted(10000), QStringLiteral("cannot start ") + program);
+    return process;
 }
 
 QList<QStringList> DesktopSession::waitForBrowser(const QString &id, int count, int timeoutMs) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/Rule.h"
+#include "support/RunProgram.h"
 #include "support/XdgFixture.h"
 
 #include <QProcess>
@@ -16,7 +17,10 @@
 // bus does.
 class DesktopSession {
 public:
-    DesktopSession();
+    // Installs the program from the build tree, or uses the one installed under `installedPrefix`
+    // (an unpacked package's usr/, say), whose bus service the session cannot start by itself:
+    // it names the program by its final path.
+    explicit DesktopSession(const QString &installedPrefix = QString());
     ~DesktopSession();
 
     XdgFixture &xdg() { return m_xdg; }
@@ -30,13 +34,11 @@ public:
     // Writes Pathwick's settings file, as a previous run of Pathwick would have left it.
     void writeSettings(const QList<Rule> &rules, const QString &fallback);
 
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Result = ProgramResult;
     // Runs a program inside the session and waits for it.
     Result run(const QString &program, const QStringList &arguments, const QString &workingDirectory = {}) const;
+    // Starts a program inside the session and leaves it running; it writes to busLog().
+    std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments) const;
 
     // Waits until the fake browser `id` has been started `count` times; returns what it received.
     QList<QStringList> waitForBrowser(const QString &id, int count, int timeoutMs = 10000) const;
@@ -53,6 +55,7 @@ private:
     QString logPath() const;
 
     XdgFixture m_xdg;
+    QString m_prefix;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_bus;
 };

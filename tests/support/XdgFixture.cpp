@@ -113,3 +113,14 @@ void XdgFixture::exportEnvironment() const
     qputenv("XDG_DATA_DIRS", dataDir().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
 }
+
+QProcessEnvironment XdgFixture::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), dataDir());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    return env;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@ public:
     void updateDesktopDatabase() const;
     // Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME at this tree.
     void exportEnvironment() const;
+    // The environment of this process with those three pointed at this tree, and no display.
+    QProcessEnvironment environment() const;
 
 private:
     QTemporaryDir m_dir;
