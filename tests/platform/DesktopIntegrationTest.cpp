@@ -1,9 +1,12 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 
+#include "support/QtPrinters.h"
 #include "support/Wait.h"
+#include "support/XdgFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -11,11 +14,15 @@
 
 namespace {
 
-// A folder of fake desktop commands that record their arguments, and the whole PATH, so that
-// no real settings window opens whatever the machine has installed.
+// A folder of fake desktop commands that record their arguments, and by default the whole PATH,
+// so that no real settings window opens whatever the machine has installed.
 class FakeDesktop {
 public:
-    FakeDesktop() : m_path(qgetenv("PATH")) { qputenv("PATH", m_dir.path().toLocal8Bit()); }
+    enum class Path { alone, first };
+    explicit FakeDesktop(Path path = Path::alone) : m_path(qgetenv("PATH"))
+    {
+        qputenv("PATH", path == Path::alone ? m_dir.path().toLocal8Bit() : m_dir.path().toLocal8Bit() + ':' + m_path);
+    }
     ~FakeDesktop() { qputenv("PATH", m_path); }
 
     // `body` runs after the arguments are recorded.
@@ -116,4 +123,99 @@ TEST(DefaultBrowserOffer, ReturnsBeforeTheCommandHasFinished)
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(finished.first().first().toInt(), -1);
     EXPECT_TRUE(fakes.ran().contains(QStringLiteral("saw-flag")));
+}
+
+namespace {
+
+// A session of its own for xdg-settings and GIO: two browsers, "Old" the default of every web
+// type, and no desktop named, so that xdg-settings does as on any desktop it does not know.
+class BrowserDefaultsSession {
+public:
+    BrowserDefaultsSession()
+    {
+        const QString apps = m_xdg.dataHome() + QStringLiteral("/applications");
+        m_xdg.writeEntry(apps, QStringLiteral("org.example.Old.desktop"),
+                         XdgFixture::applicationEntry(QStringLiteral("Old Browser"), {kTypesLine}));
+        m_xdg.writeEntry(apps, QStringLiteral("com.zorvet.Pathwick.desktop"),
+                         XdgFixture::applicationEntry(QStringLiteral("Pathwick"), {kTypesLine}));
+        m_xdg.updateDesktopDatabase();
+        writeDefaults(QStringLiteral("org.example.Old.desktop"));
+        m_xdg.exportEnvironment();
+        qputenv("HOME", m_xdg.root().toUtf8());
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "DISPLAY", "WAYLAND_DISPLAY"})
+            qunsetenv(name);
+    }
+
+    void writeDefaults(const QString &id) const
+    {
+        QFile list(m_xdg.configHome() + QStringLiteral("/mimeapps.list"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\n");
+        for (const QString &type : BrowserDefaults::webTypes())
+            list.write((type + u'=' + id + u'\n').toUtf8());
+    }
+    // What the user's mimeapps.list names as the default of each web type.
+    QMap<QString, QString> defaults() const
+    {
+        QSettings list(m_xdg.configHome() + QStringLiteral("/mimeapps.list"), QSettings::IniFormat);
+        list.beginGroup(QStringLiteral("Default Applications"));
+        QMap<QString, QString> found;
+        for (const QString &type : BrowserDefaults::webTypes())
+            found.insert(type, list.value(type).toString().remove(u';'));
+        return found;
+    }
+
+private:
+    // With about: and unknown: too, which xdg-settings otherwise adds to a copy of the entry it
+    // makes, waiting four seconds for the desktop to notice.
+    static inline const QString kTypesLine = QStringLiteral(
+        "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;application/xhtml+xml;"
+        "x-scheme-handler/about;x-scheme-handler/unknown;");
+    XdgFixture m_xdg;
+};
+
+BrowserDefaults read(LinuxDesktopIntegration &desktop)
+{
+    std::optional<BrowserDefaults> result;
+    desktop.readBrowserDefaults([&](const BrowserDefaults &defaults) { result = defaults; });
+    return waitUntil([&] { return result.has_value(); }, 10000) ? *result : BrowserDefaults{QStringLiteral("no answer"), {}};
+}
+
+QString apply(LinuxDesktopIntegration &desktop, const BrowserDefaults &defaults)
+{
+    std::optional<QString> result;
+    desktop.applyBrowserDefaults(defaults, [&](const QString &error) { result = error; });
+    return waitUntil([&] { return result.has_value(); }, 10000) ? *result : QStringLiteral("no answer");
+}
+
+} // namespace
+
+// Reads and writes what xdg-settings and mimeapps.list really hold. Alone in its process, since
+// GIO reads the XDG folders once.
+TEST(BrowserDefaults, AreReadFromTheDesktopAndWrittenBackIntoMimeappsList)
+{
+    BrowserDefaultsSession session;
+    LinuxDesktopIntegration desktop;
+    const QString old = QStringLiteral("org.example.Old.desktop");
+    const BrowserDefaults before = read(desktop);
+    EXPECT_EQ(before.webBrowser, old);
+    for (const QString &type : BrowserDefaults::webTypes())
+        EXPECT_EQ(before.byType.value(type), old) << type.toStdString();
+    EXPECT_EQ(desktop.applicationName(old), QStringLiteral("Old Browser"));
+    EXPECT_EQ(desktop.applicationName(QStringLiteral("org.example.Gone.desktop")), std::nullopt);
+
+    const QString pathwick = QStringLiteral("com.zorvet.Pathwick.desktop");
+    session.writeDefaults(pathwick);
+    EXPECT_EQ(apply(desktop, before), QString());
+    for (const QString &type : BrowserDefaults::webTypes())
+        EXPECT_EQ(session.defaults().value(type), old) << type.toStdString();
+
+    // When xdg-settings fails, the types are still given back, and the failure is told.
+    session.writeDefaults(pathwick);
+    FakeDesktop fakes(FakeDesktop::Path::first);
+    fakes.add(QStringLiteral("xdg-settings"), QStringLiteral("echo 'no such desktop' >&2; exit 3"));
+    const QString error = apply(desktop, before);
+    EXPECT_EQ(error.toStdString(), "xdg-settings set default-web-browser failed: no such desktop");
+    for (const QString &type : BrowserDefaults::webTypes())
+        EXPECT_EQ(session.defaults().value(type), old) << type.toStdString();
 }

@@ -2,9 +2,44 @@
 
 #include "platform/DesktopIntegration.h"
 
-// Counts the requests to become the default browser and does nothing else.
+#include <QMap>
+#include <QStringList>
+#include <QTimer>
+
+// A desktop whose defaults are fields: it records what is asked of it, and answers on the event
+// loop as a real one does. Becoming the default makes Pathwick the default of every web type.
 class RecordingDesktop : public DesktopIntegration {
 public:
-    void offerAsDefaultBrowser() override { ++offers; }
     int offers = 0;
+    QStringList calls;                      // "read", "offer", "apply", in order
+    BrowserDefaults current;
+    QMap<QString, QString> installed;       // desktop-entry id → name
+    QString applyError;                     // what applying answers
+    std::optional<BrowserDefaults> applied; // the last defaults applied
+
+    void offerAsDefaultBrowser() override
+    {
+        ++offers;
+        calls << QStringLiteral("offer");
+        current.webBrowser = QStringLiteral("com.zorvet.Pathwick.desktop");
+        for (const QString &type : BrowserDefaults::webTypes())
+            current.byType.insert(type, current.webBrowser);
+    }
+    void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) override
+    {
+        calls << QStringLiteral("read");
+        QTimer::singleShot(0, [done, now = current] { done(now); });
+    }
+    void applyBrowserDefaults(const BrowserDefaults &defaults, std::function<void(const QString &)> done) override
+    {
+        calls << QStringLiteral("apply");
+        applied = defaults;
+        QTimer::singleShot(0, [done, error = applyError] { done(error); });
+    }
+    std::optional<QString> applicationName(const QString &id) const override
+    {
+        if (!installed.contains(id))
+            return std::nullopt;
+        return installed.value(id);
+    }
 };

@@ -1,15 +1,22 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 
+#include "platform/linux/MimeDefaults.h"
+
 #include <QPointer>
 #include <QProcess>
+
+namespace {
+
+const QString kXdgSettings = QStringLiteral("xdg-settings");
+const QString kWebBrowser = QStringLiteral("default-web-browser");
+
+} // namespace
 
 QList<DesktopCommand> defaultBrowserCommands()
 {
     using Success = DesktopCommand::Success;
     return {
-        {QStringLiteral("xdg-settings"),
-         {QStringLiteral("set"), QStringLiteral("default-web-browser"),
-          QStringLiteral("com.zorvet.Pathwick.desktop")},
+        {kXdgSettings, {QStringLiteral("set"), kWebBrowser, QStringLiteral("com.zorvet.Pathwick.desktop")},
          Success::exitStatusZero},
         {QStringLiteral("gnome-control-center"), {QStringLiteral("default-apps")}, Success::started},
         {QStringLiteral("systemsettings"), {QStringLiteral("kcm_componentchooser")},
@@ -38,35 +45,88 @@ void LinuxDesktopIntegration::tryFrom(int index)
             }
             continue;
         }
-        auto *process = new QProcess(this);
-        process->setProgram(command.program);
-        process->setArguments(command.arguments);
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        QPointer<LinuxDesktopIntegration> self(this);
-        // Exactly one of the two fires for a process: finished once it ran, errorOccurred
-        // (FailedToStart) when it never did.
-        connect(process, &QProcess::finished, this,
-                [self, process, index](int exitCode, QProcess::ExitStatus status) {
-                    process->deleteLater();
-                    if (!self)
-                        return;
-                    if (status == QProcess::NormalExit && exitCode == 0)
-                        Q_EMIT self->offerFinished(index);
-                    else
-                        self->tryFrom(index + 1);
-                });
-        connect(process, &QProcess::errorOccurred, this,
-                [self, process, index](QProcess::ProcessError error) {
-                    if (error != QProcess::FailedToStart)
-                        return;
-                    process->deleteLater();
-                    if (self)
-                        self->tryFrom(index + 1);
-                });
-        process->start();
+        run(command.program, command.arguments, [this, index](int exitCode, const QString &, const QString &) {
+            if (exitCode == 0)
+                Q_EMIT offerFinished(index);
+            else
+                tryFrom(index + 1);
+        });
         return;
     }
     Q_EMIT offerFinished(-1);
+}
+
+void LinuxDesktopIntegration::run(const QString &program, const QStringList &arguments,
+                                  std::function<void(int, const QString &, const QString &)> done)
+{
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QPointer<LinuxDesktopIntegration> self(this);
+    // Exactly one of the two fires for a process: finished once it ran, errorOccurred
+    // (FailedToStart) when it never did.
+    connect(process, &QProcess::finished, this,
+            [self, process, done](int exitCode, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (self)
+                    done(status == QProcess::NormalExit ? exitCode : -1,
+                         QString::fromLocal8Bit(process->readAllStandardOutput()),
+                         QString::fromLocal8Bit(process->readAllStandardError()));
+            });
+    connect(process, &QProcess::errorOccurred, this, [self, process, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (self)
+            done(-1, QString(), process->errorString());
+    });
+    process->start();
+}
+
+void LinuxDesktopIntegration::readBrowserDefaults(std::function<void(const BrowserDefaults &)> done)
+{
+    run(kXdgSettings, {QStringLiteral("get"), kWebBrowser}, [done](int exitCode, const QString &out, const QString &) {
+        BrowserDefaults defaults;
+        const QString id = out.trimmed();
+        if (exitCode == 0 && BrowserDefaults::isDesktopID(id))
+            defaults.webBrowser = id;
+        for (const QString &type : BrowserDefaults::webTypes()) {
+            if (const std::optional<QString> app = MimeDefaults::defaultFor(type))
+                defaults.byType.insert(type, *app);
+        }
+        done(defaults);
+    });
+}
+
+void LinuxDesktopIntegration::applyBrowserDefaults(const BrowserDefaults &defaults,
+                                                   std::function<void(const QString &)> done)
+{
+    // xdg-settings first, since on some desktops it also writes mimeapps.list, which GIO then
+    // brings to exactly what was recorded.
+    const auto applyTypes = [defaults, done](const QString &webBrowserError) {
+        QStringList failures;
+        if (!webBrowserError.isEmpty())
+            failures << webBrowserError;
+        for (auto it = defaults.byType.begin(); it != defaults.byType.end(); ++it) {
+            if (const QString error = MimeDefaults::setDefaultFor(it.key(), it.value()); !error.isEmpty())
+                failures << QStringLiteral("%1: %2").arg(it.key(), error);
+        }
+        done(failures.join(QStringLiteral("; ")));
+    };
+    if (defaults.webBrowser.isEmpty()) {
+        QMetaObject::invokeMethod(this, [applyTypes] { applyTypes({}); }, Qt::QueuedConnection);
+        return;
+    }
+    run(kXdgSettings, {QStringLiteral("set"), kWebBrowser, defaults.webBrowser},
+        [applyTypes](int exitCode, const QString &, const QString &err) {
+            applyTypes(exitCode == 0 ? QString()
+                                     : QStringLiteral("xdg-settings set %1 failed: %2")
+                                           .arg(kWebBrowser, err.trimmed().isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : err.trimmed()));
+        });
+}
+
+std::optional<QString> LinuxDesktopIntegration::applicationName(const QString &desktopID) const
+{
+    return MimeDefaults::applicationName(desktopID);
 }

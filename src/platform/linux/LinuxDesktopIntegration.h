@@ -23,7 +23,8 @@ QList<DesktopCommand> defaultBrowserCommands();
 
 // Tries the commands in order and stops at the first that succeeds. Commands that report by exit
 // status run asynchronously on the event loop; window-opening ones are started detached, so that
-// they outlive this program.
+// they outlive this program. The defaults are read and written through xdg-settings (which knows
+// each desktop's own place for the web browser) and GIO (the user's mimeapps.list).
 class LinuxDesktopIntegration : public QObject, public DesktopIntegration {
     Q_OBJECT
 public:
@@ -31,6 +32,10 @@ public:
                                      QObject *parent = nullptr);
 
     void offerAsDefaultBrowser() override;
+    void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) override;
+    void applyBrowserDefaults(const BrowserDefaults &defaults,
+                              std::function<void(const QString &)> done) override;
+    std::optional<QString> applicationName(const QString &desktopID) const override;
 
 Q_SIGNALS:
     // After one offer: the index of the command that succeeded, or -1 when none did.
@@ -38,6 +43,10 @@ Q_SIGNALS:
 
 private:
     void tryFrom(int index);
+    // Runs `program` on the event loop and hands `done` its exit code (-1 when it could not run
+    // or crashed) and what it wrote; `done` is dropped when this object goes first.
+    void run(const QString &program, const QStringList &arguments,
+             std::function<void(int exitCode, const QString &out, const QString &err)> done);
 
     QList<DesktopCommand> m_commands;
 };

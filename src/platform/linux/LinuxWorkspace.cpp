@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 
 #include "platform/linux/BusActivation.h"
+#include "platform/linux/GLibPointers.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,34 +13,6 @@
 namespace {
 
 const QString kDesktopSuffix = QStringLiteral(".desktop");
-
-template <typename T>
-struct GObjectPtr {
-    T *p;
-    explicit GObjectPtr(T *object) : p(object) {}
-    ~GObjectPtr() { if (p) g_object_unref(p); }
-    GObjectPtr(const GObjectPtr &) = delete;
-    GObjectPtr &operator=(const GObjectPtr &) = delete;
-    explicit operator bool() const { return p != nullptr; }
-};
-
-struct KeyFilePtr {
-    GKeyFile *p = g_key_file_new();
-    KeyFilePtr() = default;
-    ~KeyFilePtr() { g_key_file_unref(p); }
-    KeyFilePtr(const KeyFilePtr &) = delete;
-    KeyFilePtr &operator=(const KeyFilePtr &) = delete;
-};
-
-// Takes ownership of a string GLib allocated.
-std::optional<QString> takeString(char *text)
-{
-    if (!text)
-        return std::nullopt;
-    QString result = QString::fromUtf8(text);
-    g_free(text);
-    return result;
-}
 
 std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QString &identifier)
 {
