@@ -67,6 +67,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return handOver(line);
     }
+    case CommandLine::Mode::restoreDefault: {
+        QCoreApplication app(argc, argv);
+        return Program::restoreDefault();
+    }
     case CommandLine::Mode::start:
     case CommandLine::Mode::service:
         break;

@@ -39,6 +39,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &work
                 single(Mode::listBrowsers);
             } else if (arg == QLatin1String("--list-apps")) {
                 single(Mode::listApps);
+            } else if (arg == QLatin1String("--restore-default")) {
+                single(Mode::restoreDefault);
             } else if (arg == QLatin1String("--explain")) {
                 single(Mode::explain);
                 if (i + 1 >= arguments.size())
@@ -95,6 +97,8 @@ QString CommandLine::usage()
         "                         and desktop file, separated by tabs\n"
         "      --list-apps        list the applications a rule can be limited to, in the\n"
         "                         same form\n"
+        "      --restore-default  make the browser that was the default before Pathwick\n"
+        "                         made itself the default the default again\n"
         "      --service          run as the session's link service (what D-Bus and the\n"
         "                         login autostart entry start)\n"
         "  -h, --help             show this help and exit\n"

@@ -12,6 +12,7 @@ struct CommandLine {
         explain,      // pathwick --explain URL [--source ID]...: a dry run
         listBrowsers, // pathwick --list-browsers
         listApps,     // pathwick --list-apps
+        restoreDefault, // pathwick --restore-default
         version,
         help,
     };

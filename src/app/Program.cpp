@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/ListCommands.h"
+#include "app/RestoreDefault.h"
 #include "app/ServiceClient.h"
 #include "menubar/MenuBarManager.h"
 #include "platform/linux/JournalLog.h"
@@ -8,6 +9,7 @@
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Session.h"
 #include "settings/SettingsView.h"
+#include "storage/PreviousDefault.h"
 #include "storage/UserSettings.h"
 
 #include <QApplication>
@@ -106,4 +108,13 @@ int Program::list(const QStringList &arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     return ListCommands::run(arguments, workspace, out, err).value_or(2);
+}
+
+int Program::restoreDefault()
+{
+    LinuxDesktopIntegration desktop;
+    PreviousDefault previous(desktop, UserSettings::open());
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return restorePreviousDefault(previous, out, err);
 }

@@ -41,6 +41,8 @@ public:
     static int serve(int &argc, char **argv, CommandLine::Mode mode);
     // `pathwick --list-browsers` and `pathwick --list-apps`.
     static int list(const QStringList &arguments);
+    // `pathwick --restore-default`, once the application object exists.
+    static int restoreDefault();
 
 private:
     EventLoopScheduler m_scheduler;

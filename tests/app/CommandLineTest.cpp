@@ -37,6 +37,7 @@ TEST(CommandLine, ReadsModesAndExplainSources)
         {{"pathwick", "--version"}, Mode::version},
         {{"pathwick", "--list-browsers"}, Mode::listBrowsers},
         {{"pathwick", "--list-apps"}, Mode::listApps},
+        {{"pathwick", "--restore-default"}, Mode::restoreDefault},
         {{"pathwick", "-h"}, Mode::help},
     };
     for (const Case &c : cases) {
@@ -60,6 +61,7 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand)
         {"pathwick", "--source", "a"},
         {"pathwick", "--service", "https://x.example/"},
         {"pathwick", "https://x.example/", "--list-apps"},
+        {"pathwick", "--restore-default", "--service"},
         {"pathwick", "--explain", "https://x.example/", "extra"},
     };
     for (const QStringList &args : bad)

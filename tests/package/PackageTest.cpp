@@ -230,8 +230,9 @@ TEST_F(ThrowAwayRoot, AlternativesNeverTakeOverAndLeaveWithThePackage)
             const Choice now = choice(name);
             EXPECT_EQ(now.value, other);
             EXPECT_EQ(now.offered.contains(kInstalled), pathwickOffered);
-            if (pathwickOffered)
+            if (pathwickOffered) {
                 EXPECT_LT(now.offered.value(kInstalled), now.offered.value(other));
+            }
         }
     };
 

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -127,52 +126,21 @@ TEST(DefaultBrowserOffer, ReturnsBeforeTheCommandHasFinished)
 
 namespace {
 
-// A session of its own for xdg-settings and GIO: two browsers, "Old" the default of every web
-// type, and no desktop named, so that xdg-settings does as on any desktop it does not know.
-class BrowserDefaultsSession {
-public:
-    BrowserDefaultsSession()
-    {
-        const QString apps = m_xdg.dataHome() + QStringLiteral("/applications");
-        m_xdg.writeEntry(apps, QStringLiteral("org.example.Old.desktop"),
-                         XdgFixture::applicationEntry(QStringLiteral("Old Browser"), {kTypesLine}));
-        m_xdg.writeEntry(apps, QStringLiteral("com.zorvet.Pathwick.desktop"),
-                         XdgFixture::applicationEntry(QStringLiteral("Pathwick"), {kTypesLine}));
-        m_xdg.updateDesktopDatabase();
-        writeDefaults(QStringLiteral("org.example.Old.desktop"));
-        m_xdg.exportEnvironment();
-        qputenv("HOME", m_xdg.root().toUtf8());
-        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "DISPLAY", "WAYLAND_DISPLAY"})
-            qunsetenv(name);
-    }
-
-    void writeDefaults(const QString &id) const
-    {
-        QFile list(m_xdg.configHome() + QStringLiteral("/mimeapps.list"));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write("[Default Applications]\n");
-        for (const QString &type : BrowserDefaults::webTypes())
-            list.write((type + u'=' + id + u'\n').toUtf8());
-    }
-    // What the user's mimeapps.list names as the default of each web type.
-    QMap<QString, QString> defaults() const
-    {
-        QSettings list(m_xdg.configHome() + QStringLiteral("/mimeapps.list"), QSettings::IniFormat);
-        list.beginGroup(QStringLiteral("Default Applications"));
-        QMap<QString, QString> found;
-        for (const QString &type : BrowserDefaults::webTypes())
-            found.insert(type, list.value(type).toString().remove(u';'));
-        return found;
-    }
-
-private:
-    // With about: and unknown: too, which xdg-settings otherwise adds to a copy of the entry it
-    // makes, waiting four seconds for the desktop to notice.
-    static inline const QString kTypesLine = QStringLiteral(
-        "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;application/xhtml+xml;"
-        "x-scheme-handler/about;x-scheme-handler/unknown;");
-    XdgFixture m_xdg;
-};
+// Two applications, "Old" the default of every web type, and no desktop named, so that
+// xdg-settings does what it does on any desktop it does not know.
+void exportSession(XdgFixture &xdg)
+{
+    xdg.addWebApplication(QStringLiteral("org.example.Old"), QStringLiteral("Old Browser"));
+    xdg.addWebApplication(QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("Pathwick"));
+    xdg.updateDesktopDatabase();
+    xdg.setWebDefaults(QStringLiteral("org.example.Old.desktop"));
+    const QProcessEnvironment env = xdg.environment();
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION",
+                             "DISPLAY", "WAYLAND_DISPLAY"})
+        qunsetenv(name);
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME"})
+        qputenv(name, env.value(QLatin1String(name)).toUtf8());
+}
 
 BrowserDefaults read(LinuxDesktopIntegration &desktop)
 {
@@ -194,7 +162,8 @@ QString apply(LinuxDesktopIntegration &desktop, const BrowserDefaults &defaults)
 // GIO reads the XDG folders once.
 TEST(BrowserDefaults, AreReadFromTheDesktopAndWrittenBackIntoMimeappsList)
 {
-    BrowserDefaultsSession session;
+    XdgFixture session;
+    exportSession(session);
     LinuxDesktopIntegration desktop;
     const QString old = QStringLiteral("org.example.Old.desktop");
     const BrowserDefaults before = read(desktop);
@@ -205,17 +174,17 @@ TEST(BrowserDefaults, AreReadFromTheDesktopAndWrittenBackIntoMimeappsList)
     EXPECT_EQ(desktop.applicationName(QStringLiteral("org.example.Gone.desktop")), std::nullopt);
 
     const QString pathwick = QStringLiteral("com.zorvet.Pathwick.desktop");
-    session.writeDefaults(pathwick);
+    session.setWebDefaults(pathwick);
     EXPECT_EQ(apply(desktop, before), QString());
     for (const QString &type : BrowserDefaults::webTypes())
-        EXPECT_EQ(session.defaults().value(type), old) << type.toStdString();
+        EXPECT_EQ(session.webDefaults().value(type), old) << type.toStdString();
 
     // When xdg-settings fails, the types are still given back, and the failure is told.
-    session.writeDefaults(pathwick);
+    session.setWebDefaults(pathwick);
     FakeDesktop fakes(FakeDesktop::Path::first);
     fakes.add(QStringLiteral("xdg-settings"), QStringLiteral("echo 'no such desktop' >&2; exit 3"));
     const QString error = apply(desktop, before);
     EXPECT_EQ(error.toStdString(), "xdg-settings set default-web-browser failed: no such desktop");
     for (const QString &type : BrowserDefaults::webTypes())
-        EXPECT_EQ(session.defaults().value(type), old) << type.toStdString();
+        EXPECT_EQ(session.webDefaults().value(type), old) << type.toStdString();
 }

@@ -1,8 +1,11 @@
 #include "XdgFixture.h"
 
+#include "platform/BrowserDefaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 
 #include <stdexcept>
 
@@ -82,6 +85,32 @@ QString XdgFixture::writeEntry(const QString &applicationsDir, const QString &re
     return path;
 }
 
+QString XdgFixture::addWebApplication(const QString &id, const QString &name)
+{
+    return writeEntry(dataHome() + QStringLiteral("/applications"), id + QStringLiteral(".desktop"),
+                      applicationEntry(name, {QStringLiteral(
+                          "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;application/xhtml+xml;"
+                          "x-scheme-handler/about;x-scheme-handler/unknown;")}));
+}
+
+void XdgFixture::setWebDefaults(const QString &desktopID) const
+{
+    QString text = QStringLiteral("[Default Applications]\n");
+    for (const QString &type : BrowserDefaults::webTypes())
+        text += type + u'=' + desktopID + u'\n';
+    writeFile(configHome() + QStringLiteral("/mimeapps.list"), text.toUtf8());
+}
+
+QMap<QString, QString> XdgFixture::webDefaults() const
+{
+    QSettings list(configHome() + QStringLiteral("/mimeapps.list"), QSettings::IniFormat);
+    list.beginGroup(QStringLiteral("Default Applications"));
+    QMap<QString, QString> found;
+    for (const QString &type : BrowserDefaults::webTypes())
+        found.insert(type, list.value(type).toString().remove(u';'));
+    return found;
+}
+
 QList<QStringList> XdgFixture::received(const QString &id) const
 {
     QList<QStringList> runs;
@@ -117,8 +146,10 @@ void XdgFixture::exportEnvironment() const
 QProcessEnvironment XdgFixture::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP",
+                             "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
         env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), root());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     env.insert(QStringLiteral("XDG_DATA_DIRS"), dataDir());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());

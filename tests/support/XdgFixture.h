@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,13 @@ public:
     // Writes any desktop entry under `applicationsDir` (relative name such as "vendor/x.desktop").
     QString writeEntry(const QString &applicationsDir, const QString &relativeName,
                        const QString &contents);
+    // An application that takes every web type (also about: and unknown:, which xdg-settings
+    // otherwise adds to a copy of the entry it makes, waiting seconds for the desktop to notice).
+    QString addWebApplication(const QString &id, const QString &name);
+    // Writes the user's mimeapps.list with `desktopID` the default of every web type.
+    void setWebDefaults(const QString &desktopID) const;
+    // What the user's mimeapps.list names as the default of each web type.
+    QMap<QString, QString> webDefaults() const;
     // The arguments each run of the browser's command received, one list per run.
     QList<QStringList> received(const QString &id) const;
     QString recordPath(const QString &id) const;
@@ -38,7 +46,8 @@ public:
     void updateDesktopDatabase() const;
     // Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME at this tree.
     void exportEnvironment() const;
-    // The environment of this process with those three pointed at this tree, and no display.
+    // The environment of this process with those three and HOME pointed at this tree, no display
+    // and no desktop named (xdg-settings then does what it does on any desktop it does not know).
     QProcessEnvironment environment() const;
 
 private:
