@@ -40,8 +40,8 @@ else
   echo "Pathwick is running."
 fi
 cat <<TEXT
-Make it your default browser:  xdg-settings set default-web-browser com.zorvet.Pathwick.desktop
+Make it your default browser:  "Set as Default Browser" in its settings window
 Its log:                       journalctl --user -t pathwick   (without a journal: $log_dir/pathwick.log)
 Try a link:                    gio open https://example.com/
-Start it at login:             mkdir -p ~/.config/autostart && cp $prefix/share/pathwick/com.zorvet.Pathwick-autostart.desktop ~/.config/autostart/com.zorvet.Pathwick.desktop
+Start it at login:             switch on "Start at Login" in its settings window
 TEXT

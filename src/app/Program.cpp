@@ -43,6 +43,7 @@ std::unique_ptr<RunningApplications> runningApplications()
 Program::Program(bool withDisplay)
     : m_running(runningApplications()),
       m_store(UserSettings::open(), m_scheduler),
+      m_previousDefault(m_desktop, UserSettings::open()),
       m_launcher(m_workspace, m_scheduler),
       m_engine(m_store, m_debugStore, m_launcher, ownBundleID()),
       m_tracker(*m_running, ownBundleID()),
@@ -52,7 +53,9 @@ Program::Program(bool withDisplay)
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore}, m_engine,
                                m_scheduler, [] { QCoreApplication::quit(); },
-                               [this] { return new SettingsView(m_store, m_browsers, m_apps, m_desktop); })
+                               [this] {
+                                   return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);
+                               })
                          : nullptr),
       m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get()}),
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)

@@ -11,8 +11,10 @@
 #include "platform/linux/BrowserLauncher.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/XdgAutostart.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
+#include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 
 #include <memory>
@@ -49,8 +51,10 @@ private:
     LinuxWorkspace m_workspace;
     std::unique_ptr<RunningApplications> m_running;
     LinuxDesktopIntegration m_desktop;
+    XdgAutostart m_autostart;
 
     RulesStore m_store;
+    PreviousDefault m_previousDefault;
     InterceptDebugStore m_debugStore;
     BrowserLauncher m_launcher;
     RulesEngine m_engine;

@@ -1,5 +1,6 @@
 #include "settings/SettingsFooter.h"
 
+#include "platform/Autostart.h"
 #include "settings/BundlePicker.h"
 #include "settings/RoundedPanel.h"
 #include "settings/SettingsViewState.h"
@@ -10,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -29,8 +31,8 @@ QToolButton *symbolButton(const QString &help, QWidget *parent)
 } // namespace
 
 SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
-                               SettingsViewState &state, QWidget *parent)
-    : QWidget(parent), m_store(store), m_state(state)
+                               SettingsViewState &state, Autostart &autostart, QWidget *parent)
+    : QWidget(parent), m_store(store), m_state(state), m_autostart(autostart)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
@@ -67,6 +69,10 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     m_debug = flagSwitch(tr("Debug Mode"),
                          tr("Show the last intercept debug panel in the menu popover."),
                          &RulesStore::setDebugModeEnabled);
+    m_startAtLogin = new SwitchButton(tr("Start at Login"), 1.0, this);
+    m_startAtLogin->setToolTip(tr("Start Pathwick in the tray when you log in."));
+    connect(m_startAtLogin, &SwitchButton::clicked, this, &SettingsFooter::switchStartAtLogin);
+    layout->addWidget(m_startAtLogin);
     layout->addStretch(1);
 
     // Outlined in the secondary colour at 30 %.
@@ -92,6 +98,19 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this,
             &SettingsFooter::syncFromStore);
     syncFromStore();
+    showStartAtLogin();
+}
+
+void SettingsFooter::showStartAtLogin()
+{
+    m_startAtLogin->setChecked(m_autostart.isEnabled());
+}
+
+void SettingsFooter::switchStartAtLogin(bool on)
+{
+    if (const QString error = m_autostart.setEnabled(on); !error.isEmpty())
+        QMessageBox::warning(this, tr("Start at Login"), error);
+    showStartAtLogin();
 }
 
 void SettingsFooter::syncFromStore()

@@ -1,6 +1,5 @@
 #include "settings/SettingsView.h"
 
-#include "platform/DesktopIntegration.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -8,12 +7,15 @@
 #include "settings/SettingsViewState.h"
 #include "settings/StyledLabel.h"
 #include "settings/TipsBanner.h"
+#include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -48,10 +50,10 @@ protected:
 } // namespace
 
 SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
-                           InstalledAppDetector &appDetector, DesktopIntegration &desktop,
-                           QWidget *parent)
+                           InstalledAppDetector &appDetector, PreviousDefault &defaultBrowser,
+                           Autostart &autostart, QWidget *parent)
     : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),
-      m_desktop(desktop), m_state(new SettingsViewState(this))
+      m_previousDefault(defaultBrowser), m_state(new SettingsViewState(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +84,7 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     layout->addWidget(m_content, 1);
 
     layout->addWidget(new Divider(Qt::Horizontal, this));
-    m_footer = new SettingsFooter(store, detector, *m_state, this);
+    m_footer = new SettingsFooter(store, detector, *m_state, autostart, this);
     m_footer->setObjectName(QStringLiteral("footer"));
     layout->addWidget(m_footer);
 
@@ -124,11 +126,46 @@ QWidget *SettingsView::buildToolbar()
                                      StyledLabel::Lines::wrap, toolbar));
     row->addLayout(texts, 1);
 
+    m_restoreDefault = new QPushButton(toolbar);
+    m_restoreDefault->setObjectName(QStringLiteral("restoreDefault"));
+    connect(m_restoreDefault, &QPushButton::clicked, this, &SettingsView::restorePreviousDefault);
+    row->addWidget(m_restoreDefault, 0, Qt::AlignVCenter);
     m_defaultBrowser = new ProminentButton(tr("Set as Default Browser"), toolbar);
     connect(m_defaultBrowser, &QPushButton::clicked, this,
-            [this] { m_desktop.offerAsDefaultBrowser(); });
+            [this] { m_previousDefault.makePathwickDefault(); });
     row->addWidget(m_defaultBrowser, 0, Qt::AlignVCenter);
+    connect(&m_previousDefault, &PreviousDefault::recordChanged, this, &SettingsView::showRestoreOffer);
+    showRestoreOffer();
     return toolbar;
+}
+
+QString restoreDefaultText(const QString &browserName)
+{
+    return SettingsView::tr("Restore %1 as Default").arg(browserName);
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showRestoreOffer();
+    m_footer->showStartAtLogin();
+}
+
+void SettingsView::showRestoreOffer()
+{
+    const std::optional<QString> name = m_previousDefault.recordedName();
+    if (name)
+        m_restoreDefault->setText(restoreDefaultText(*name));
+    m_restoreDefault->setVisible(name.has_value());
+}
+
+void SettingsView::restorePreviousDefault()
+{
+    QPointer<SettingsView> self(this);
+    m_previousDefault.restore([self](const QString &error) {
+        if (self && !error.isEmpty())
+            QMessageBox::warning(self, tr("Restore Default Browser"), error);
+    });
 }
 
 QWidget *SettingsView::buildEmptyState()

@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class Autostart;
 class BrowserDetector;
-class DesktopIntegration;
 class InstalledAppDetector;
+class PreviousDefault;
 class QDialog;
 class QPushButton;
 class QStackedWidget;
@@ -16,15 +17,19 @@ class SettingsFooter;
 class SettingsViewState;
 class TipsBanner;
 
-// The whole content of the settings window: the header with the default-browser button, the
+// The caption of the button that makes the recorded previous default browser the default again.
+QString restoreDefaultText(const QString &browserName);
+
+// The whole content of the settings window: the header with the default-browser buttons, the
 // getting-started banner, the rules list or the empty state, and the footer. It presents the
 // rule editor as a window-modal sheet for adding and for editing a rule.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    // `desktop` is asked for becoming the default browser.
+    // `defaultBrowser` makes Pathwick the default browser, and gives the default back;
+    // `autostart` is the footer's "Start at Login".
     SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
-                 DesktopIntegration &desktop, QWidget *parent = nullptr);
+                 PreviousDefault &defaultBrowser, Autostart &autostart, QWidget *parent = nullptr);
     ~SettingsView() override;
 
     QSize minimumSizeHint() const override;
@@ -36,13 +41,22 @@ public:
     RulesListView *rulesList() const { return m_rulesList; }
     SettingsFooter *footer() const { return m_footer; }
     QPushButton *defaultBrowserButton() const { return m_defaultBrowser; }
+    // Shown while a previous default browser is recorded.
+    QPushButton *restoreDefaultButton() const { return m_restoreDefault; }
     QPushButton *addFirstRuleButton() const { return m_addFirstRule; }
     // The open sheet and its editor, if one is open.
     QDialog *sheet() const;
     RuleEditorView *sheetEditor() const;
 
+protected:
+    // The desktop's state may have changed while the window was closed (another process,
+    // another program), so what shows it is read again each time the window opens.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildToolbar();
+    void showRestoreOffer();
+    void restorePreviousDefault();
     QWidget *buildEmptyState();
     void showContent();
     void presentSheet();
@@ -50,7 +64,7 @@ private:
     RulesStore &m_store;
     BrowserDetector &m_detector;
     InstalledAppDetector &m_appDetector;
-    DesktopIntegration &m_desktop;
+    PreviousDefault &m_previousDefault;
     SettingsViewState *m_state;
 
     QWidget *m_toolbar;
@@ -60,6 +74,7 @@ private:
     RulesListView *m_rulesList;
     SettingsFooter *m_footer;
     QPushButton *m_defaultBrowser;
+    QPushButton *m_restoreDefault;
     QPushButton *m_addFirstRule;
     QPointer<QDialog> m_sheet;
 };

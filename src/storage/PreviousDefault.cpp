@@ -27,6 +27,11 @@ PreviousDefault::PreviousDefault(DesktopIntegration &desktop, std::unique_ptr<QS
 {
 }
 
+PreviousDefault::PreviousDefault(DesktopIntegration &desktop, QObject *parent)
+    : QObject(parent), m_desktop(desktop)
+{
+}
+
 PreviousDefault::~PreviousDefault() = default;
 
 QByteArray PreviousDefault::encode(const BrowserDefaults &defaults)
@@ -71,6 +76,8 @@ std::optional<BrowserDefaults> PreviousDefault::decode(const QByteArray &data)
 
 std::optional<BrowserDefaults> PreviousDefault::recorded() const
 {
+    if (!m_settings)
+        return decode(m_inMemory);
     m_settings->sync();
     const QVariant value = m_settings->value(key);
     if (value.typeId() != QMetaType::QByteArray)
@@ -89,6 +96,11 @@ std::optional<QString> PreviousDefault::recordedName() const
 
 void PreviousDefault::write(const std::optional<BrowserDefaults> &defaults)
 {
+    if (!m_settings) {
+        m_inMemory = defaults ? encode(*defaults) : QByteArray();
+        Q_EMIT recordChanged();
+        return;
+    }
     if (defaults)
         m_settings->setValue(key, encode(*defaults));
     else

@@ -24,6 +24,8 @@ public:
 
     PreviousDefault(DesktopIntegration &desktop, std::unique_ptr<QSettings> settings,
                     QObject *parent = nullptr);
+    // Keeps the record in memory only (pictures, tests).
+    explicit PreviousDefault(DesktopIntegration &desktop, QObject *parent = nullptr);
     ~PreviousDefault() override;
 
     // Read from the file each time, since another process (pathwick --restore-default) may have
@@ -50,4 +52,5 @@ private:
 
     DesktopIntegration &m_desktop;
     std::unique_ptr<QSettings> m_settings;
+    QByteArray m_inMemory;
 };

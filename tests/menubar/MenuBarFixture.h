@@ -12,6 +12,8 @@
 #include "storage/RulesStore.h"
 #include "support/FakeScheduler.h"
 #include "support/NoWorkspace.h"
+#include "platform/Autostart.h"
+#include "storage/PreviousDefault.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingLauncher.h"
 
@@ -28,9 +30,11 @@ struct MenuBarFixture {
     RecordingLauncher launcher;
     RulesEngine engine{store, debugStore, launcher, ownBundleID()};
     RecordingDesktop desktop;
+    PreviousDefault previousDefault{desktop};
+    NullAutostart autostart;
     // The program's settings window content over these objects.
     MenuBarManager::SettingsContent settingsContent = [this] {
-        return new SettingsView(store, detector, appDetector, desktop);
+        return new SettingsView(store, detector, appDetector, previousDefault, autostart);
     };
 };
 

@@ -99,7 +99,6 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
         "usr/share/icons/hicolor/scalable/apps/com.zorvet.Pathwick.svg",
         "usr/share/man/man1/pathwick.1.gz",
         "usr/share/metainfo/com.zorvet.Pathwick.metainfo.xml",
-        "usr/share/pathwick/com.zorvet.Pathwick-autostart.desktop",
     };
     EXPECT_EQ(files, expected);
 }

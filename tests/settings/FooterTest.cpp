@@ -4,11 +4,17 @@
 #include "settings/SettingsFooter.h"
 #include "settings/SwitchButton.h"
 #include "settings/TipsBanner.h"
+#include "support/Wait.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -22,6 +28,25 @@ protected:
             && !view->rulesList()->isVisibleTo(window.get());
     }
 };
+
+// Answers the next message box shown, within five seconds, and keeps its text.
+std::shared_ptr<QString> answerNextMessageBox()
+{
+    auto text = std::make_shared<QString>();
+    auto *timer = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, text, deadline] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+        } else if (!deadline->hasExpired()) {
+            return;
+        }
+        timer->deleteLater();
+    });
+    timer->start(10);
+    return text;
+}
 
 void pick(BundlePicker *picker, int index)
 {
@@ -128,11 +153,72 @@ TEST_F(FooterTest, AddButtonOpensTheAddSheetWithOrWithoutASelection)
     EXPECT_EQ(state().selectedRuleID(), a.id);
 }
 
-TEST_F(FooterTest, DefaultBrowserButtonAsksTheDesktop)
+TEST_F(FooterTest, DefaultBrowserButtonRecordsTheDefaultFirstAndOffersItBack)
 {
+    const QString firefox = QStringLiteral("org.mozilla.firefox.desktop");
+    desktop.installed = {{firefox, QStringLiteral("Firefox")}};
+    desktop.current.webBrowser = firefox;
+    open();
+    QPushButton *restore = view->restoreDefaultButton();
+    EXPECT_FALSE(restore->isVisibleTo(window.get()));
+
+    QTest::mouseClick(view->defaultBrowserButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return desktop.offers == 1; }));
+    EXPECT_EQ(desktop.calls, (QStringList{"read", "offer"}));
+    EXPECT_TRUE(restore->isVisibleTo(window.get()));
+    EXPECT_EQ(restore->text(), "Restore Firefox as Default");
+
+    QTest::mouseClick(restore, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !restore->isVisibleTo(window.get()); }));
+    ASSERT_TRUE(desktop.applied.has_value());
+    EXPECT_EQ(desktop.applied->webBrowser, firefox);
+}
+
+TEST_F(FooterTest, ARefusedRestoreSaysWhyAndKeepsTheOffer)
+{
+    desktop.current.webBrowser = QStringLiteral("org.example.Gone.desktop");
     open();
     QTest::mouseClick(view->defaultBrowserButton(), Qt::LeftButton);
-    EXPECT_EQ(desktop.offers, 1);
+    ASSERT_TRUE(waitUntil([&] { return view->restoreDefaultButton()->isVisibleTo(window.get()); }));
+    EXPECT_EQ(view->restoreDefaultButton()->text(), "Restore org.example.Gone as Default");
+
+    const std::shared_ptr<QString> shown = answerNextMessageBox();
+    QTest::mouseClick(view->restoreDefaultButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !shown->isEmpty(); }));
+    EXPECT_EQ(shown->toStdString(), "org.example.Gone.desktop is no longer installed, so it cannot be made the "
+                                    "default browser again.");
+    EXPECT_TRUE(view->restoreDefaultButton()->isVisibleTo(window.get()));
+    EXPECT_FALSE(desktop.applied.has_value());
+}
+
+TEST_F(FooterTest, StartAtLoginShowsTheLoginEntryWhenTheWindowOpensAndSwitchesIt)
+{
+    autostart.enabled = true;
+    open();
+    SwitchButton *login = footer()->startAtLoginSwitch();
+    EXPECT_EQ(login->text(), "Start at Login");
+    EXPECT_TRUE(login->isChecked());
+
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_FALSE(autostart.enabled);
+    EXPECT_FALSE(login->isChecked());
+
+    // Switched on elsewhere while the window was closed.
+    window->hide();
+    autostart.enabled = true;
+    window->show();
+    EXPECT_TRUE(login->isChecked());
+    EXPECT_EQ(saves->size(), 0);
+}
+
+TEST_F(FooterTest, ALoginEntryThatCannotBeWrittenIsShownAndTheSwitchStaysAsItIs)
+{
+    open();
+    autostart.refusal = QStringLiteral("Cannot write /home/x/.config/autostart/com.zorvet.Pathwick.desktop");
+    const std::shared_ptr<QString> shown = answerNextMessageBox();
+    QTest::mouseClick(footer()->startAtLoginSwitch(), Qt::LeftButton);
+    EXPECT_EQ(*shown, autostart.refusal);
+    EXPECT_FALSE(footer()->startAtLoginSwitch()->isChecked());
 }
 
 TEST_F(FooterTest, AtTheNarrowestWindowTipsWrapAndTheFooterFits)

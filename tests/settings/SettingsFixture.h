@@ -9,6 +9,8 @@
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
 #include "support/NoWorkspace.h"
+#include "storage/PreviousDefault.h"
+#include "support/FakeAutostart.h"
 #include "support/RecordingDesktop.h"
 
 #include <QApplication>
@@ -50,6 +52,8 @@ protected:
     BrowserDetector browsers{workspace};
     InstalledAppDetector apps{workspace};
     RecordingDesktop desktop;
+    PreviousDefault previousDefault{desktop};
+    FakeAutostart autostart;
     std::unique_ptr<QWidget> window;
     SettingsView *view = nullptr;
     std::unique_ptr<QSignalSpy> saves;
@@ -69,7 +73,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new SettingsView(store, browsers, apps, desktop, window.get());
+        view = new SettingsView(store, browsers, apps, previousDefault, autostart, window.get());
         layout->addWidget(view);
         window->resize(620, 500);
         window->show();

@@ -15,7 +15,7 @@ Rule rule(const QString &name, const QString &pattern, Rule::MatchType type, con
 
 Fixture::Fixture()
     : manager(services, engine, scheduler, [] {},
-              [this] { return new SettingsView(store, detector, appDetector, desktop); })
+              [this] { return new SettingsView(store, detector, appDetector, previousDefault, autostart); })
 {
     using Type = Rule::MatchType;
     detector.setBrowsers({{"org.mozilla.firefox", "Firefox", {}},

@@ -4,11 +4,13 @@
 #include "detectors/InstalledAppDetector.h"
 #include "menubar/MenuBarManager.h"
 #include "menubar/MenuBarServices.h"
+#include "platform/Autostart.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/EventLoopScheduler.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
+#include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "support/NoWorkspace.h"
 
@@ -21,6 +23,8 @@ struct Fixture {
     NoWorkspace workspace;
     EventLoopScheduler scheduler;
     NullDesktopIntegration desktop;
+    PreviousDefault previousDefault{desktop};
+    NullAutostart autostart;
     RulesStore store;
     BrowserDetector detector{workspace};
     InstalledAppDetector appDetector{workspace};

@@ -3,10 +3,12 @@
 #include "../common/DarkPalette.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "platform/Autostart.h"
 #include "platform/DesktopIntegration.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
+#include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "support/NoWorkspace.h"
 
@@ -79,6 +81,8 @@ public:
         BrowserDetector browsers(workspace);
         InstalledAppDetector apps(workspace);
         NullDesktopIntegration desktop;
+        PreviousDefault previousDefault(desktop);
+        NullAutostart autostart;
         browsers.setBrowsers({{"com.google.Chrome", "Google Chrome", {}},
                               {"org.chromium.Chromium", "Chromium", {}},
                               {"org.mozilla.firefox", "Firefox", {}}});
@@ -90,7 +94,7 @@ public:
         window.setWindowTitle(QStringLiteral("Pathwick — Settings"));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *view = new SettingsView(store, browsers, apps, desktop, &window);
+        auto *view = new SettingsView(store, browsers, apps, previousDefault, autostart, &window);
         layout->addWidget(view);
         window.resize(620, 500);
         window.move(40, 40);
