@@ -29,7 +29,7 @@ public:
 };
 
 // For hosts that must not reach the desktop (pictures, tests): knows no applications, and
-// reading or applying defaults does nothing.
+// reading or applying defaults does nothing and answers at once.
 class NullDesktopIntegration : public DesktopIntegration {
 public:
     void offerAsDefaultBrowser() override {}
