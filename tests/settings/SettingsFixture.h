@@ -7,10 +7,10 @@
 #include "settings/RulesListView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
-#include "storage/RulesStore.h"
-#include "support/NoWorkspace.h"
 #include "storage/PreviousDefault.h"
+#include "storage/RulesStore.h"
 #include "support/FakeAutostart.h"
+#include "support/NoWorkspace.h"
 #include "support/RecordingDesktop.h"
 
 #include <QApplication>
