@@ -105,6 +105,13 @@ void FiguresReporter::printFigures(std::ostream &out) const
         if (const Run *rms = find("BM_Route_RMS"))
             row.measured += format(", RMS %.0f %%", rms->GetAdjustedRealTime() * 100);
     });
+    add("Rewriting a Safe Links link, both switches on (median)", "BM_RewriteSafeLinks_median", "≤ 5 µs",
+        [&](const Run &run, Row &row) {
+            row.measured = duration(seconds(run));
+            row.met = verdict(seconds(run) <= 5e-6);
+        });
+    add("Rewriting a link no wrapper claims (median)", "BM_RewritePlainLink_median", "",
+        [&](const Run &run, Row &row) { row.measured = duration(seconds(run)); });
     const Run *glib = find("BM_GLibListing/2000");
     add("Scan of 2,000 desktop entries", "BM_ScanApps/2000", "≤ 200 ms and ≤ 1.5× GLib", [&](const Run &run, Row &row) {
         row.measured = duration(seconds(run));

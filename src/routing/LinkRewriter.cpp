@@ -9,6 +9,18 @@ namespace {
 // "*" matches any run of characters, including none; every other character only itself.
 bool globMatches(QStringView pattern, QStringView text)
 {
+    const qsizetype first = pattern.indexOf(u'*');
+    if (first < 0)
+        return pattern == text;
+    // The text before the first "*" and after the last one must stand at the ends; this alone
+    // turns most hosts away, and settles the usual "*.example.com".
+    const qsizetype last = pattern.lastIndexOf(u'*');
+    const QStringView head = pattern.first(first), tail = pattern.sliced(last + 1);
+    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+        return false;
+    pattern = pattern.sliced(first, last + 1 - first);
+    text = text.sliced(head.size(), text.size() - head.size() - tail.size());
+
     qsizetype p = 0, t = 0, star = -1, resume = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == u'*') {
@@ -27,6 +39,11 @@ bool globMatches(QStringView pattern, QStringView text)
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 bool isWeb(const QUrl &url)
@@ -82,10 +99,41 @@ std::optional<QStringView> firstValue(QStringView query, const QString &name)
     return value;
 }
 
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 // One round of percent-decoding, as the redirect service itself does; "+" stays as it is, since
 // a link's own "+" is more often left unescaped than a space is written as "+".
 std::optional<QString> percentDecoded(QStringView value)
 {
+    // Nearly every wrapped link decodes to ASCII, which needs no UTF-8 decoder and no copies.
+    QString ascii(value.size(), Qt::Uninitialized);
+    QChar *out = ascii.data();
+    qsizetype length = 0;
+    bool onlyAscii = true;
+    for (qsizetype i = 0; i < value.size() && onlyAscii; ++i) {
+        QChar c = value[i];
+        if (c == u'%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0) {
+            c = QChar(char16_t(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2])));
+            i += 2;
+        }
+        onlyAscii = c.unicode() < 0x80;
+        out[length++] = c;
+    }
+    if (onlyAscii) {
+        ascii.truncate(length);
+        return ascii;
+    }
+
     const QByteArray bytes = QByteArray::fromPercentEncoding(value.toUtf8());
     // A byte-order mark is kept, so that it makes the text no link rather than vanish unseen.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -110,7 +158,7 @@ LinkRewriter::LinkRewriter(const RewriteData &data) : m_wrappers(data.wrappers)
     for (qsizetype i = 0; i < m_wrappers.size(); ++i) {
         for (const QString &host : m_wrappers[i].hosts) {
             if (host.contains(u'*'))
-                m_hostPatterns.append({host, i});
+                m_hostPatterns.append({host, host.sliced(host.lastIndexOf(u'*') + 1), i});
             else
                 m_wrappersByHost[host].append(i);
         }
@@ -119,26 +167,31 @@ LinkRewriter::LinkRewriter(const RewriteData &data) : m_wrappers(data.wrappers)
         if (name.endsWith(u'*'))
             m_trackingPrefixes.append(name.chopped(1));
         else
-            m_trackingNames.insert(name);
+            m_trackingNames.insert(std::u16string(reinterpret_cast<const char16_t *>(name.utf16()), size_t(name.size())));
     }
 }
 
 LinkRewriter::Result LinkRewriter::rewrite(const Link &link, RewriteOptions options) const
 {
     Result result{link, {}};
+    QList<const RedirectWrapper *> wrappers = wrappersOf(link);
     if (options.unwrapLinks) {
-        while (std::optional<Unwrapped> next = unwrap(result.link)) {
+        while (std::optional<Unwrapped> next = unwrap(result.link, wrappers)) {
             if (result.steps.size() == kMaxUnwrapSteps) {
                 result = {link, {}};
+                wrappers = wrappersOf(link);
                 break;
             }
+            if (result.steps.isEmpty())
+                result.steps.reserve(3);
             result.steps.append({RewriteStep::Kind::unwrapped, result.link.text, next->link.text,
                                  next->wrapper->name, result.link.url.host(), {}});
             result.link = std::move(next->link);
+            wrappers = wrappersOf(result.link);
         }
     }
     if (options.removeTracking) {
-        if (std::optional<RewriteStep> step = removeTracking(result.link))
+        if (std::optional<RewriteStep> step = removeTracking(result.link, wrappers))
             result.steps.append(std::move(*step));
     }
     return result;
@@ -148,11 +201,15 @@ QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
 {
     if (!isWeb(link.url))
         return {};
-    const QString host = link.url.host(QUrl::FullyEncoded);
+    // The wrappers' hosts are ASCII. Asking for the xn-- form of every host costs more than the
+    // rest of the rewriting, so only an international one is asked for it.
+    QString host = link.url.host();
+    if (!isAscii(host))
+        host = link.url.host(QUrl::FullyEncoded);
     QList<qsizetype> indexes = m_wrappersByHost.value(host);
-    for (const auto &[pattern, index] : m_hostPatterns) {
-        if (globMatches(pattern, host))
-            indexes.append(index);
+    for (const HostPattern &pattern : m_hostPatterns) {
+        if (host.endsWith(pattern.tail) && globMatches(pattern.text, host))
+            indexes.append(pattern.wrapper);
     }
     if (indexes.isEmpty())
         return {};
@@ -172,13 +229,16 @@ QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
     return found;
 }
 
-std::optional<LinkRewriter::Unwrapped> LinkRewriter::unwrap(const Link &link) const
+std::optional<LinkRewriter::Unwrapped> LinkRewriter::unwrap(const Link &link,
+                                                            const QList<const RedirectWrapper *> &wrappers) const
 {
+    if (wrappers.isEmpty())
+        return std::nullopt;
     const QueryRange range = QueryRange::of(link.text);
     if (!range.exists())
         return std::nullopt;
     const QStringView query = QStringView(link.text).sliced(range.begin, range.end - range.begin);
-    for (const RedirectWrapper *wrapper : wrappersOf(link)) {
+    for (const RedirectWrapper *wrapper : wrappers) {
         for (const QString &parameter : wrapper->parameters) {
             const std::optional<QStringView> value = firstValue(query, parameter);
             if (!value)
@@ -198,13 +258,14 @@ std::optional<LinkRewriter::Unwrapped> LinkRewriter::unwrap(const Link &link) co
 
 bool LinkRewriter::isTracking(QStringView name) const
 {
-    if (m_trackingNames.contains(name.toString()))
+    if (m_trackingNames.contains(std::u16string_view(name.utf16(), size_t(name.size()))))
         return true;
     return std::any_of(m_trackingPrefixes.begin(), m_trackingPrefixes.end(),
                        [&](const QString &prefix) { return name.startsWith(prefix); });
 }
 
-std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link) const
+std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
+                                                       const QList<const RedirectWrapper *> &wrappers) const
 {
     if (!isWeb(link.url))
         return std::nullopt;
@@ -214,34 +275,50 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link) const
     // A wrapper that could not be unwrapped keeps the parameter that carries its link, so that
     // the result is still the same wrapper and a second pass does the same.
     QStringList carriers;
-    for (const RedirectWrapper *wrapper : wrappersOf(link))
+    for (const RedirectWrapper *wrapper : wrappers)
         carriers.append(wrapper->parameters);
 
     const QStringView query = QStringView(link.text).sliced(range.begin, range.end - range.begin);
-    QList<QStringView> kept;
+    // The kept pieces are joined again only from the first removed one on; most links carry
+    // nothing to remove, and for them nothing is built.
+    QString rest;
+    bool keptAny = false;
     QStringList removed;
     forEachParameter(query, [&](QStringView piece, QStringView name) {
-        if (!name.isEmpty() && isTracking(name) && !carriers.contains(name)) {
+        const bool removes = !name.isEmpty() && isTracking(name) && !carriers.contains(name);
+        if (removes && removed.isEmpty()) {
+            const qsizetype at = piece.data() - query.data();
+            keptAny = at > 0;
+            rest.reserve(query.size());
+            rest += query.first(std::max<qsizetype>(at - 1, 0));
+        }
+        if (removes) {
             if (!removed.contains(name))
                 removed.append(name.toString());
-        } else {
-            kept.append(piece);
+        } else if (!removed.isEmpty()) {
+            if (keptAny)
+                rest += u'&';
+            rest += piece;
+            keptAny = true;
         }
         return true;
     });
     if (removed.isEmpty())
         return std::nullopt;
+    if (!keptAny)
+        rest = QString(); // so that the "?" goes too
 
-    QString text = link.text.first(range.begin - 1);
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        text += i == 0 ? u'?' : u'&';
-        text += kept[i];
-    }
-    text += QStringView(link.text).sliced(range.end);
-    std::optional<Link> result = Link::parse(text);
-    if (!result)
+    // Only whole pieces of a query that parsed go, so what is left parses too; setting just the
+    // query is far cheaper than parsing the whole link again.
+    QUrl url = link.url;
+    url.setQuery(rest, QUrl::StrictMode);
+    if (!url.isValid())
         return std::nullopt;
+    QString text = link.text.first(range.begin - 1);
+    if (keptAny)
+        text += u'?' + rest;
+    text += QStringView(link.text).sliced(range.end);
     RewriteStep step{RewriteStep::Kind::trackingRemoved, link.text, text, {}, {}, removed};
-    link = std::move(*result);
+    link = Link{std::move(text), std::move(url)};
     return step;
 }

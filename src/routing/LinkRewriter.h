@@ -5,11 +5,13 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 // One change the rewriter made to a link.
 struct RewriteStep {
@@ -56,13 +58,24 @@ private:
     };
 
     QList<const RedirectWrapper *> wrappersOf(const Link &link) const;
-    std::optional<Unwrapped> unwrap(const Link &link) const;
-    std::optional<RewriteStep> removeTracking(Link &link) const;
+    // `wrappers` are those of `link`.
+    std::optional<Unwrapped> unwrap(const Link &link, const QList<const RedirectWrapper *> &wrappers) const;
+    std::optional<RewriteStep> removeTracking(Link &link, const QList<const RedirectWrapper *> &wrappers) const;
     bool isTracking(QStringView name) const;
 
     QList<RedirectWrapper> m_wrappers;
     QHash<QString, QList<qsizetype>> m_wrappersByHost; // hosts without "*"
-    QList<std::pair<QString, qsizetype>> m_hostPatterns; // hosts with "*", and their wrapper
-    QSet<QString> m_trackingNames;
+    struct HostPattern {
+        QString text;
+        QString tail; // after the last "*": a quick test that turns most hosts away
+        qsizetype wrapper;
+    };
+    QList<HostPattern> m_hostPatterns; // hosts with "*"
+    // Standard strings, so that a name in the link's text is looked up without copying it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+    };
+    std::unordered_set<std::u16string, NameHash, std::equal_to<>> m_trackingNames;
     QStringList m_trackingPrefixes;
 };
