@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const LinkRewriter &rewriter = extended ? *extended : builtIn;
 
+    // A text that is no link never reaches the rewriter: every link in the program was parsed
+    // strictly, and what the rewriter keeps of one parses too without being parsed again.
     const QString text = QString::fromUtf8(rest);
-    // Links reach the rewriter parsed strictly; a loosely parsed one tries it harder.
-    const Link link = Link::parse(text).value_or(Link{text, QUrl(text)});
-    const LinkRewriter::Result result = rewriter.rewrite(link, options);
+    const std::optional<Link> link = Link::parse(text);
+    if (!link)
+        return 0;
+    const LinkRewriter::Result result = rewriter.rewrite(*link, options);
 
     if (result.steps.isEmpty()) {
         require(result.link.text == text);

@@ -49,6 +49,7 @@ public:
 
     explicit LinkRewriter(const RewriteData &data = RewriteData::builtIn());
 
+    // `link` as Link::parse or Link::fromLocalFile made it.
     Result rewrite(const Link &link, RewriteOptions options) const;
 
 private:
