@@ -6,6 +6,7 @@
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
+#include "storage/UserRewriteFile.h"
 #include "storage/UserSettings.h"
 
 #include <QFile>
@@ -13,11 +14,32 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
+namespace {
+
+QString stepLine(const RewriteStep &step)
+{
+    switch (step.kind) {
+    case RewriteStep::Kind::unwrapped:
+        return QStringLiteral("Unwrapped from %1 (%2): %3").arg(step.host, step.wrapperName, step.to);
+    case RewriteStep::Kind::trackingRemoved:
+        return QStringLiteral("Removed tracking parameters %1: %2")
+            .arg(step.removedParameters.join(QStringLiteral(", ")), step.to);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+} // namespace
+
+QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &arrived,
                          const QStringList &sourceAppIDs)
 {
-    const RouteDecision decision = engine.decide(link, sourceAppIDs);
-    QStringList lines{decision.text()};
+    const LinkRewriter::Result rewritten = engine.rewrite(arrived);
+    QStringList lines;
+    for (const RewriteStep &step : rewritten.steps)
+        lines << stepLine(step);
+    const RouteDecision decision = engine.decide(rewritten.link, sourceAppIDs);
+    lines << decision.text();
     switch (decision.outcome) {
     case RouteDecision::Outcome::matchedRule: {
         const Rule &rule = rules.rules().at(decision.ruleIndex);
@@ -60,7 +82,8 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, QTex
     RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat), scheduler);
     InterceptDebugStore debug;
     NullLauncher noLauncher;
-    RulesEngine engine(store, debug, noLauncher, ownBundleID());
+    RulesEngine engine(store, debug, noLauncher, ownBundleID(),
+                       LinkRewriter(UserRewriteFile::load(UserRewriteFile::path())));
     for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
         out << text << '\n';
     return 0;

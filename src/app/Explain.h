@@ -8,7 +8,8 @@ class RuleSource;
 class RulesEngine;
 struct Link;
 
-// The lines of `pathwick --explain`: the decision text, then which rule and pattern decided.
+// The lines of `pathwick --explain`: each rewriting of the link, the decision text, then which
+// rule and pattern decided.
 QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
                          const QStringList &sourceAppIDs);
 

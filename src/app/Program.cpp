@@ -10,6 +10,7 @@
 #include "platform/Session.h"
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
+#include "storage/UserRewriteFile.h"
 #include "storage/UserSettings.h"
 
 #include <QApplication>
@@ -45,7 +46,8 @@ Program::Program(bool withDisplay)
       m_store(UserSettings::open(), m_scheduler),
       m_previousDefault(m_desktop, UserSettings::open()),
       m_launcher(m_workspace, m_scheduler),
-      m_engine(m_store, m_debugStore, m_launcher, ownBundleID()),
+      m_engine(m_store, m_debugStore, m_launcher, ownBundleID(),
+               LinkRewriter(UserRewriteFile::load(UserRewriteFile::path()))),
       m_tracker(*m_running, ownBundleID()),
       m_intake(m_engine, m_tracker, *m_running, ownBundleID()),
       m_browsers(m_workspace),

@@ -1,8 +1,10 @@
 #include "menubar/MenuBarTexts.h"
 
+#include "routing/InterceptDebugStore.h"
 #include "routing/Rule.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -10,6 +12,13 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("MenuBarView", text);
+}
+
+// The link up to its query or fragment, which is all that removing tracking parameters leaves.
+QStringView beforeQuery(const QString &link)
+{
+    const auto end = std::find_if(link.begin(), link.end(), [](QChar c) { return c == u'?' || c == u'#'; });
+    return QStringView(link.begin(), end);
 }
 } // namespace
 
@@ -30,6 +39,13 @@ QString sourceLine(const QStringList &sourceAppIDs)
     if (sourceAppIDs.isEmpty())
         return tr("Source: unknown");
     return tr("Source: %1").arg(sourceAppIDs.join(QStringLiteral(", ")));
+}
+
+QString unwrappedLine(const InterceptDebugEvent &event)
+{
+    if (event.arrivedURL.isEmpty() || beforeQuery(event.arrivedURL) == beforeQuery(event.url))
+        return {};
+    return tr("Unwrapped from %1").arg(QUrl(event.arrivedURL).host());
 }
 
 qsizetype activeCount(const QList<Rule> &rules)

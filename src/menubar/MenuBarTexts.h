@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+struct InterceptDebugEvent;
 struct Rule;
 
 // The panel lists at most this many rules; the rest are counted.
@@ -15,4 +16,7 @@ QString browserLine(const QString &browserName);
 QString moreRulesLine(qsizetype ruleCount);
 // The recorded source identifiers joined by ", ", or "Source: unknown" when there are none.
 QString sourceLine(const QStringList &sourceAppIDs);
+// "Unwrapped from <host>" with the host of the link as it arrived, when a redirect wrapper gave
+// way to the link it carried; nothing otherwise, also when only tracking parameters went.
+QString unwrappedLine(const InterceptDebugEvent &event);
 qsizetype activeCount(const QList<Rule> &rules);

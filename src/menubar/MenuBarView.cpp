@@ -134,6 +134,8 @@ QWidget *MenuBarView::debugPanel()
         lines->addWidget(label(QStringLiteral("source"), sourceLine(event->sourceAppIDs),
                                Style::monospaced(Text::footnote), secondary, 2));
         lines->addWidget(label(QStringLiteral("url"), event->url, Style::monospaced(Text::footnote), secondary, 2));
+        if (const QString unwrapped = unwrappedLine(*event); !unwrapped.isEmpty())
+            lines->addWidget(label(QStringLiteral("unwrappedFrom"), unwrapped, Style::monospaced(Text::footnote), secondary));
     } else {
         lines->addWidget(label(QStringLiteral("noEvents"), tr("No URLs intercepted yet."),
                                Style::font(Text::caption2), secondary));

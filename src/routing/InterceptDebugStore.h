@@ -8,9 +8,10 @@
 
 // How the most recent link was routed.
 struct InterceptDebugEvent {
-    QString url;
+    QString url; // as the rules saw it and the browser got it
     QStringList sourceAppIDs;
     QString decision;
+    QString arrivedURL = {}; // as it reached the program, before any rewriting
 
     friend bool operator==(const InterceptDebugEvent &, const InterceptDebugEvent &) = default;
 };

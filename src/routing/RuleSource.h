@@ -1,16 +1,18 @@
 #pragma once
 
+#include "routing/LinkRewriter.h"
 #include "routing/Rule.h"
 
 #include <QList>
 #include <QString>
 
-// What the engine reads for every link: the user's ordered rules and the fallback browser. The
-// rules store keeps them.
+// What the engine reads for every link: the user's ordered rules, the fallback browser and how a
+// link is rewritten before the rules see it. The rules store keeps them.
 class RuleSource {
 public:
     virtual ~RuleSource() = default;
     virtual const QList<Rule> &rules() const = 0;
     // Empty when none is set.
     virtual const QString &fallbackBrowserID() const = 0;
+    virtual RewriteOptions rewriteOptions() const = 0;
 };

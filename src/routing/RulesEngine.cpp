@@ -183,23 +183,29 @@ QString RouteDecision::text() const
 }
 
 RulesEngine::RulesEngine(const RuleSource &rules, InterceptDebugStore &debugStore, Launcher &launcher,
-                         QString ownBundleID, QObject *parent)
+                         QString ownBundleID, LinkRewriter rewriter, QObject *parent)
     : QObject(parent), m_rules(rules), m_debugStore(debugStore), m_launcher(launcher),
-      m_ownBundleID(std::move(ownBundleID))
+      m_ownBundleID(std::move(ownBundleID)), m_rewriter(std::move(rewriter))
 {
 }
 
 RulesEngine::~RulesEngine() = default;
 
-void RulesEngine::route(const Link &link, const QStringList &sourceAppIDs)
+void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs)
 {
+    const Link link = rewrite(arrived).link;
     const RouteDecision decision = decide(link, sourceAppIDs);
-    m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text()});
+    m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text});
     if (decision.outcome == RouteDecision::Outcome::noFallback) {
         Q_EMIT noFallbackConfigured(link.url);
         return;
     }
     open(link.text, decision.targetBundleID);
+}
+
+LinkRewriter::Result RulesEngine::rewrite(const Link &link) const
+{
+    return m_rewriter.rewrite(link, m_rules.rewriteOptions());
 }
 
 RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceAppIDs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/Link.h"
+#include "routing/LinkRewriter.h"
 #include "routing/RegexCache.h"
 #include "routing/Rule.h"
 
@@ -38,13 +39,17 @@ public:
     static constexpr int kRegexTimeLimit = 5;
 
     // `rules` is read afresh for every link. Links whose target is `ownBundleID` are not opened.
+    // `rewriter` knows the redirect wrappers and tracking parameters.
     RulesEngine(const RuleSource &rules, InterceptDebugStore &debugStore, Launcher &launcher,
-                QString ownBundleID, QObject *parent = nullptr);
+                QString ownBundleID, LinkRewriter rewriter = LinkRewriter(), QObject *parent = nullptr);
     ~RulesEngine() override;
 
-    // Records the decision, then opens the link or posts noFallbackConfigured.
+    // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
+    // then opens that link or posts noFallbackConfigured.
     void route(const Link &link, const QStringList &sourceAppIDs);
-    // The same decision without any effect.
+    // The link the rules see, and how it was got from `link`.
+    LinkRewriter::Result rewrite(const Link &link) const;
+    // The decision for `link` as it stands, without any effect.
     RouteDecision decide(const Link &link, const QStringList &sourceAppIDs);
 
     const RegexCache &regexCache() const { return m_regexCache; }
@@ -66,6 +71,7 @@ private:
     InterceptDebugStore &m_debugStore;
     Launcher &m_launcher;
     QString m_ownBundleID;
+    LinkRewriter m_rewriter;
     RegexCache m_regexCache;
 
     // The rules as last compiled; the source's list is re-checked on every link, and a list that

@@ -47,6 +47,18 @@ void RulesStore::setShowTipsEnabled(bool enabled)
     Q_EMIT showTipsEnabledChanged();
 }
 
+void RulesStore::setUnwrapLinksEnabled(bool enabled)
+{
+    m_unwrapLinksEnabled = enabled;
+    Q_EMIT unwrapLinksEnabledChanged();
+}
+
+void RulesStore::setRemoveTrackingEnabled(bool enabled)
+{
+    m_removeTrackingEnabled = enabled;
+    Q_EMIT removeTrackingEnabledChanged();
+}
+
 void RulesStore::add(const Rule &rule)
 {
     m_rules.append(rule);

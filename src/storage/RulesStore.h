@@ -18,7 +18,7 @@ class QSettings;
 class Scheduler;
 
 // The single in-memory home of the user's settings: the ordered rules, the fallback browser and
-// the two switches. Every setter publishes its change, also when the value is equal. Setters do
+// the switches. Every setter publishes its change, also when the value is equal. Setters do
 // not request a save; `add`, `update`, `moveRule` do, and every other writer calls
 // `requestSave()` right after its change. A store built on a settings object loads from it once,
 // at construction, and turns each burst of save requests into one save after a quiet period.
@@ -30,6 +30,8 @@ public:
     static inline const QString fallbackKey = QStringLiteral("com.zorvet.Pathwick.fallback");
     static inline const QString debugModeKey = QStringLiteral("com.zorvet.Pathwick.debugMode");
     static inline const QString showTipsKey = QStringLiteral("com.zorvet.Pathwick.showTips");
+    static inline const QString unwrapLinksKey = QStringLiteral("com.zorvet.Pathwick.unwrapLinks");
+    static inline const QString removeTrackingKey = QStringLiteral("com.zorvet.Pathwick.removeTracking");
     // Where rule data that could not be read is kept, so that the user can recover it after a
     // save has replaced it under `rulesKey`.
     static inline const QString unreadableRulesKey =
@@ -52,6 +54,11 @@ public:
     void setDebugModeEnabled(bool enabled);
     bool showTipsEnabled() const { return m_showTipsEnabled; }
     void setShowTipsEnabled(bool enabled);
+    bool unwrapLinksEnabled() const { return m_unwrapLinksEnabled; }
+    void setUnwrapLinksEnabled(bool enabled);
+    bool removeTrackingEnabled() const { return m_removeTrackingEnabled; }
+    void setRemoveTrackingEnabled(bool enabled);
+    RewriteOptions rewriteOptions() const override { return {m_unwrapLinksEnabled, m_removeTrackingEnabled}; }
 
     // Appends at the end (lowest priority), without looking for an equal id.
     void add(const Rule &rule);
@@ -70,6 +77,8 @@ Q_SIGNALS:
     void fallbackBrowserIDChanged();
     void debugModeEnabledChanged();
     void showTipsEnabledChanged();
+    void unwrapLinksEnabledChanged();
+    void removeTrackingEnabledChanged();
     // The save-request channel; carries nothing.
     void saveSubject();
     // A save has been handed to the settings file.
@@ -88,6 +97,8 @@ private:
     QString m_fallbackBrowserID;
     bool m_debugModeEnabled = false;
     bool m_showTipsEnabled = true;
+    bool m_unwrapLinksEnabled = true;
+    bool m_removeTrackingEnabled = false;
 
     std::unique_ptr<QSettings> m_settings;
     Scheduler *m_scheduler = nullptr;

@@ -58,6 +58,8 @@ void RulesStore::load()
     m_fallbackBrowserID = readText(*m_settings, fallbackKey);
     m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
     m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
+    m_unwrapLinksEnabled = readBool(*m_settings, unwrapLinksKey).value_or(true);
+    m_removeTrackingEnabled = readBool(*m_settings, removeTrackingKey).value_or(false);
 
     // The legacy entry goes only once its list is safely under `rulesKey`.
     if (decoded && fromLegacy && performSave()) {
@@ -81,6 +83,8 @@ bool RulesStore::performSave()
     m_settings->setValue(fallbackKey, m_fallbackBrowserID);
     m_settings->setValue(debugModeKey, m_debugModeEnabled);
     m_settings->setValue(showTipsKey, m_showTipsEnabled);
+    m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);
+    m_settings->setValue(removeTrackingKey, m_removeTrackingEnabled);
     flush();
     Q_EMIT saved();
     return encoded.has_value();

@@ -87,7 +87,7 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
         if (!stopped)
             continue;
         QSettings saved(settingsPath(), QSettings::IniFormat);
-        EXPECT_EQ(saved.allKeys().size(), 4) << saved.allKeys().join(' ').toStdString();
+        EXPECT_EQ(saved.allKeys().size(), 6) << saved.allKeys().join(' ').toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2")));
     }
 }
@@ -110,6 +110,13 @@ TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)
         {{"--explain", "https://example.com/x", "--source", "org.example.Chat", "--source", "org.example.Mail"}, 0,
          {"Matched rule -> org.example.Alpha", "Rule 2 of 2: \"Mail links\" (Domain)", "Pattern: Example.COM"}},
         {{"--explain", "https://example.com/x"}, 0, {"No match and no fallback"}},
+        {{"--explain", "https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fwww.google.com%2Furl%3Fq%3D"
+                       "https%253A%252F%252FExample.COM%252Fx%26sa%3DD&reserved=0",
+          "--source", "org.example.Mail"},
+         0,
+         {"Unwrapped from eur01.safelinks.protection.outlook.com (Microsoft Safe Links): "
+          "https://www.google.com/url?q=https%3A%2F%2FExample.COM%2Fx&sa=D",
+          "Unwrapped from www.google.com (Google): https://Example.COM/x", "Matched rule -> org.example.Alpha"}},
         {{"--explain", "not a link"}, 2, {}},
     };
     for (const Case &c : cases) {

@@ -41,6 +41,20 @@ TEST(MenuBarTexts, SourceLineJoinsTheRecordedIdentifiersInOrder)
     EXPECT_EQ(sourceLine({"b.second", "a.first"}), "Source: b.second, a.first");
 }
 
+TEST(MenuBarTexts, UnwrappedLineNamesTheWrapperOnlyWhenOneGaveWay)
+{
+    const auto line = [](const QString &url, const QString &arrived) {
+        return unwrappedLine({url, {}, "Decided", arrived});
+    };
+    EXPECT_EQ(line("https://github.com/a", "https://slack-redir.net/link?url=https%3A%2F%2Fgithub.com%2Fa"),
+              "Unwrapped from slack-redir.net");
+    EXPECT_EQ(line("https://www.google.com/maps", "https://www.google.com/url?q=https%3A%2F%2Fwww.google.com%2Fmaps"),
+              "Unwrapped from www.google.com");
+    EXPECT_EQ(line("https://example.com/a?id=1#top", "https://example.com/a?utm_source=x&id=1#top"), "");
+    EXPECT_EQ(line("https://example.com/a", "https://example.com/a"), "");
+    EXPECT_EQ(line("https://example.com/a", ""), "");
+}
+
 TEST(MenuBarTexts, BrowserLineIsAnArrowAndTheName)
 {
     EXPECT_EQ(browserLine("Vivaldi"), "→ Vivaldi");

@@ -171,8 +171,13 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
     const InterceptDebugEvent noSource{"https://example.com/a", {}, "No match; opened in fallback firefox"};
     const InterceptDebugEvent twoSources{"https://example.com/b", {"org.gnome.Evolution", "firefox"},
                                          "Matched rule 1 → firefox"};
+    const InterceptDebugEvent unwrapped{"https://github.com/zorvet", {}, "Matched rule -> chromium",
+                                        "https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fgithub.com%2Fzorvet"};
     const Case cases[] = {
         {"off", false, twoSources, 2, {}},
+        {"on, unwrapped", true, unwrapped, 3,
+         {"Last Intercept", unwrapped.decision, "Source: unknown", unwrapped.url,
+          "Unwrapped from eur01.safelinks.protection.outlook.com"}},
         {"on, nothing routed yet", true, std::nullopt, 3, {"Last Intercept", "No URLs intercepted yet."}},
         {"on, no source", true, noSource, 3,
          {"Last Intercept", noSource.decision, "Source: unknown", noSource.url}},

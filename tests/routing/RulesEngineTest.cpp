@@ -134,7 +134,8 @@ TEST_F(EngineTest, RecordsEachDecisionBeforeActing)
 
     engine.route(link("https://x.example/match"), {"a", "b"});
     ASSERT_EQ(launcher.launches.size(), 1);
-    const InterceptDebugEvent matched{"https://x.example/match", {"a", "b"}, "Matched rule -> matched.Browser"};
+    const InterceptDebugEvent matched{"https://x.example/match", {"a", "b"}, "Matched rule -> matched.Browser",
+                                      "https://x.example/match"};
     EXPECT_EQ(launcher.launches[0].eventAtLaunch, matched);
 
     store.setFallbackBrowserID(QStringLiteral("fallback.Browser"));
@@ -174,6 +175,40 @@ TEST_F(EngineTest, HandsOnTheLinkExactlyAsItArrived)
     engine.route(link(text), {});
     EXPECT_EQ(launcher.launches.last().link, text);
     EXPECT_EQ(debug.lastEvent()->url, text);
+}
+
+TEST_F(EngineTest, RulesAndBrowserSeeTheRewrittenLinkAndTheRecordKeepsTheArrivedOne)
+{
+    const QString safeLink = QStringLiteral("https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2F"
+                                            "github.com%2Fzorvet%3Futm_source%3Dmail%26tab%3Drepos&reserved=0");
+    store.setRules({rule(Kind::domain, "github.com", "code.Browser")});
+    store.setFallbackBrowserID(QStringLiteral("fallback.Browser"));
+    const struct {
+        const char *name;
+        bool unwrap, removeTracking;
+        QString launched, bundleID;
+    } cases[] = {
+        {"unwrapped by default", true, false, "https://github.com/zorvet?utm_source=mail&tab=repos", "code.Browser"},
+        {"and cleaned", true, true, "https://github.com/zorvet?tab=repos", "code.Browser"},
+        {"left wrapped", false, true, safeLink, "fallback.Browser"},
+    };
+    for (const auto &row : cases) {
+        store.setUnwrapLinksEnabled(row.unwrap);
+        store.setRemoveTrackingEnabled(row.removeTracking);
+        engine.route(link(safeLink), {});
+        ASSERT_FALSE(launcher.launches.isEmpty()) << row.name;
+        EXPECT_EQ(launcher.launches.last().link, row.launched) << row.name;
+        EXPECT_EQ(launcher.launches.last().bundleID, row.bundleID) << row.name;
+        EXPECT_EQ(debug.lastEvent()->url, row.launched) << row.name;
+        EXPECT_EQ(debug.lastEvent()->arrivedURL, safeLink) << row.name;
+    }
+
+    QSignalSpy noFallback(&engine, &RulesEngine::noFallbackConfigured);
+    store.setFallbackBrowserID(QString());
+    store.setUnwrapLinksEnabled(true);
+    engine.route(link(QStringLiteral("https://slack-redir.net/link?url=https%3A%2F%2Fexample.com%2F")), {});
+    ASSERT_EQ(noFallback.size(), 1);
+    EXPECT_EQ(noFallback[0][0].toUrl(), QUrl("https://example.com/"));
 }
 
 TEST_F(EngineTest, CompilesEachGoodExpressionOnceAndRetriesBadOnes)

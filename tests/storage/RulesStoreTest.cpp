@@ -94,26 +94,36 @@ TEST_F(StoreTest, SettersPublishEveryAssignmentButRequestNoSave)
     QSignalSpy fallback(&store, &RulesStore::fallbackBrowserIDChanged);
     QSignalSpy debug(&store, &RulesStore::debugModeEnabledChanged);
     QSignalSpy tips(&store, &RulesStore::showTipsEnabledChanged);
+    QSignalSpy unwrap(&store, &RulesStore::unwrapLinksEnabledChanged);
+    QSignalSpy tracking(&store, &RulesStore::removeTrackingEnabledChanged);
     for (int i = 0; i < 2; ++i) { // the second round assigns equal values
         store.setRules(store.rules());
         store.setFallbackBrowserID(QStringLiteral("x"));
         store.setDebugModeEnabled(true);
         store.setShowTipsEnabled(false);
+        store.setUnwrapLinksEnabled(false);
+        store.setRemoveTrackingEnabled(true);
     }
     EXPECT_EQ(rules.size(), 2);
     EXPECT_EQ(fallback.size(), 2);
     EXPECT_EQ(debug.size(), 2);
     EXPECT_EQ(tips.size(), 2);
+    EXPECT_EQ(unwrap.size(), 2);
+    EXPECT_EQ(tracking.size(), 2);
+    EXPECT_EQ(store.rewriteOptions().unwrapLinks, false);
+    EXPECT_EQ(store.rewriteOptions().removeTracking, true);
     EXPECT_EQ(saves.size(), 0);
     store.requestSave();
     EXPECT_EQ(saves.size(), 1);
 }
 
-TEST(RulesStoreDefaults, StartEmptyWithTipsShown)
+TEST(RulesStoreDefaults, StartEmptyWithTipsShownAndRedirectsUnwrapped)
 {
     RulesStore store;
     EXPECT_TRUE(store.rules().isEmpty());
     EXPECT_TRUE(store.fallbackBrowserID().isEmpty());
     EXPECT_FALSE(store.debugModeEnabled());
     EXPECT_TRUE(store.showTipsEnabled());
+    EXPECT_TRUE(store.unwrapLinksEnabled());
+    EXPECT_FALSE(store.removeTrackingEnabled());
 }

@@ -99,10 +99,13 @@ TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.stored.toString().toStdString() + " of type " + each.stored.typeName());
         SettingsFile file;
-        file.seed({{RulesStore::debugModeKey, each.stored}, {RulesStore::showTipsKey, each.stored}});
+        file.seed({{RulesStore::debugModeKey, each.stored}, {RulesStore::showTipsKey, each.stored},
+                   {RulesStore::unwrapLinksKey, each.stored}, {RulesStore::removeTrackingKey, each.stored}});
         const auto store = file.store();
         EXPECT_EQ(store->debugModeEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->showTipsEnabled(), each.reading.value_or(true));
+        EXPECT_EQ(store->unwrapLinksEnabled(), each.reading.value_or(true));
+        EXPECT_EQ(store->removeTrackingEnabled(), each.reading.value_or(false));
     }
 }
 

@@ -9,6 +9,8 @@ const QString kRules = QStringLiteral("rules");
 const QString kFallback = QStringLiteral("fallbackBrowserID");
 const QString kDebug = QStringLiteral("debugModeEnabled");
 const QString kTips = QStringLiteral("showTipsEnabled");
+const QString kUnwrap = QStringLiteral("unwrapLinksEnabled");
+const QString kTracking = QStringLiteral("removeTrackingEnabled");
 const QString kGenerationPrefix = QStringLiteral("generation-");
 // Large enough that a save takes long enough to be interrupted in the middle.
 constexpr int kGenerationRules = 200;
@@ -17,7 +19,7 @@ constexpr int kGenerationRules = 200;
 StoreState StoreState::of(const RulesStore &store)
 {
     return {store.rules(), store.fallbackBrowserID(), store.debugModeEnabled(),
-            store.showTipsEnabled()};
+            store.showTipsEnabled(), store.unwrapLinksEnabled(), store.removeTrackingEnabled()};
 }
 
 void StoreState::applyTo(RulesStore &store) const
@@ -26,6 +28,8 @@ void StoreState::applyTo(RulesStore &store) const
     store.setFallbackBrowserID(fallbackBrowserID);
     store.setDebugModeEnabled(debugModeEnabled);
     store.setShowTipsEnabled(showTipsEnabled);
+    store.setUnwrapLinksEnabled(unwrapLinksEnabled);
+    store.setRemoveTrackingEnabled(removeTrackingEnabled);
 }
 
 QByteArray StoreState::toJson() const
@@ -35,7 +39,9 @@ QByteArray StoreState::toJson() const
     const QJsonObject object{{kRules, ruleArray},
                              {kFallback, fallbackBrowserID},
                              {kDebug, debugModeEnabled},
-                             {kTips, showTipsEnabled}};
+                             {kTips, showTipsEnabled},
+                             {kUnwrap, unwrapLinksEnabled},
+                             {kTracking, removeTrackingEnabled}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -45,10 +51,11 @@ std::optional<StoreState> StoreState::fromJson(const QByteArray &json)
     std::optional<QList<Rule>> rules =
         decodeRules(QJsonDocument(object.value(kRules).toArray()).toJson());
     if (!rules || !object.value(kFallback).isString() || !object.value(kDebug).isBool()
-        || !object.value(kTips).isBool())
+        || !object.value(kTips).isBool() || !object.value(kUnwrap).isBool() || !object.value(kTracking).isBool())
         return std::nullopt;
     return StoreState{std::move(*rules), object.value(kFallback).toString(),
-                      object.value(kDebug).toBool(), object.value(kTips).toBool()};
+                      object.value(kDebug).toBool(), object.value(kTips).toBool(),
+                      object.value(kUnwrap).toBool(), object.value(kTracking).toBool()};
 }
 
 StoreState StoreState::generation(int n)
@@ -68,6 +75,8 @@ StoreState StoreState::generation(int n)
     state.fallbackBrowserID = kGenerationPrefix + QString::number(n);
     state.debugModeEnabled = n % 2 == 1;
     state.showTipsEnabled = n % 2 == 0;
+    state.unwrapLinksEnabled = n % 2 == 0;
+    state.removeTrackingEnabled = n % 2 == 1;
     return state;
 }
 

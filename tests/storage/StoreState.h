@@ -7,13 +7,15 @@
 #include <optional>
 #include <ostream>
 
-// The four settings of a store as one value, so that tests and the helper process can compare
+// The settings of a store as one value, so that tests and the helper process can compare
 // and pass them whole.
 struct StoreState {
     QList<Rule> rules;
     QString fallbackBrowserID;
     bool debugModeEnabled = false;
     bool showTipsEnabled = true;
+    bool unwrapLinksEnabled = true;
+    bool removeTrackingEnabled = false;
 
     friend bool operator==(const StoreState &, const StoreState &) = default;
 

@@ -1,0 +1,30 @@
+#include "app/Explain.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(Explain, PrintsEachRewritingBeforeTheDecision)
+{
+    RulesStore store;
+    InterceptDebugStore debug;
+    NullLauncher launcher;
+    RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+    store.setFallbackBrowserID(QStringLiteral("org.example.Fallback"));
+    store.setRemoveTrackingEnabled(true);
+    const Link link = *Link::parse(QStringLiteral("https://l.facebook.com/l.php?u=https%3A%2F%2Fexample.com%2F%3F"
+                                                  "utm_source%3Dfb%26id%3D1%26fbclid%3DIwAR&h=AT0"));
+    const QStringList expected{
+        QStringLiteral("Unwrapped from l.facebook.com (Facebook): https://example.com/?utm_source=fb&id=1&fbclid=IwAR"),
+        QStringLiteral("Removed tracking parameters utm_source, fbclid: https://example.com/?id=1"),
+        QStringLiteral("Fallback -> org.example.Fallback"),
+    };
+    EXPECT_EQ(explainRoute(engine, store, link, {}).mid(0, 3), expected);
+
+    store.setUnwrapLinksEnabled(false);
+    store.setRemoveTrackingEnabled(false);
+    EXPECT_EQ(explainRoute(engine, store, link, {}).first(), QStringLiteral("Fallback -> org.example.Fallback"));
+}
