@@ -19,7 +19,8 @@
 Q_LOGGING_CATEGORY(lcMenuBar, "com.zorvet.Pathwick.menubar")
 
 namespace {
-constexpr QSize kSettingsSize{620, 500};
+// Tall enough that the first run's banner and empty state fit above the two rows of settings.
+constexpr QSize kSettingsSize{620, 540};
 constexpr QSize kSettingsMinimumSize{520, 400};
 } // namespace
 

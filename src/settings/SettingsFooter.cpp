@@ -4,6 +4,7 @@
 #include "settings/BundlePicker.h"
 #include "settings/RoundedPanel.h"
 #include "settings/SettingsViewState.h"
+#include "settings/StoreSwitch.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "storage/RulesStore.h"
@@ -53,22 +54,14 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     m_fallback->setFixedWidth(200);
     layout->addWidget(m_fallback);
 
-    auto flagSwitch = [&](const QString &caption, const QString &help,
-                          void (RulesStore::*write)(bool)) {
-        auto *toggle = new SwitchButton(caption, 1.0, this);
-        toggle->setToolTip(help);
-        connect(toggle, &SwitchButton::clicked, this, [&store, write](bool on) {
-            (store.*write)(on);
-            store.requestSave();
-        });
-        layout->addWidget(toggle);
-        return toggle;
-    };
-    m_tips = flagSwitch(tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
-                        &RulesStore::setShowTipsEnabled);
-    m_debug = flagSwitch(tr("Debug Mode"),
-                         tr("Show the last intercept debug panel in the menu popover."),
-                         &RulesStore::setDebugModeEnabled);
+    m_tips = storeSwitch(store, tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
+                         &RulesStore::showTipsEnabled, &RulesStore::setShowTipsEnabled,
+                         &RulesStore::showTipsEnabledChanged, this);
+    layout->addWidget(m_tips);
+    m_debug = storeSwitch(store, tr("Debug Mode"), tr("Show the last intercept debug panel in the menu popover."),
+                          &RulesStore::debugModeEnabled, &RulesStore::setDebugModeEnabled,
+                          &RulesStore::debugModeEnabledChanged, this);
+    layout->addWidget(m_debug);
     m_startAtLogin = new SwitchButton(tr("Start at Login"), 1.0, this);
     m_startAtLogin->setToolTip(tr("Start Pathwick in the tray when you log in."));
     connect(m_startAtLogin, &SwitchButton::clicked, this, &SettingsFooter::switchStartAtLogin);
@@ -93,11 +86,9 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     paintSymbols();
 
     connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
-    connect(&store, &RulesStore::showTipsEnabledChanged, this, &SettingsFooter::syncFromStore);
-    connect(&store, &RulesStore::debugModeEnabledChanged, this, &SettingsFooter::syncFromStore);
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this,
-            &SettingsFooter::syncFromStore);
-    syncFromStore();
+            &SettingsFooter::syncFromState);
+    syncFromState();
     showStartAtLogin();
 }
 
@@ -113,10 +104,8 @@ void SettingsFooter::switchStartAtLogin(bool on)
     showStartAtLogin();
 }
 
-void SettingsFooter::syncFromStore()
+void SettingsFooter::syncFromState()
 {
-    m_tips->setChecked(m_store.showTipsEnabled());
-    m_debug->setChecked(m_store.debugModeEnabled());
     m_remove->setEnabled(m_state.selectedRuleID().has_value());
 }
 

@@ -34,7 +34,7 @@ protected:
 private:
     void removeSelectedRule();
     void switchStartAtLogin(bool on);
-    void syncFromStore();
+    void syncFromState();
     void paintSymbols();
 
     RulesStore &m_store;

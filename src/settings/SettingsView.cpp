@@ -1,5 +1,6 @@
 #include "settings/SettingsView.h"
 
+#include "settings/LinksSection.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -84,6 +85,9 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     layout->addWidget(m_content, 1);
 
     layout->addWidget(new Divider(Qt::Horizontal, this));
+    m_linksSection = new LinksSection(store, this);
+    m_linksSection->setObjectName(QStringLiteral("linksSection"));
+    layout->addWidget(m_linksSection);
     m_footer = new SettingsFooter(store, detector, *m_state, autostart, this);
     m_footer->setObjectName(QStringLiteral("footer"));
     layout->addWidget(m_footer);

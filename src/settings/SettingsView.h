@@ -6,6 +6,7 @@
 class Autostart;
 class BrowserDetector;
 class InstalledAppDetector;
+class LinksSection;
 class PreviousDefault;
 class QDialog;
 class QPushButton;
@@ -21,8 +22,8 @@ class TipsBanner;
 QString restoreDefaultText(const QString &browserName);
 
 // The whole content of the settings window: the header with the default-browser buttons, the
-// getting-started banner, the rules list or the empty state, and the footer. It presents the
-// rule editor as a window-modal sheet for adding and for editing a rule.
+// getting-started banner, the rules list or the empty state, the links section and the footer.
+// It presents the rule editor as a window-modal sheet for adding and for editing a rule.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
     TipsBanner *tipsBanner() const { return m_tipsBanner; }
     QWidget *emptyState() const { return m_emptyState; }
     RulesListView *rulesList() const { return m_rulesList; }
+    LinksSection *linksSection() const { return m_linksSection; }
     SettingsFooter *footer() const { return m_footer; }
     QPushButton *defaultBrowserButton() const { return m_defaultBrowser; }
     // Shown while a previous default browser is recorded.
@@ -72,6 +74,7 @@ private:
     QStackedWidget *m_content;
     QWidget *m_emptyState;
     RulesListView *m_rulesList;
+    LinksSection *m_linksSection;
     SettingsFooter *m_footer;
     QPushButton *m_defaultBrowser;
     QPushButton *m_restoreDefault;

@@ -118,7 +118,7 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
     const QSize minimum = window->minimumSize();
     EXPECT_GE(minimum.width(), 520);
     EXPECT_EQ(minimum.height(), 400);
-    EXPECT_EQ(window->size(), QSize(620, 500).expandedTo(minimum));
+    EXPECT_EQ(window->size(), QSize(620, 540).expandedTo(minimum));
     window->resize(300, 200);
     EXPECT_EQ(window->size(), minimum);
 

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/BundlePicker.h"
+#include "settings/LinksSection.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SwitchButton.h"
 #include "settings/TipsBanner.h"
@@ -284,4 +285,29 @@ TEST(Pickers, AppPickerListsTheDetectedApps)
                      {[&] { return bound; }, [&](const QString &id) { bound = id; }});
     EXPECT_EQ(picker.itemText(0), "Any app");
     EXPECT_EQ(picker.currentText(), "Element");
+}
+
+TEST_F(FooterTest, LinkSwitchesShowTheStoredValuesAndWriteThemWithASave)
+{
+    store.setRemoveTrackingEnabled(true);
+    open();
+    SwitchButton *unwrap = view->linksSection()->unwrapSwitch();
+    SwitchButton *tracking = view->linksSection()->trackingSwitch();
+    EXPECT_TRUE(unwrap->isChecked());
+    EXPECT_TRUE(tracking->isChecked());
+    EXPECT_EQ(unwrap->text(), "Unwrap Redirect Links");
+    EXPECT_EQ(tracking->text(), "Remove Tracking Parameters");
+    EXPECT_FALSE(unwrap->toolTip().isEmpty());
+    EXPECT_FALSE(tracking->toolTip().isEmpty());
+
+    QTest::mouseClick(unwrap, Qt::LeftButton);
+    EXPECT_FALSE(store.unwrapLinksEnabled());
+    EXPECT_EQ(saves->size(), 1);
+    QTest::mouseClick(tracking, Qt::LeftButton);
+    EXPECT_FALSE(store.removeTrackingEnabled());
+    EXPECT_EQ(saves->size(), 2);
+
+    // A change made elsewhere shows at once.
+    store.setUnwrapLinksEnabled(true);
+    EXPECT_TRUE(unwrap->isChecked());
 }

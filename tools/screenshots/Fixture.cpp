@@ -39,8 +39,9 @@ Fixture::Fixture()
         rule("Maps", "maps", Type::contains, "chromium", false),
     });
     store.setFallbackBrowserID("org.mozilla.firefox");
-    // A real decision for the debug section.
-    engine.route(*Link::parse("https://github.com/zorvet/pathwick/pull/42/files?diff=split&w=1"
-                              "#diff-4c1d8e2a9b7f0e3d5a6c"),
+    // A real decision for the debug section, on a link that a mail scanner had wrapped.
+    engine.route(*Link::parse("https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fgithub.com%2Fzorvet"
+                              "%2Fpathwick%2Fpull%2F42%2Ffiles%3Fdiff%3Dsplit%26w%3D1%23diff-4c1d8e2a9b7f0e3d5a6c"
+                              "&data=05%7C02%7C%7C0b1c2d3e4f5a&reserved=0"),
                  {"org.mozilla.Thunderbird", "org.gnome.Evolution"});
 }

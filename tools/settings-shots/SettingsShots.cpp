@@ -96,7 +96,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         auto *view = new SettingsView(store, browsers, apps, previousDefault, autostart, &window);
         layout->addWidget(view);
-        window.resize(620, 500);
+        window.resize(620, 540); // the window's size when it first opens
         window.move(40, 40);
         window.show();
         settle();
