@@ -46,6 +46,17 @@ TEST_F(LinkFlow, ColdStartThroughGioOpenReachesTheRightBrowser)
     EXPECT_EQ(session.xdg().received(kAlpha).size(), 1);
 }
 
+TEST_F(LinkFlow, ASafeLinksLinkReachesTheBrowserOfItsHostAsThePlainLink)
+{
+    session.writeSettings({makeRule(Rule::MatchType::domain, QStringLiteral("github.com"), kAlpha)}, kBeta);
+    open(QStringLiteral("https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fgithub.com%2Fzorvet%2F"
+                        "pathwick%2Fpull%2F42%3Ftab%3Dfiles%26w%3D1&data=05%7C02%7Cme%40example.com%7C0b1c%7C0"
+                        "&sdata=Zm9vYmFy%3D&reserved=0"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kAlpha, 1)),
+              QStringList{"https://github.com/zorvet/pathwick/pull/42?tab=files&w=1"});
+    EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
+}
+
 TEST_F(LinkFlow, XdgOpenOnGnomeHandsLinksOver)
 {
     session.setEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
