@@ -135,7 +135,7 @@ QWidget *MenuBarView::debugPanel()
                                Style::monospaced(Text::footnote), secondary, 2));
         lines->addWidget(label(QStringLiteral("url"), event->url, Style::monospaced(Text::footnote), secondary, 2));
         if (const QString unwrapped = unwrappedLine(*event); !unwrapped.isEmpty())
-            lines->addWidget(label(QStringLiteral("unwrappedFrom"), unwrapped, Style::monospaced(Text::footnote), secondary));
+            lines->addWidget(label(QStringLiteral("unwrappedFrom"), unwrapped, Style::font(Text::caption2), secondary, 2));
     } else {
         lines->addWidget(label(QStringLiteral("noEvents"), tr("No URLs intercepted yet."),
                                Style::font(Text::caption2), secondary));
