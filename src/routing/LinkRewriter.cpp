@@ -1,5 +1,6 @@
 #include "routing/LinkRewriter.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -284,6 +285,7 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
     QString rest;
     bool keptAny = false;
     QStringList removed;
+    QSet<QStringView> named; // so that a link with thousands of them costs no more than its length
     forEachParameter(query, [&](QStringView piece, QStringView name) {
         const bool removes = !name.isEmpty() && isTracking(name) && !carriers.contains(name);
         if (removes && removed.isEmpty()) {
@@ -293,8 +295,10 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
             rest += query.first(std::max<qsizetype>(at - 1, 0));
         }
         if (removes) {
-            if (!removed.contains(name))
+            if (!named.contains(name)) {
+                named.insert(name);
                 removed.append(name.toString());
+            }
         } else if (!removed.isEmpty()) {
             if (keptAny)
                 rest += u'&';
