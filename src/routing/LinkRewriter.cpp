@@ -70,6 +70,19 @@ struct QueryRange {
     bool exists() const { return begin >= 0; }
 };
 
+// The path as the link's text has it, from after "scheme://authority" up to the query or the
+// fragment; only asked of web links that have a host.
+QStringView rawPath(const QString &text)
+{
+    const qsizetype slashes = text.indexOf(QLatin1String("//"));
+    if (slashes < 0)
+        return {};
+    const auto endsAuthority = [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; };
+    const auto start = std::find_if(text.begin() + slashes + 2, text.end(), endsAuthority);
+    const auto end = std::find_if(start, text.end(), [](QChar c) { return c == u'?' || c == u'#'; });
+    return QStringView(start, end);
+}
+
 // Calls `visit(piece, name)` for each "&"-separated piece of the query, in order, until it
 // returns false.
 template<typename Visit>
@@ -175,7 +188,7 @@ LinkRewriter::LinkRewriter(const RewriteData &data) : m_wrappers(data.wrappers)
 LinkRewriter::Result LinkRewriter::rewrite(const Link &link, RewriteOptions options) const
 {
     Result result{link, {}};
-    QList<const RedirectWrapper *> wrappers = wrappersOf(link);
+    Wrappers wrappers = wrappersOf(link);
     if (options.unwrapLinks) {
         while (std::optional<Unwrapped> next = unwrap(result.link, wrappers)) {
             if (result.steps.size() == kMaxUnwrapSteps) {
@@ -198,7 +211,7 @@ LinkRewriter::Result LinkRewriter::rewrite(const Link &link, RewriteOptions opti
     return result;
 }
 
-QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
+LinkRewriter::Wrappers LinkRewriter::wrappersOf(const Link &link) const
 {
     if (!isWeb(link.url))
         return {};
@@ -207,7 +220,9 @@ QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
     QString host = link.url.host();
     if (!isAscii(host))
         host = link.url.host(QUrl::FullyEncoded);
-    QList<qsizetype> indexes = m_wrappersByHost.value(host);
+    QVarLengthArray<qsizetype, 4> indexes;
+    if (const auto exact = m_wrappersByHost.constFind(host); exact != m_wrappersByHost.cend())
+        indexes.append(exact->constData(), exact->size());
     for (const HostPattern &pattern : m_hostPatterns) {
         if (host.endsWith(pattern.tail) && globMatches(pattern.text, host))
             indexes.append(pattern.wrapper);
@@ -215,14 +230,15 @@ QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
     if (indexes.isEmpty())
         return {};
     std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
 
-    QString path = link.url.path(QUrl::FullyEncoded);
+    QStringView path = rawPath(link.text);
     if (path.isEmpty())
-        path = QStringLiteral("/");
-    QList<const RedirectWrapper *> found;
-    for (qsizetype index : indexes) {
-        const RedirectWrapper &wrapper = m_wrappers[index];
+        path = u"/";
+    Wrappers found;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        if (i > 0 && indexes[i] == indexes[i - 1])
+            continue;
+        const RedirectWrapper &wrapper = m_wrappers[indexes[i]];
         if (std::any_of(wrapper.paths.begin(), wrapper.paths.end(),
                         [&](const QString &pattern) { return globMatches(pattern, path); }))
             found.append(&wrapper);
@@ -230,8 +246,7 @@ QList<const RedirectWrapper *> LinkRewriter::wrappersOf(const Link &link) const
     return found;
 }
 
-std::optional<LinkRewriter::Unwrapped> LinkRewriter::unwrap(const Link &link,
-                                                            const QList<const RedirectWrapper *> &wrappers) const
+std::optional<LinkRewriter::Unwrapped> LinkRewriter::unwrap(const Link &link, const Wrappers &wrappers) const
 {
     if (wrappers.isEmpty())
         return std::nullopt;
@@ -265,8 +280,7 @@ bool LinkRewriter::isTracking(QStringView name) const
                        [&](const QString &prefix) { return name.startsWith(prefix); });
 }
 
-std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
-                                                       const QList<const RedirectWrapper *> &wrappers) const
+std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link, const Wrappers &wrappers) const
 {
     if (!isWeb(link.url))
         return std::nullopt;
@@ -284,8 +298,17 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
     // nothing to remove, and for them nothing is built.
     QString rest;
     bool keptAny = false;
-    QStringList removed;
-    QSet<QStringView> named; // so that a link with thousands of them costs no more than its length
+    QList<QStringView> removed;
+    // A few names are looked for in the list; a link with thousands of them gets a set, so that it
+    // costs no more than its length.
+    QSet<QStringView> named;
+    const auto seen = [&](QStringView name) {
+        if (named.isEmpty() && removed.size() < 16)
+            return removed.contains(name);
+        if (named.isEmpty())
+            named = QSet<QStringView>(removed.begin(), removed.end());
+        return named.contains(name);
+    };
     forEachParameter(query, [&](QStringView piece, QStringView name) {
         const bool removes = !name.isEmpty() && isTracking(name) && !carriers.contains(name);
         if (removes && removed.isEmpty()) {
@@ -295,9 +318,10 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
             rest += query.first(std::max<qsizetype>(at - 1, 0));
         }
         if (removes) {
-            if (!named.contains(name)) {
-                named.insert(name);
-                removed.append(name.toString());
+            if (!seen(name)) {
+                if (!named.isEmpty())
+                    named.insert(name);
+                removed.append(name);
             }
         } else if (!removed.isEmpty()) {
             if (keptAny)
@@ -322,7 +346,11 @@ std::optional<RewriteStep> LinkRewriter::removeTracking(Link &link,
     if (keptAny)
         text += u'?' + rest;
     text += QStringView(link.text).sliced(range.end);
-    RewriteStep step{RewriteStep::Kind::trackingRemoved, link.text, text, {}, {}, removed};
+    QStringList names;
+    names.reserve(removed.size());
+    for (QStringView name : removed)
+        names.append(name.toString());
+    RewriteStep step{RewriteStep::Kind::trackingRemoved, link.text, text, {}, {}, std::move(names)};
     link = Link{std::move(text), std::move(url)};
     return step;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <string>
@@ -58,10 +59,12 @@ private:
         const RedirectWrapper *wrapper;
     };
 
-    QList<const RedirectWrapper *> wrappersOf(const Link &link) const;
+    using Wrappers = QVarLengthArray<const RedirectWrapper *, 4>;
+
+    Wrappers wrappersOf(const Link &link) const;
     // `wrappers` are those of `link`.
-    std::optional<Unwrapped> unwrap(const Link &link, const QList<const RedirectWrapper *> &wrappers) const;
-    std::optional<RewriteStep> removeTracking(Link &link, const QList<const RedirectWrapper *> &wrappers) const;
+    std::optional<Unwrapped> unwrap(const Link &link, const Wrappers &wrappers) const;
+    std::optional<RewriteStep> removeTracking(Link &link, const Wrappers &wrappers) const;
     bool isTracking(QStringView name) const;
 
     QList<RedirectWrapper> m_wrappers;
