@@ -78,6 +78,21 @@ TEST(UnitNames, ApplicationUnitsOfTheDesktopConventions)
     });
 }
 
+TEST(UnitNames, AnEscapedIdReadsBackFromTheUnitNamedAfterIt)
+{
+    const QList<QString> ids{QStringLiteral("firefox-esr"), QStringLiteral("org.mozilla.firefox"), QStringLiteral("a b\\c"),
+                             QStringLiteral(".hidden"), QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac-x")};
+    for (const QString &id : ids) {
+        const QByteArray escaped = SystemdUnits::escape(id.toUtf8());
+        for (const char c : escaped)
+            EXPECT_TRUE(QByteArray("\\:_.").contains(c) || std::isalnum(uchar(c))) << escaped.toStdString();
+        EXPECT_EQ(SystemdUnits::appIDFromUnitName(QByteArray("app-pathwick-" + escaped + "-0123456789abcdef.scope")), id)
+            << escaped.toStdString();
+    }
+    EXPECT_EQ(SystemdUnits::escape("firefox-esr"), R"(firefox\x2desr)");
+    EXPECT_EQ(SystemdUnits::escape(".x.y"), R"(\x2ex.y)");
+}
+
 TEST(UnitNames, SnapUnitsGiveTheDesktopIdOfTheSnapApplication)
 {
     expectCases(SystemdUnits::snapIDFromUnitName, {

@@ -67,29 +67,14 @@ DesktopSession::DesktopSession(const QString &installedPrefix)
     mimeapps.close();
     run(QStringLiteral("update-desktop-database"), {prefix() + QStringLiteral("/share/applications")});
 
-    // dbus-daemon reads the XDG folders once, when it starts, to find service files.
-    m_bus = std::make_unique<QProcess>();
-    m_bus->setProcessEnvironment(m_env);
-    // A file, not a pipe: a pipe that nobody reads while the test waits would fill up, and a
-    // service writing its log to it would stall.
-    m_bus->setStandardErrorFile(logPath());
-    m_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                  QStringLiteral("--address=unix:path=") + m_xdg.root() + QStringLiteral("/bus")});
-    check(m_bus->waitForReadyRead(10000), QStringLiteral("dbus-daemon did not start"));
-    const QString address = QString::fromUtf8(m_bus->readLine()).trimmed();
-    check(!address.isEmpty(), QStringLiteral("dbus-daemon printed no address"));
-    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    m_bus = std::make_unique<PrivateBus>(m_xdg.root(), m_env);
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
 }
 
 DesktopSession::~DesktopSession()
 {
     // Waits, so that the folder is not taken away while Pathwick still saves into it.
     stopService();
-    if (m_bus) {
-        m_bus->terminate();
-        m_bus->waitForFinished(5000);
-    }
 }
 
 QString DesktopSession::prefix() const
@@ -128,8 +113,8 @@ std::unique_ptr<QProcess> DesktopSession::start(const QString &program, const QS
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(m_env);
-    process->setStandardOutputFile(logPath(), QIODevice::Append);
-    process->setStandardErrorFile(logPath(), QIODevice::Append);
+    process->setStandardOutputFile(m_bus->logPath(), QIODevice::Append);
+    process->setStandardErrorFile(m_bus->logPath(), QIODevice::Append);
     process->start(program, arguments);
     check(process->waitForStarted(10000), QStringLiteral("cannot start ") + program);
     return process;
@@ -143,15 +128,9 @@ QList<QStringList> DesktopSession::waitForBrowser(const QString &id, int count, 
     return m_xdg.received(id);
 }
 
-QString DesktopSession::logPath() const
-{
-    return m_xdg.root() + QStringLiteral("/bus.log");
-}
-
 QString DesktopSession::busLog() const
 {
-    QFile log(logPath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    return m_bus->log();
 }
 
 bool DesktopSession::stopService(int signal) const

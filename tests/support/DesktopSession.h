@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/Rule.h"
+#include "support/PrivateBus.h"
 #include "support/RunProgram.h"
 #include "support/XdgFixture.h"
 
@@ -52,12 +53,10 @@ public:
     bool stopService(int signal = SIGTERM) const;
 
 private:
-    QString logPath() const;
-
     XdgFixture m_xdg;
     QString m_prefix;
     QProcessEnvironment m_env;
-    std::unique_ptr<QProcess> m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
 };
 
 Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,

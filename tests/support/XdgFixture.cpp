@@ -54,12 +54,15 @@ QString XdgFixture::addBrowser(const QString &id, const QString &name, const QSt
     return writeEntry(dataHome() + QStringLiteral("/applications"), id + QStringLiteral(".desktop"), entry);
 }
 
-QString XdgFixture::addBusBrowser(const QString &id, const QString &name, const QString &program)
+QString XdgFixture::addBusBrowser(const QString &id, const QString &name, const QString &program,
+                                  const QStringList &serviceArguments)
 {
     QDir().mkpath(recordPath(id));
     if (!program.isEmpty()) {
         writeFile(dataHome() + QStringLiteral("/dbus-1/services/") + id + QStringLiteral(".service"),
-                  QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 %1 %3\n").arg(id, program, recordPath(id)).toUtf8());
+                  QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 %1 %3 %4\n")
+                      .arg(id, program, recordPath(id), serviceArguments.join(u' '))
+                      .toUtf8());
     }
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 %3 %4\nDBusActivatable=true\n"
                                          "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")

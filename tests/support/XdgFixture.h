@@ -23,8 +23,9 @@ public:
     QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {});
     // A browser that is started over the bus (DBusActivatable=true) and takes links through
     // org.freedesktop.Application.Open; `program` is pathwick_bus_browser, or empty for an entry
-    // whose bus service is missing.
-    QString addBusBrowser(const QString &id, const QString &name, const QString &program);
+    // whose bus service is missing. `serviceArguments` go to the program after its own two.
+    QString addBusBrowser(const QString &id, const QString &name, const QString &program,
+                          const QStringList &serviceArguments = {});
     // The text of a desktop entry for an application that GLib accepts (its command exists).
     // `name` null leaves out the Name key; `extraLines` are appended to the group.
     static QString applicationEntry(const QString &name, const QStringList &extraLines = {});

@@ -15,6 +15,19 @@ QString objectPath(const QString &id)
     return path;
 }
 
+QDBusMessage openMessage(const QString &id, const QString &link, const QString &activationToken)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(id, objectPath(id), QStringLiteral("org.freedesktop.Application"),
+                                                          QStringLiteral("Open"));
+    QVariantMap platformData;
+    if (!activationToken.isEmpty()) {
+        platformData.insert(QStringLiteral("activation-token"), activationToken);
+        platformData.insert(QStringLiteral("desktop-startup-id"), activationToken);
+    }
+    message << QStringList{link} << platformData;
+    return message;
+}
+
 QString stringArrayText(const QStringList &texts)
 {
     QString out = QStringLiteral("[");

@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ namespace BusActivation {
 
 // The object path the desktop-entry convention gives the application with bus name `id`.
 QString objectPath(const QString &id);
+
+// org.freedesktop.Application.Open([link], platform data) for the application with bus name
+// `id`. A token goes into the platform data under both names GLib uses for it.
+QDBusMessage openMessage(const QString &id, const QString &link, const QString &activationToken);
 
 // The strings as an array in GVariant's text format, each quoted so that it reads back
 // unchanged, whatever it holds.

@@ -56,6 +56,26 @@ std::optional<QByteArray> unescape(QByteArrayView escaped)
     return out;
 }
 
+QByteArray escape(QByteArrayView text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uchar c = uchar(text[i]);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == ':' || c == '_' || (c == '.' && i > 0);
+        if (plain) {
+            out.append(char(c));
+        } else {
+            out.append("\\x");
+            out.append(kHex[c >> 4]);
+            out.append(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
 std::optional<QString> appIDFromUnitName(QByteArrayView unit)
 {
     if (!unit.startsWith("app-"))

@@ -30,4 +30,8 @@ std::optional<QString> idFromCgroup(QByteArrayView cgroupFile, UnitParser parser
 // Undoes systemd's "\xNN" escapes; nothing when the text holds any other backslash.
 std::optional<QByteArray> unescape(QByteArrayView escaped);
 
+// The text as one piece of a unit name, escaped as systemd-escape does: ASCII letters, digits,
+// ':', '_' and '.' (but not a leading one) stay, every other byte becomes "\xNN".
+QByteArray escape(QByteArrayView text);
+
 } // namespace SystemdUnits

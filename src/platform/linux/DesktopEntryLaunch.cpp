@@ -1,0 +1,124 @@
+#include "platform/linux/DesktopEntryLaunch.h"
+
+#include "platform/Workspace.h"
+#include "platform/linux/ExecLine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gio/gdesktopappinfo.h>
+
+namespace DesktopEntryLaunch {
+
+namespace {
+
+const char *const kGroup = G_KEY_FILE_DESKTOP_GROUP;
+
+QString withoutDesktopSuffix(const QString &name)
+{
+    return name.endsWith(QLatin1String(".desktop")) ? name.chopped(8) : name;
+}
+
+// The bus name that starts this entry, as GLib decides it: the file's name without ".desktop"
+// when the entry says DBusActivatable and that name is a well-known bus name.
+QString busNameOf(GKeyFile *entry, const QString &location)
+{
+    if (!g_key_file_get_boolean(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE, nullptr))
+        return {};
+    const QString fileName = QFileInfo(location).fileName();
+    if (!fileName.endsWith(QLatin1String(".desktop")))
+        return {};
+    const QString name = withoutDesktopSuffix(fileName);
+    const QByteArray bytes = name.toUtf8();
+    if (!g_dbus_is_name(bytes.constData()) || g_dbus_is_unique_name(bytes.constData()))
+        return {};
+    return name;
+}
+
+Outcome refused(const QString &location, const QString &reason)
+{
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::refused;
+    outcome.location = location;
+    outcome.reason = reason;
+    return outcome;
+}
+
+void setOrUnset(GAppLaunchContext *context, const char *name, const QString &value)
+{
+    if (value.isEmpty())
+        g_app_launch_context_unsetenv(context, name);
+    else
+        g_app_launch_context_setenv(context, name, value.toUtf8().constData());
+}
+
+void notePid(GDesktopAppInfo *, GPid pid, gpointer spawned)
+{
+    *static_cast<pid_t *>(spawned) = pid;
+}
+
+} // namespace
+
+Outcome launch(const Workspace &workspace, const LaunchRequest &request,
+               const QStringList &extraArguments, int stderrFd)
+{
+    const std::optional<QString> found = workspace.applicationLocation(request.bundleID);
+    if (!found)
+        return {};
+    const QString &location = *found;
+
+    g_autoptr(GKeyFile) entry = g_key_file_new();
+    g_autoptr(GError) error = nullptr;
+    if (!g_key_file_load_from_file(entry, QFile::encodeName(location).constData(), G_KEY_FILE_NONE, &error))
+        return refused(location, QStringLiteral("its desktop entry cannot be read: %1").arg(QString::fromUtf8(error->message)));
+
+    Outcome outcome;
+    outcome.location = location;
+    outcome.busName = busNameOf(entry, location);
+    if (!outcome.busName.isEmpty()) {
+        outcome.kind = Outcome::Kind::overBus;
+        return outcome;
+    }
+
+    g_autofree char *execValue = g_key_file_get_string(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    const QString exec = QString::fromUtf8(execValue);
+    switch (ExecLine::whatItTakes(exec)) {
+    case ExecLine::Takes::links:
+        break;
+    case ExecLine::Takes::onlyFiles:
+        // GLib would make the link a local path or drop it, and start the browser without it.
+        return refused(location, QStringLiteral("its command takes files, not links (%f or %F but no %u or %U)"));
+    case ExecLine::Takes::nothing:
+        return refused(location, QStringLiteral("its command takes no links (no %u or %U)"));
+    }
+    const QString command = ExecLine::withLocation(ExecLine::withArguments(exec, extraArguments), location);
+    g_key_file_set_string(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, command.toUtf8().constData());
+    // Without this, GLib hands %u a local path whenever it can make one from the link: a file:
+    // link loses its query, and with gvfs other schemes may go through a mount of its own.
+    g_key_file_set_boolean(entry, kGroup, "X-GIO-NoFuse", TRUE);
+
+    g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_keyfile(entry);
+    if (!info)
+        return refused(location, QStringLiteral("GLib does not take it for an application it can start"));
+
+    g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
+    // An entry made from a key file has no file name, so GLib does not set this itself; without
+    // it the browser would carry this program's own launch record.
+    g_app_launch_context_setenv(context, "GIO_LAUNCHED_DESKTOP_FILE", QFile::encodeName(location).constData());
+    // A token in this program's own environment was meant for this program, not for the browser.
+    setOrUnset(context, "XDG_ACTIVATION_TOKEN", request.activationToken);
+    setOrUnset(context, "DESKTOP_STARTUP_ID", request.activationToken);
+
+    const QByteArray link = request.linkText.toUtf8();
+    GList uris{const_cast<char *>(link.constData()), nullptr, nullptr};
+    pid_t pid = -1;
+    const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
+    if (!g_desktop_app_info_launch_uris_as_manager_with_fds(info, &uris, context, flags, nullptr, nullptr,
+                                                            notePid, &pid, -1, -1, stderrFd, &error))
+        return refused(location, QString::fromUtf8(error->message));
+    outcome.kind = Outcome::Kind::spawned;
+    outcome.pid = pid;
+    return outcome;
+}
+
+} // namespace DesktopEntryLaunch

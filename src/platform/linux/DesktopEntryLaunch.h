@@ -1,0 +1,37 @@
+#pragma once
+
+#include "routing/LaunchRequest.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+class Workspace;
+
+// The GLib part of opening a link in a desktop entry: finding the entry, reading it, and either
+// naming the bus that starts it or spawning its command. It blocks only as long as GLib does,
+// touches no Qt object and may run on any thread.
+namespace DesktopEntryLaunch {
+
+struct Outcome {
+    enum class Kind {
+        notFound, // no installed entry has the id
+        refused,  // the entry cannot take the link, or its command could not be started
+        overBus,  // DBusActivatable: `busName` is to get the link through its Open call
+        spawned,  // `pid` runs the entry's command, a child of this process that it must reap
+    };
+    Kind kind = Kind::notFound;
+    QString location; // the desktop file, when there is one
+    QString reason;   // refused: why, for the log
+    QString busName;
+    pid_t pid = -1;
+};
+
+// Opens `request.linkText` in the entry of `request.bundleID` as `workspace` finds it.
+// `extraArguments` go into the entry's command just before the link's field code. The child's
+// standard error is `stderrFd` when it is not -1, and this process's own otherwise.
+Outcome launch(const Workspace &workspace, const LaunchRequest &request,
+               const QStringList &extraArguments, int stderrFd);
+
+} // namespace DesktopEntryLaunch

@@ -1,0 +1,157 @@
+#include "platform/linux/GioLauncher.h"
+
+#include "platform/linux/BusActivation.h"
+#include "platform/linux/TransientScope.h"
+#include "routing/Logging.h"
+
+#include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+void logSuccess(const LaunchRequest &request)
+{
+    qCDebug(lcLauncher).noquote()
+        << QStringLiteral("Successfully opened %1 in %2").arg(request.linkText, request.bundleID);
+}
+
+void logFailure(const LaunchRequest &request, const QString &message)
+{
+    qCCritical(lcLauncher).noquote()
+        << QStringLiteral("Failed to open %1 in %2: %3").arg(request.linkText, request.bundleID, message);
+}
+
+// The trimmed standard error when it is text, else the status; a process killed by a signal
+// that said nothing is named by the signal.
+QString failureMessage(const ChildWatch::Exit &exit)
+{
+    const QString status = exit.code ? QStringLiteral("exit code %1").arg(*exit.code)
+                                     : QStringLiteral("killed by signal %1").arg(exit.signal);
+    if (!exit.errorOutput)
+        return status;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = QString(decoder(*exit.errorOutput)).trimmed();
+    if (decoder.hasError() || (text.isEmpty() && !exit.code))
+        return status;
+    return text;
+}
+
+// A file rather than a pipe: whatever the browser and its children write after the window has
+// nobody to read it, and a pipe without a reader would kill them with SIGPIPE.
+int captureFile()
+{
+    return ::memfd_create("pathwick-browser-stderr", MFD_CLOEXEC);
+}
+
+} // namespace
+
+GioLauncher::GioLauncher(const Workspace &workspace, QDBusConnection bus, QObject *parent)
+    : GioLauncher(workspace, std::move(bus), Limits(), parent)
+{
+}
+
+GioLauncher::GioLauncher(const Workspace &workspace, QDBusConnection bus, Limits limits, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_limits(limits),
+      m_children(limits.earlyExitWindow), m_glibContext(new QObject)
+{
+    TransientScope::registerTypes();
+    m_glibThread.setObjectName(QStringLiteral("launcher"));
+    m_glibContext->moveToThread(&m_glibThread);
+    connect(&m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
+    m_glibThread.start();
+}
+
+GioLauncher::~GioLauncher()
+{
+    m_glibThread.quit();
+    m_glibThread.wait();
+}
+
+void GioLauncher::open(const QString &linkText, const QString &bundleID)
+{
+    open(LaunchRequest{linkText, bundleID, {}});
+}
+
+void GioLauncher::open(const LaunchRequest &request)
+{
+    open(request, {});
+}
+
+void GioLauncher::open(const LaunchRequest &request, const QStringList &extraArguments)
+{
+    const QPointer<GioLauncher> self(this);
+    QMetaObject::invokeMethod(m_glibContext, [this, self, request, extraArguments] {
+        int captureFd = -1;
+        if (m_captured.fetch_add(1) < m_limits.capturedStreams)
+            captureFd = captureFile();
+        if (captureFd < 0)
+            m_captured.fetch_sub(1);
+        const DesktopEntryLaunch::Outcome outcome =
+            DesktopEntryLaunch::launch(m_workspace, request, extraArguments, captureFd);
+        if (outcome.kind != DesktopEntryLaunch::Outcome::Kind::spawned && captureFd >= 0) {
+            ::close(captureFd);
+            m_captured.fetch_sub(1);
+            captureFd = -1;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, request, outcome, captureFd] {
+            if (self)
+                self->launched(request, outcome, captureFd);
+            else if (captureFd >= 0)
+                ::close(captureFd);
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void GioLauncher::launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd)
+{
+    using Kind = DesktopEntryLaunch::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::notFound:
+        qCCritical(lcLauncher).noquote()
+            << QStringLiteral("No application found for bundle ID: %1").arg(request.bundleID);
+        return;
+    case Kind::refused:
+        qCCritical(lcLauncher).noquote() << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
+                                                .arg(outcome.location, request.linkText, request.bundleID, outcome.reason);
+        return;
+    case Kind::overBus:
+        openOverBus(request, outcome.busName);
+        return;
+    case Kind::spawned:
+        watchSpawned(request, outcome.pid, captureFd);
+        return;
+    }
+}
+
+void GioLauncher::openOverBus(const LaunchRequest &request, const QString &busName)
+{
+    const QDBusMessage call = BusActivation::openMessage(busName, request.linkText, request.activationToken);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, int(m_limits.busTimeout.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, request] {
+        if (watcher->isError())
+            logFailure(request, watcher->error().message());
+        else
+            logSuccess(request);
+        watcher->deleteLater();
+    });
+}
+
+void GioLauncher::watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd)
+{
+    TransientScope::moveInto(m_bus, pid, request.bundleID);
+    const bool captured = captureFd >= 0;
+    m_children.watch(pid, captureFd, [this, request, captured](const std::optional<ChildWatch::Exit> &exit) {
+        if (captured)
+            m_captured.fetch_sub(1);
+        // Still running, or handed the link to a running instance of itself and ended.
+        if (!exit || exit->code == 0)
+            logSuccess(request);
+        else
+            logFailure(request, failureMessage(*exit));
+    });
+}

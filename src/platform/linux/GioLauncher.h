@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/linux/ChildWatch.h"
+#include "platform/linux/DesktopEntryLaunch.h"
+#include "routing/LaunchRequest.h"
+#include "routing/Launcher.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+
+class Workspace;
+
+// Opens links in browsers the way the desktop starts applications, with no helper process in
+// between: an entry the session bus starts gets the link through this program's own Open call on
+// `bus`; any other entry's command is spawned through GLib, which expands its Exec line and sets
+// the launch variables. A spawned browser moves into a systemd scope of its own when the session
+// has a user manager. Returns at once; each launch is logged once, when its outcome is known:
+// a spawned browser that fails within `earlyExitWindow` is reported with what it wrote to
+// standard error.
+//
+// GLib's lookups and the spawning run on a thread of their own, in the order the links came,
+// so that the caller's thread never waits for GLib.
+class GioLauncher : public QObject, public Launcher {
+    Q_OBJECT
+public:
+    struct Limits {
+        // How long a spawned browser may take to fail and still be reported as failing.
+        std::chrono::milliseconds earlyExitWindow{2000};
+        // As long as the bus itself gives a service to start (its default service_start_timeout),
+        // so that a slow first start is not reported as a failure while the call is on its way.
+        std::chrono::milliseconds busTimeout{120000};
+        // Browsers in their early-exit window whose standard error is kept; beyond this many, a
+        // browser writes to this program's own standard error and a failure names only its
+        // status.
+        int capturedStreams = 64;
+    };
+
+    GioLauncher(const Workspace &workspace, QDBusConnection bus, Limits limits, QObject *parent = nullptr);
+    GioLauncher(const Workspace &workspace, QDBusConnection bus, QObject *parent = nullptr);
+    ~GioLauncher() override;
+
+    void open(const QString &linkText, const QString &bundleID) override;
+    void open(const LaunchRequest &request);
+    // The same, with `extraArguments` added to the entry's command just before the link's field
+    // code (bus-started entries take none).
+    void open(const LaunchRequest &request, const QStringList &extraArguments);
+
+private:
+    void launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
+    void openOverBus(const LaunchRequest &request, const QString &busName);
+    void watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd);
+
+    const Workspace &m_workspace;
+    QDBusConnection m_bus;
+    const Limits m_limits;
+    ChildWatch m_children;
+    std::atomic<int> m_captured = 0;
+    QThread m_glibThread;
+    QObject *m_glibContext;
+};
