@@ -1,0 +1,110 @@
+// Links routed by the running Pathwick to the real Firefox ESR and Chromium, on a private X
+// server and session bus, to pages of a local web server: a rule's first link starts the
+// browser, the second reaches the instance that runs.
+#include "support/DesktopSession.h"
+#include "support/PageServer.h"
+#include "support/RealBrowsers.h"
+#include "support/Wait.h"
+#include "support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace RealBrowsers;
+
+const QString kFirefoxID = QString::fromUtf16(kFirefox);
+const QString kChromiumID = QString::fromUtf16(kChromium);
+// Chromium's entry as installed, but for --no-sandbox when the tests run as root.
+const QString kChromiumCopy = QStringLiteral("org.example.Chromium");
+// A cold browser on a busy two-core machine.
+constexpr int kStartMs = 90000;
+
+class RealBrowser : public ::testing::Test {
+protected:
+    XvfbServer xvfb;
+    DesktopSession session;
+    PageServer pages;
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(xvfb.start(&error)) << error.toStdString();
+        session.setActivationEnvironment(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+        prepareFirefox(session.xdg().configHome());
+        prepareChromium(session.xdg().configHome());
+        chromiumEntryCopy(session.xdg().dataHome() + QStringLiteral("/applications"), kChromiumCopy);
+        session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/firefox/"), kFirefoxID),
+                               makeRule(Rule::MatchType::contains, QStringLiteral("/chromium/"), kChromiumCopy),
+                               makeRule(Rule::MatchType::contains, QStringLiteral("/as-installed/"), kChromiumID)},
+                              {});
+    }
+
+    void TearDown() override { endProcessesOf(session.xdg().root()); }
+
+    void open(const QString &path)
+    {
+        const DesktopSession::Result result = session.run(QStringLiteral("gio"), {QStringLiteral("open"), pages.url(path)});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+
+    // Waits until the page at `path` has been asked for and a window shows its title.
+    void expectShown(const QString &path, int timeoutMs)
+    {
+        EXPECT_TRUE(waitUntil([&] { return pages.requested().contains(path); }, timeoutMs))
+            << path.toStdString() << " was never asked for; the session's log:\n" << session.busLog().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return windowShows(PageServer::titleOf(path)); }, 20000))
+            << "no window shows " << path.toStdString();
+    }
+
+    bool windowShows(const QString &title)
+    {
+        QProcessEnvironment environment = session.environment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+        QProcess search;
+        search.setProcessEnvironment(environment);
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QRegularExpression::escape(title)});
+        return search.waitForFinished(5000) && search.exitCode() == 0;
+    }
+
+    QStringList launcherLines(const QString &part) const
+    {
+        return session.busLog().split(u'\n').filter(QStringLiteral("[launcher]: ")).filter(part);
+    }
+
+    void routesTwoLinks(const QString &browser, const QString &rule)
+    {
+        ASSERT_TRUE(installed(browser)) << browser.toStdString() << " is not installed (scripts/install-deps.sh installs it)";
+        const QString first = QStringLiteral("/%1/first").arg(rule);
+        const QString second = QStringLiteral("/%1/second").arg(rule);
+        open(first);
+        expectShown(first, kStartMs);
+        const QList<qint64> running = mainProcesses(session.xdg().root(), browser);
+        EXPECT_EQ(running.size(), 1);
+
+        open(second);
+        expectShown(second, 30000);
+        EXPECT_EQ(mainProcesses(session.xdg().root(), browser), running) << "the second link started a browser of its own";
+        EXPECT_EQ(pages.requested(), (QStringList{first, second}));
+        for (const QString &path : {first, second}) {
+            EXPECT_TRUE(waitUntil([&] { return launcherLines(pages.url(path)).size() == 1; }, 10000));
+            EXPECT_EQ(launcherLines(pages.url(path)).value(0).section(QStringLiteral("[launcher]: "), 1),
+                      QStringLiteral("Successfully opened %1 in %2").arg(pages.url(path), rule == QLatin1String("firefox") ? browser : kChromiumCopy))
+                << session.busLog().toStdString();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(RealBrowser, FirefoxOpensTheFirstLinkAndItsRunningInstanceTheSecond)
+{
+    routesTwoLinks(kFirefoxID, QStringLiteral("firefox"));
+}
+
+TEST_F(RealBrowser, ChromiumOpensTheFirstLinkAndItsRunningInstanceTheSecond)
+{
+    routesTwoLinks(kChromiumID, QStringLiteral("chromium"));
+}
