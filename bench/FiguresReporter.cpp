@@ -124,19 +124,23 @@ void FiguresReporter::printFigures(std::ostream &out) const
     add("GLib's own listing of the same entries", "BM_GLibListing/2000", "", [&](const Run &run, Row &row) {
         row.measured = duration(seconds(run));
     });
-    add("gio open → browser, through Pathwick (median)", "BM_HandoffThroughPathwick", "≤ 1.5× direct",
+    add("gio open → browser, through Pathwick (median)", "BM_HandoffThroughPathwick", "≤ 1.15× direct",
         [&](const Run &run, Row &row) {
             row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
             if (const std::optional<double> ratio = counter(run, "x_direct")) {
                 row.measured += format(" (%.2f× direct)", *ratio);
-                row.met = verdict(*ratio <= 1.5);
+                row.met = verdict(*ratio <= 1.15);
             }
         });
     add("gio open → browser as the direct default (median)", "BM_HandoffDirect", "", [&](const Run &run, Row &row) {
         row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
     });
-    add("gio launch → browser, the opener Pathwick runs (median)", "BM_HandoffOpenerAlone", "",
+    add("Decision → browser process start (median)", "BM_DecisionToProcessStart", "",
         [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
+    add("One launch in Pathwick: entry, expansion, spawn (median)", "BM_LaunchCost", "", [&](const Run &run, Row &row) {
+        row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3)
+                     + format(", %.2f ms processor time", counter(run, "cpu_ms").value_or(0));
+    });
     add("Cold start: gio open → bus starts Pathwick → browser (median)", "BM_ColdStart", "",
         [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
     for (const auto &[name, label] : {std::pair{"headless", "no display"}, {"display", "X display, no tray host"},

@@ -15,7 +15,7 @@ namespace {
 constexpr int kHandoffRounds = 40;
 constexpr int kColdStarts = 10;
 
-enum Way { direct, throughPathwick, openerAlone, kWays };
+enum Way { direct, throughPathwick, kWays };
 
 struct HandoffSamples {
     std::vector<double> byWay[kWays];
@@ -31,10 +31,10 @@ HandoffSamples measureHandoffs()
         HandoffSession session;
         int link = 0;
         const auto time = [&](int way) {
-            static const char *const names[kWays] = {"direct", "pathwick", "opener"};
+            static const char *const names[kWays] = {"direct", "pathwick"};
             const QString url = QStringLiteral("https://example.com/handoff/%1?via=%2").arg(++link).arg(names[way]);
             session.setDirectDefault(way == direct);
-            const double seconds = way == openerAlone ? session.timeOpener(url) : session.timeOpen(url);
+            const double seconds = session.timeOpen(url);
             // Lets the processes of this hand-off finish before the next one is timed.
             QThread::msleep(20);
             return seconds;
@@ -77,26 +77,23 @@ bool reportSamples(benchmark::State &state, Way way)
     return true;
 }
 
-// `gio open` with Pathwick as the default: the bus call, routing, and Pathwick's opener.
+// `gio open` with Pathwick as the default: the bus call, routing, and Pathwick's launch.
 void BM_HandoffThroughPathwick(benchmark::State &state)
 {
     if (!reportSamples(state, throughPathwick))
         return;
     const HandoffSamples &samples = handoffSamples();
-    state.counters["x_direct"] = median(samples.byWay[throughPathwick]) / median(samples.byWay[direct]);
+    // The median of the rounds' own ratios: each round times both ways back to back.
+    std::vector<double> ratios;
+    for (size_t round = 0; round < samples.byWay[direct].size(); ++round)
+        ratios.push_back(samples.byWay[throughPathwick][round] / samples.byWay[direct][round]);
+    state.counters["x_direct"] = median(ratios);
 }
 
 // `gio open` with the browser itself as the default.
 void BM_HandoffDirect(benchmark::State &state)
 {
     reportSamples(state, direct);
-}
-
-// The opener Pathwick runs for each link (`gio launch`), on its own: the part of the hand-off
-// through Pathwick that the direct way does not have.
-void BM_HandoffOpenerAlone(benchmark::State &state)
-{
-    reportSamples(state, openerAlone);
 }
 
 // Pathwick not running: `gio open` asks the bus, the bus starts Pathwick, the link arrives.
@@ -123,5 +120,4 @@ void BM_ColdStart(benchmark::State &state)
 
 BENCHMARK(BM_HandoffThroughPathwick)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandoffDirect)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandoffOpenerAlone)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);

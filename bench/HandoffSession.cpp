@@ -64,7 +64,7 @@ HandoffSession::HandoffSession()
     // No fork, no second program: the shell's own printf writes the file, named by its pid.
     writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'/$$\n").arg(m_records).toUtf8());
     QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
-    m_browserEntry = xdg.writeEntry(xdg.dataHome() + QStringLiteral("/applications"), kBrowser + QStringLiteral(".desktop"),
+    xdg.writeEntry(xdg.dataHome() + QStringLiteral("/applications"), kBrowser + QStringLiteral(".desktop"),
                    QStringLiteral("[Desktop Entry]\nType=Application\nName=Quick\nExec=%1 %u\n"
                                   "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
                        .arg(script));
@@ -112,11 +112,6 @@ void HandoffSession::setDirectDefault(bool direct)
 double HandoffSession::timeOpen(const QString &url)
 {
     return timeCommand({QStringLiteral("gio"), QStringLiteral("open"), url}, url);
-}
-
-double HandoffSession::timeOpener(const QString &url)
-{
-    return timeCommand({QStringLiteral("gio"), QStringLiteral("launch"), m_browserEntry, url}, url);
 }
 
 double HandoffSession::timeCommand(const QStringList &command, const QString &url)

@@ -29,8 +29,6 @@ public:
     // Runs `gio open url` and returns the seconds from its start until the browser has
     // written the link. Throws when the link does not arrive intact within ten seconds.
     double timeOpen(const QString &url);
-    // The same for `gio launch <the browser's entry> url`, the opener Pathwick runs.
-    double timeOpener(const QString &url);
     // Ends the running Pathwick and waits until its bus name is free.
     void stopService();
 
@@ -40,7 +38,6 @@ private:
 
     DesktopSession m_desktop;
     QString m_records;
-    QString m_browserEntry;
     int m_inotify = -1;
     std::vector<QByteArray> m_environment;
 };
