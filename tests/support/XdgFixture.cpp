@@ -35,15 +35,16 @@ QString XdgFixture::recordPath(const QString &id) const
     return m_dir.path() + QStringLiteral("/records/") + id;
 }
 
-QString XdgFixture::addBrowser(const QString &id, const QString &name, const QStringList &extraLines)
+QString XdgFixture::addBrowser(const QString &id, const QString &name, const QStringList &extraLines,
+                               const QString &afterRecording)
 {
     // Each run writes its arguments, NUL-separated, to a file of its own, named so that runs sort
     // in the order they started: runs that overlap cannot mix their records.
     const QString script = m_dir.path() + QStringLiteral("/bin/") + id;
     QDir().mkpath(recordPath(id));
     writeFile(script,
-              QStringLiteral("#!/bin/sh\nf='%1'/$(date +%s%N)-$$\nprintf '%s\\0' \"$@\" > \"$f.part\" && mv \"$f.part\" \"$f\"\n")
-                  .arg(recordPath(id))
+              QStringLiteral("#!/bin/sh\nf='%1'/$(date +%s%N)-$$\nprintf '%s\\0' \"$@\" > \"$f.part\" && mv \"$f.part\" \"$f\"\n%2\n")
+                  .arg(recordPath(id), afterRecording)
                   .toUtf8(),
               true);
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 %u\n"

@@ -19,8 +19,10 @@ public:
     QString configHome() const { return m_dir.path() + QStringLiteral("/config"); }
 
     // Writes <dataHome>/applications/<id>.desktop for a recording browser and returns its path.
-    // `extraLines` are appended to the [Desktop Entry] group.
-    QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {});
+    // `extraLines` are appended to the [Desktop Entry] group; `afterRecording` is a shell command
+    // the browser runs once it has recorded its arguments.
+    QString addBrowser(const QString &id, const QString &name, const QStringList &extraLines = {},
+                       const QString &afterRecording = {});
     // A browser that is started over the bus (DBusActivatable=true) and takes links through
     // org.freedesktop.Application.Open; `program` is pathwick_bus_browser, or empty for an entry
     // whose bus service is missing. `serviceArguments` go to the program after its own two.
