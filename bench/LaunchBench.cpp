@@ -3,7 +3,8 @@
 // whose main() notes the moment it runs.
 
 #include "platform/linux/DesktopEntryLaunch.h"
-#include "platform/linux/GioLauncher.h"
+#include "platform/EventLoopScheduler.h"
+#include "platform/linux/BrowserLauncher.h"
 #include "support/FolderWorkspace.h"
 
 #include "HandoffSession.h"
@@ -82,7 +83,8 @@ void BM_DecisionToProcessStart(benchmark::State &state)
     // A line per launch would only crowd the report.
     QLoggingCategory::setFilterRules(QStringLiteral("com.zorvet.Pathwick.*.debug=false"));
     QuickEntry quick;
-    GioLauncher launcher(quick.workspace, QDBusConnection::sessionBus());
+    EventLoopScheduler scheduler;
+    BrowserLauncher launcher(quick.workspace, QDBusConnection::sessionBus(), scheduler);
     std::vector<double> samples;
     int link = 0;
     for (auto _ : state) {

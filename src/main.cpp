@@ -18,10 +18,17 @@ int fail(const QString &message, int code = 1)
     return code;
 }
 
+// The focus token that whoever started this command gave it, for the browser that opens the links.
+QString ownActivationToken()
+{
+    const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
+}
+
 int handOver(const CommandLine &line)
 {
     if (!line.urls.isEmpty()) {
-        if (const QString error = ServiceClient::openURLs(line.urls); !error.isEmpty())
+        if (const QString error = ServiceClient::openURLs(line.urls, ownActivationToken()); !error.isEmpty())
             return fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
     }
     if (!line.files.isEmpty()) {

@@ -33,10 +33,11 @@ void AppDelegate::applicationWillTerminate()
         m_services.tray->teardown();
 }
 
-void AppDelegate::openURLs(const QList<Link> &links)
+void AppDelegate::openURLs(const QList<Link> &links, const QString &activationToken)
 {
+    QString token = activationToken;
     for (const Link &link : links)
-        m_services.engine.route(link, {});
+        m_services.engine.route(link, {}, std::exchange(token, {}));
 }
 
 void AppDelegate::openFiles(const QStringList &absolutePaths)

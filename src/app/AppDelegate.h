@@ -33,7 +33,7 @@ public:
     // The final save, then the tray's teardown.
     void applicationWillTerminate();
 
-    void openURLs(const QList<Link> &links) override;
+    void openURLs(const QList<Link> &links, const QString &activationToken) override;
     void openFiles(const QStringList &absolutePaths) override;
     void activate() override;
     void openSettings() override;

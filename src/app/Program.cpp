@@ -45,7 +45,7 @@ Program::Program(bool withDisplay)
     : m_running(runningApplications()),
       m_store(UserSettings::open(), m_scheduler),
       m_previousDefault(m_desktop, UserSettings::open()),
-      m_launcher(m_workspace, m_scheduler),
+      m_launcher(m_workspace, QDBusConnection::sessionBus(), m_scheduler),
       m_engine(m_store, m_debugStore, m_launcher, ownBundleID(),
                LinkRewriter(UserRewriteFile::load(UserRewriteFile::path()))),
       m_tracker(*m_running, ownBundleID()),

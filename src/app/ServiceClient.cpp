@@ -1,40 +1,53 @@
 #include "app/ServiceClient.h"
 
 #include "intake/DBusService.h"
+#include "platform/ActivationToken.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
 namespace {
 
-QString call(const QString &interface, const QString &method, const QVariantList &arguments)
+QString errorText(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return {};
+    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+}
+
+QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return QStringLiteral("no D-Bus session bus: %1").arg(bus.lastError().message());
+        return QDBusMessage::createError(QDBusError::Disconnected,
+                                         QStringLiteral("no D-Bus session bus: %1").arg(bus.lastError().message()));
     QDBusMessage message = QDBusMessage::createMethodCall(PathwickBus::serviceName, PathwickBus::objectPath,
                                                           interface, method);
     message.setArguments(arguments);
     // Long enough for the bus to start the service; a cold start takes well under a second.
-    const QDBusMessage reply = bus.call(message, QDBus::Block, 30000);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-    return {};
+    return bus.call(message, QDBus::Block, 30000);
 }
 
 } // namespace
 
-QString ServiceClient::openURLs(const QStringList &urls)
+QString ServiceClient::openURLs(const QStringList &urls, const QString &activationToken)
 {
-    return call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLs"), {urls});
+    if (!activationToken.isEmpty()) {
+        const QDBusMessage reply = call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLsWithPlatformData"),
+                                        {urls, ActivationToken::toPlatformData(activationToken)});
+        // A Pathwick from before focus tokens still takes the links.
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            return errorText(reply);
+    }
+    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLs"), {urls}));
 }
 
 QString ServiceClient::openFiles(const QStringList &absolutePaths)
 {
-    return call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths});
+    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths}));
 }
 
 QString ServiceClient::activate()
 {
-    return call(PathwickBus::applicationInterface, QStringLiteral("Activate"), {QVariantMap()});
+    return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"), {QVariantMap()}));
 }

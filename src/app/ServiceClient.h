@@ -5,8 +5,9 @@
 
 // Talks to the running Pathwick on the session bus; the bus starts it when it is not running.
 namespace ServiceClient {
-// Empty on success, else a message saying what went wrong.
-QString openURLs(const QStringList &urls);
+// Empty on success, else a message saying what went wrong. `activationToken` (or empty) is the
+// focus token of the request that brought the links.
+QString openURLs(const QStringList &urls, const QString &activationToken);
 QString openFiles(const QStringList &absolutePaths);
 QString activate();
 } // namespace ServiceClient

@@ -2,6 +2,7 @@
 
 #include "intake/ServiceRequests.h"
 #include "intake/URLInterceptor.h"
+#include "platform/ActivationToken.h"
 #include "routing/Link.h"
 
 #include <QDBusConnectionInterface>
@@ -37,11 +38,11 @@ void ApplicationAdaptor::Activate(const QVariantMap &)
     m_requests.activate();
 }
 
-void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &)
+void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData)
 {
     // Read before the reply goes out: senders such as `gio open` exit right after it.
     const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
-    m_interceptor.handleGetURLs(uris, pid);
+    m_interceptor.handleGetURLs(uris, pid, ActivationToken::fromPlatformData(platformData));
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVariantList &,
@@ -65,6 +66,11 @@ PathwickAdaptor::PathwickAdaptor(DBusService *parent, ServiceRequests &requests)
 
 void PathwickAdaptor::OpenURLs(const QStringList &urls)
 {
+    OpenURLsWithPlatformData(urls, {});
+}
+
+void PathwickAdaptor::OpenURLsWithPlatformData(const QStringList &urls, const QVariantMap &platformData)
+{
     // All or nothing: the command line that sent them says which one it could not hand over.
     QList<Link> links;
     links.reserve(urls.size());
@@ -77,7 +83,7 @@ void PathwickAdaptor::OpenURLs(const QStringList &urls)
         }
         links.append(std::move(*link));
     }
-    m_requests.openURLs(links);
+    m_requests.openURLs(links, ActivationToken::fromPlatformData(platformData));
 }
 
 void PathwickAdaptor::OpenFiles(const QStringList &paths)

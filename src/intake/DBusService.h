@@ -46,6 +46,8 @@ public:
 
 public Q_SLOTS:
     void OpenURLs(const QStringList &urls);
+    // The same with the command line's focus token, in platform data as Open takes it.
+    void OpenURLsWithPlatformData(const QStringList &urls, const QVariantMap &platformData);
     void OpenFiles(const QStringList &paths);
 
 private:

@@ -11,7 +11,8 @@ class ServiceRequests {
 public:
     virtual ~ServiceRequests() = default;
     // Links and absolute file paths from the command line; routed without source applications.
-    virtual void openURLs(const QList<Link> &links) = 0;
+    // The command line's focus token goes with the first link.
+    virtual void openURLs(const QList<Link> &links, const QString &activationToken) = 0;
     virtual void openFiles(const QStringList &absolutePaths) = 0;
     virtual void activate() = 0;
     virtual void openSettings() = 0;

@@ -10,16 +10,18 @@ URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
 {
 }
 
-void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid)
+void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid,
+                                   const QString &activationToken)
 {
     std::optional<QStringList> sources;
+    QString token = activationToken;
     for (const QString &text : texts) {
         const std::optional<Link> link = Link::parse(text);
         if (!link)
             continue;
         if (!sources)
             sources = sourceApplicationIDs(senderPid);
-        m_engine.route(*link, *sources);
+        m_engine.route(*link, *sources, std::exchange(token, {}));
     }
 }
 

@@ -19,8 +19,9 @@ public:
     // The links of one call from the desktop, in order, each a get-URL event. `senderPid` is the
     // calling process as the bus reports it. The source candidates are worked out once for the
     // call, when it holds a link at all. A text that is not an absolute URL is ignored without a
-    // trace.
-    void handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid);
+    // trace. The call's focus token, good for one launch, goes with its first link.
+    void handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid,
+                       const QString &activationToken = {});
 
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.
     QStringList sourceApplicationIDs(std::optional<qint64> senderPid) const;

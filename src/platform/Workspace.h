@@ -9,13 +9,6 @@
 inline constexpr char16_t kOwnBundleID[] = u"com.zorvet.Pathwick";
 inline QString ownBundleID() { return QString::fromUtf16(kOwnBundleID); }
 
-struct OpenerCommand {
-    QString program;
-    QStringList arguments;
-    // "NAME=value" entries added to the opener's environment.
-    QStringList environment;
-};
-
 // What an application bundle (on Linux a desktop entry) says about itself.
 struct BundleInfo {
     QString identifier;
@@ -44,9 +37,6 @@ public:
 
     // Location of the installed application with this bundle identifier, or none.
     virtual std::optional<QString> applicationLocation(const QString &bundleID) const = 0;
-
-    // The separate process that opens `link` in the application found at `location`.
-    virtual OpenerCommand openerCommand(const QString &location, const QString &link) const = 0;
 
     // Bundle identifiers of every application that can open links of `scheme`, in the
     // registry's order.

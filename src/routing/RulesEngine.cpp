@@ -191,7 +191,7 @@ RulesEngine::RulesEngine(const RuleSource &rules, InterceptDebugStore &debugStor
 
 RulesEngine::~RulesEngine() = default;
 
-void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs)
+void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, const QString &activationToken)
 {
     const Link link = rewrite(arrived).link;
     const RouteDecision decision = decide(link, sourceAppIDs);
@@ -200,7 +200,7 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs)
         Q_EMIT noFallbackConfigured(link.url);
         return;
     }
-    open(link.text, decision.targetBundleID);
+    open({link.text, decision.targetBundleID, activationToken});
 }
 
 LinkRewriter::Result RulesEngine::rewrite(const Link &link) const
@@ -328,10 +328,10 @@ bool RulesEngine::regexFinds(CompiledPattern &pattern, LinkForms &link)
     return U_SUCCESS(status) && found;
 }
 
-void RulesEngine::open(const QString &linkText, const QString &bundleID)
+void RulesEngine::open(const LaunchRequest &request)
 {
     // A rule or fallback that names this program would send the link straight back here.
-    if (!m_ownBundleID.isEmpty() && bundleID == m_ownBundleID)
+    if (!m_ownBundleID.isEmpty() && request.bundleID == m_ownBundleID)
         return;
-    m_launcher.open(linkText, bundleID);
+    m_launcher.open(request);
 }

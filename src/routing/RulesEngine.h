@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routing/LaunchRequest.h"
 #include "routing/Link.h"
 #include "routing/LinkRewriter.h"
 #include "routing/RegexCache.h"
@@ -45,8 +46,9 @@ public:
     ~RulesEngine() override;
 
     // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
-    // then opens that link or posts noFallbackConfigured.
-    void route(const Link &link, const QStringList &sourceAppIDs);
+    // then opens that link or posts noFallbackConfigured. The focus token that came with the
+    // link, if any, goes with it to the launcher.
+    void route(const Link &link, const QStringList &sourceAppIDs, const QString &activationToken = {});
     // The link the rules see, and how it was got from `link`.
     LinkRewriter::Result rewrite(const Link &link) const;
     // The decision for `link` as it stands, without any effect.
@@ -65,7 +67,7 @@ private:
     void compile(const QList<Rule> &rules);
     bool matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern);
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
-    void open(const QString &linkText, const QString &bundleID);
+    void open(const LaunchRequest &request);
 
     const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;

@@ -32,10 +32,6 @@ public:
             return std::nullopt; // the known browsers are not installed
         return QStringLiteral("/apps/") + id + QStringLiteral(".desktop");
     }
-    OpenerCommand openerCommand(const QString &, const QString &) const override
-    {
-        return {};
-    }
     QStringList applicationsForURLScheme(const QString &) const override
     {
         return {QStringLiteral("call%1").arg(enter())};

@@ -47,7 +47,7 @@ protected:
     void open(const QString &path)
     {
         const DesktopSession::Result result = session.run(QStringLiteral("gio"), {QStringLiteral("open"), pages.url(path)});
-        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString() << "\nThe session's log:\n" << session.busLog().toStdString();
     }
 
     // Waits until the page at `path` has been asked for and a window shows its title.
@@ -107,4 +107,22 @@ TEST_F(RealBrowser, FirefoxOpensTheFirstLinkAndItsRunningInstanceTheSecond)
 TEST_F(RealBrowser, ChromiumOpensTheFirstLinkAndItsRunningInstanceTheSecond)
 {
     routesTwoLinks(kChromiumID, QStringLiteral("chromium"));
+}
+
+TEST_F(RealBrowser, AChromiumThatEndsAtOnceIsReportedWithWhatItSaid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Chromium as installed ends at once only when it runs as root";
+    ASSERT_TRUE(installed(kChromiumID));
+    const QString link = pages.url(QStringLiteral("/as-installed/page"));
+    open(QStringLiteral("/as-installed/page"));
+    ASSERT_TRUE(waitUntil([&] { return !launcherLines(link).isEmpty(); }, kStartMs)) << session.busLog().toStdString();
+    const QStringList lines = launcherLines(link);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("[launcher]: Failed to open %1 in chromium: ").arg(link))) << lines[0].toStdString();
+    // What it wrote to standard error, over as many lines as it took.
+    const QString log = session.busLog();
+    EXPECT_TRUE(log.mid(log.indexOf(lines[0])).contains(QStringLiteral("Running as root without --no-sandbox is not supported")))
+        << log.toStdString();
+    EXPECT_TRUE(pages.requested().isEmpty());
 }

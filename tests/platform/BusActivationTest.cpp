@@ -1,51 +1,28 @@
 #include "platform/linux/BusActivation.h"
 #include "support/QtPrinters.h"
 
-#include <glib.h>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// What gdbus makes of the text: the strings it reads, or nothing when it cannot parse it.
-std::optional<QStringList> parsedByGLib(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    GVariant *value = g_variant_parse(G_VARIANT_TYPE("as"), bytes.constData(), nullptr, nullptr, nullptr);
-    if (!value)
-        return std::nullopt;
-    QStringList strings;
-    gsize count = 0;
-    const gchar **items = g_variant_get_strv(value, &count);
-    for (gsize i = 0; i < count; ++i)
-        strings << QString::fromUtf8(items[i]);
-    g_free(items);
-    g_variant_unref(value);
-    return strings;
-}
-
-} // namespace
-
-TEST(BusActivation, LinksReadBackUnchangedHoweverTheyAreWritten)
-{
-    const QStringList links{
-        QStringLiteral("https://example.com/a%20b?q='x'&r=\"y\"#top"),
-        QStringLiteral("https://example.com/back\\slash\\'quote"),
-        QStringLiteral("https://example.com/'], ['https://evil.example/"),
-        QStringLiteral("https://example.com/\u00fcber/\u65e5\u672c/\U0001F600"),
-        QStringLiteral("https://example.com/\t\n\r\x7f\x01end"),
-        QStringLiteral("https://example.com/%s%n{}<>@x 'y' \\u0041"),
-        QString(),
-    };
-    for (const QString &link : links) {
-        const QString text = BusActivation::stringArrayText({link});
-        EXPECT_EQ(parsedByGLib(text), QStringList{link}) << text.toStdString();
-    }
-    EXPECT_EQ(parsedByGLib(BusActivation::stringArrayText(links)), links);
-}
 
 TEST(BusActivation, ObjectPathFollowsTheDesktopEntryConvention)
 {
     EXPECT_EQ(BusActivation::objectPath(QStringLiteral("org.gnome.Epiphany")), "/org/gnome/Epiphany");
     EXPECT_EQ(BusActivation::objectPath(QStringLiteral("org.example.web-browser")), "/org/example/web_browser");
+}
+
+TEST(BusActivation, TheOpenCallCarriesTheLinkAndTheTokenUnderBothNames)
+{
+    const QDBusMessage call = BusActivation::openMessage(QStringLiteral("org.gnome.Epiphany"), QStringLiteral("https://x.example/"),
+                                                         QStringLiteral("token"));
+    EXPECT_EQ(call.service(), "org.gnome.Epiphany");
+    EXPECT_EQ(call.path(), "/org/gnome/Epiphany");
+    EXPECT_EQ(call.interface(), "org.freedesktop.Application");
+    EXPECT_EQ(call.member(), "Open");
+    ASSERT_EQ(call.arguments().size(), 2);
+    EXPECT_EQ(call.arguments()[0].toStringList(), QStringList{"https://x.example/"});
+    EXPECT_EQ(call.arguments()[1].toMap(), (QVariantMap{{"activation-token", "token"}, {"desktop-startup-id", "token"}}));
+
+    const QDBusMessage without = BusActivation::openMessage(QStringLiteral("org.gnome.Epiphany"), QStringLiteral("https://x.example/"), {});
+    EXPECT_TRUE(without.arguments()[1].toMap().isEmpty());
 }

@@ -1,6 +1,7 @@
 // The launcher with real processes, GLib and a private session bus: what each kind of desktop
 // entry receives, what is logged, which focus token goes where, and the scope it is moved into.
-#include "platform/linux/GioLauncher.h"
+#include "platform/EventLoopScheduler.h"
+#include "platform/linux/BrowserLauncher.h"
 #include "platform/linux/SystemdUnits.h"
 #include "support/FolderWorkspace.h"
 #include "support/LogCapture.h"
@@ -77,11 +78,12 @@ protected:
     QString applications = session.xdg.dataHome() + QStringLiteral("/applications");
     FolderWorkspace workspace{applications};
     LogCapture log;
+    EventLoopScheduler scheduler;
     QDBusConnection bus = QDBusConnection::connectToBus(session.bus->address(), QStringLiteral("launcher"));
 
-    GioLauncher::Limits quick()
+    BrowserLauncher::Limits quick()
     {
-        GioLauncher::Limits limits;
+        BrowserLauncher::Limits limits;
         limits.earlyExitWindow = std::chrono::milliseconds(500);
         return limits;
     }
@@ -170,7 +172,7 @@ TEST_F(Launching, EveryLinkReachesTheBrowserAsTheTextThatWasRouted)
     // With gvfs, GLib would hand %u a path or a rewritten URI wherever it could make one.
     ASSERT_STREQ(G_OBJECT_TYPE_NAME(g_vfs_get_default()), "GDaemonVfs") << "gvfs is not installed";
     const QString entry = addRecorder(QStringLiteral("org.example.Recorder"));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     const QStringList links{
         QStringLiteral("https://Example.COM/a%20b/%E2%82%AC?q='quoted'&r=\"double\""),
         QStringLiteral("https://example.com/$(touch /tmp/pwned);rm -rf ~;`id`|cat&x %u %f"),
@@ -235,7 +237,7 @@ TEST_F(Launching, EachOutcomeIsLoggedOnceAtItsLevel)
          addScripted(QStringLiteral("app.NoFolder"), QStringLiteral("exit 0"), QStringLiteral("%u"), {QStringLiteral("Path=/nonexistent/folder")}),
          QtCriticalMsg, QStringLiteral("Failed to launch <entry> for <link> in app.NoFolder: "), false},
     };
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     for (const Case &c : cases)
         launcher.open({QStringLiteral("https://x.example/") + c.id, c.id, {}});
     for (const Case &c : cases) {
@@ -257,9 +259,9 @@ TEST_F(Launching, EachOutcomeIsLoggedOnceAtItsLevel)
 TEST_F(Launching, WithoutACapturedStandardErrorAFailureNamesItsStatus)
 {
     addScripted(QStringLiteral("app.Fails"), QStringLiteral("echo boom >&2; exit 4"));
-    GioLauncher::Limits limits = quick();
+    BrowserLauncher::Limits limits = quick();
     limits.capturedStreams = 0;
-    GioLauncher launcher(workspace, bus, limits);
+    BrowserLauncher launcher(workspace, bus, scheduler, limits);
     launcher.open({QStringLiteral("https://x.example/"), QStringLiteral("app.Fails"), {}});
     const QList<LogCapture::Entry> lines = linesAbout(QStringLiteral("https://x.example/"));
     ASSERT_EQ(lines.size(), 1);
@@ -273,7 +275,7 @@ TEST_F(Launching, AFocusTokenGoesToTheLaunchOfItsOwnLinkOnly)
     qputenv("DESKTOP_STARTUP_ID", "token-of-pathwick");
     addRecorder(QStringLiteral("org.example.Exec"));
     session.xdg.addBusBrowser(QStringLiteral("org.example.Bus"), QStringLiteral("Bus"), QStringLiteral(PATHWICK_BUS_BROWSER));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     launcher.open({QStringLiteral("https://x.example/with"), QStringLiteral("org.example.Exec"), QStringLiteral("token-1")});
     launcher.open({QStringLiteral("https://x.example/without"), QStringLiteral("org.example.Exec"), {}});
     launcher.open({QStringLiteral("https://x.example/bus-with"), QStringLiteral("org.example.Bus"), QStringLiteral("token-2")});
@@ -303,7 +305,7 @@ TEST_F(Launching, ABrowserTheBusStartsGetsItsLinkThroughThisProgramsOwnCall)
 {
     session.xdg.addBusBrowser(QStringLiteral("org.example.Bus"), QStringLiteral("Bus"), QStringLiteral(PATHWICK_BUS_BROWSER));
     session.xdg.addBusBrowser(QStringLiteral("org.example.NoService"), QStringLiteral("No service"), QString());
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     const QString link = QStringLiteral("https://x.example/a b?c='d'#e");
     launcher.open({link, QStringLiteral("org.example.Bus"), {}});
     launcher.open({QStringLiteral("https://x.example/lost"), QStringLiteral("org.example.NoService"), {}});
@@ -326,7 +328,7 @@ TEST_F(Launching, ABusBrowserThatNeverAnswersHoldsUpNoOtherBrowser)
     session.xdg.addBusBrowser(QStringLiteral("org.example.Silent"), QStringLiteral("Silent"), QStringLiteral(PATHWICK_BUS_BROWSER),
                               {QStringLiteral("--never-answer")});
     addRecorder(QStringLiteral("org.example.Other"));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     constexpr int kSilent = 40;
     for (int i = 0; i < kSilent; ++i)
         launcher.open({QStringLiteral("https://silent.example/%1").arg(i), QStringLiteral("org.example.Silent"), {}});
@@ -350,7 +352,7 @@ TEST_F(Launching, ABusBrowserThatNeverAnswersHoldsUpNoOtherBrowser)
 TEST_F(Launching, LinksToOneBrowserStartItInTheOrderTheyCame)
 {
     addRecorder(QStringLiteral("org.example.Ordered"));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     QStringList links;
     for (int i = 0; i < 12; ++i) {
         links << QStringLiteral("https://x.example/%1").arg(i);
@@ -375,7 +377,7 @@ TEST_F(Launching, AFlatpakCommandGetsTheLinkBetweenItsMarkers)
     const QString id = QStringLiteral("org.example.Flatpak");
     addRecorder(id, QStringLiteral("run --branch=stable --arch=x86_64 --command=app --file-forwarding org.example.App @@u "),
                 QStringLiteral("%u @@"));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     const QString link = QStringLiteral("https://x.example/a b");
     launcher.open({link, id, {}});
     ASSERT_EQ(waitForRuns(id, 1).size(), 1);
@@ -394,7 +396,7 @@ TEST_F(Launching, ASpawnedBrowserMovesIntoAScopeOfItsOwnWhenTheSessionHasAUserMa
 {
     const QString id = QStringLiteral("firefox-esr");
     addRecorder(id);
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
 
     // No user manager on this bus yet: the launch goes on as it would anyway.
     launcher.open({QStringLiteral("https://x.example/1"), id, {}});
@@ -429,7 +431,7 @@ TEST_F(Launching, AChildThatKeepsWritingToStandardErrorOutlivesTheLaunch)
     addScripted(QStringLiteral("app.Forks"),
                 QStringLiteral("( sleep 1; i=0; while [ $i -lt 2000 ]; do echo noise >&2 || exit 9; i=$((i+1)); done; touch '%1' ) & exit 0")
                     .arg(done));
-    GioLauncher launcher(workspace, bus, quick());
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
     launcher.open({QStringLiteral("https://x.example/"), QStringLiteral("app.Forks"), {}});
     EXPECT_EQ(linesAbout(QStringLiteral("https://x.example/")).value(0).type, QtDebugMsg);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(done); }, 10000));

@@ -196,10 +196,14 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
     const QString overTheBus = QStringLiteral("org.example.OverTheBus");
     const QString badFolder = QStringLiteral("org.example.BadFolder");
     const QString noService = QStringLiteral("org.example.NoService");
+    const QString failing = QStringLiteral("org.example.Failing");
     routing.session.xdg().addBusBrowser(overTheBus, QStringLiteral("Over the bus"), QStringLiteral(PATHWICK_BUS_BROWSER));
-    routing.session.xdg().addBrowser(badFolder, QStringLiteral("Bad folder"), {QStringLiteral("Path=/nonexistent/folder")});
+    const QString badFolderEntry =
+        routing.session.xdg().addBrowser(badFolder, QStringLiteral("Bad folder"), {QStringLiteral("Path=/nonexistent/folder")});
     routing.session.xdg().addBusBrowser(noService, QStringLiteral("No service"), QString());
-    routing.browsers << overTheBus << badFolder << noService;
+    // Gets the link, then gives up at once, as Chromium does when run as root with its sandbox.
+    routing.session.xdg().addBrowser(failing, QStringLiteral("Failing"), {}, QStringLiteral("echo 'cannot run here' >&2; exit 1"));
+    routing.browsers << overTheBus << badFolder << noService << failing;
     struct Case {
         const char *what;
         QString browser;
@@ -212,9 +216,12 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
         {"started over the bus", overTheBus, overTheBus, QStringLiteral("Successfully opened ") + link(0) + " in " + overTheBus},
         {"not installed", QStringLiteral("org.example.Missing"), kNowhere,
          QStringLiteral("No application found for bundle ID: org.example.Missing")},
-        {"a working folder that does not exist", badFolder, kNowhere, QStringLiteral("Failed to open ") + link(2) + " in " + badFolder + ": "},
+        {"a working folder that does not exist", badFolder, kNowhere,
+         QStringLiteral("Failed to launch ") + badFolderEntry + " for " + link(2) + " in " + badFolder + ": "},
         {"started over the bus, with no service", noService, kNowhere,
          QStringLiteral("Failed to open ") + link(3) + " in " + noService + ": "},
+        {"ends at once with an error", failing, failing,
+         QStringLiteral("Failed to open ") + link(4) + " in " + failing + ": cannot run here"},
     };
     QList<Rule> rules;
     for (const Case &each : cases)
@@ -225,7 +232,10 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(routing.route(link(i)), cases[i].destination);
         EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after/%1").arg(i)), kBeta);
-        const QStringList lines = routing.logLines(QStringLiteral("[launcher]: ")).filter(cases[i].browser);
+        const auto lineFor = [&] { return routing.logLines(QStringLiteral("[launcher]: ")).filter(cases[i].browser); };
+        // A browser's launch is logged once it has ended or run for a while.
+        waitUntil([&] { return !lineFor().isEmpty(); });
+        const QStringList lines = lineFor();
         EXPECT_EQ(lines.size(), 1) << routing.session.busLog().toStdString();
         if (lines.isEmpty())
             continue;

@@ -178,3 +178,40 @@ TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnsw
 #endif
     EXPECT_EQ(session.servicePid(), pid);
 }
+
+TEST(Load, BrowsersThatLeaveAProcessHoldingStandardErrorLoseNoLinkUnderALoginsFileLimit)
+{
+    constexpr int kLinks = 2000;
+    // A launcher of a browser as many are: it starts the real process in the background, which
+    // keeps the standard error it inherited, and ends. A launcher that reads that stream until
+    // its last writer is gone holds one descriptor per link for as long as those processes run.
+    const OpenFileLimit desktopLimit(1024);
+    DesktopSession session;
+    const QString forking = QStringLiteral("org.example.Forking");
+    session.xdg().addBrowser(forking, QStringLiteral("Forking"), {}, QStringLiteral("sleep 4 &"));
+    session.writeSettings({}, forking);
+    const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("forking-sender"));
+
+    QStringList expected;
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < kLinks; ++i) {
+        expected << QStringLiteral("https://example.com/forking/%1").arg(i);
+        calls << sender.asyncCall(openCall({expected.last()}), 60000);
+    }
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall &c) { return c.isFinished(); }); },
+                          60000));
+    for (const QDBusPendingCall &c : calls)
+        ASSERT_FALSE(c.isError()) << c.error().message().toStdString();
+    const bool allArrived = waitUntil([&] { return session.xdg().received(forking).size() >= kLinks; }, 120000);
+    QStringList received = firstArguments(session.waitForBrowser(forking, kLinks, 0));
+    ASSERT_TRUE(allArrived) << received.size() << " of " << kLinks << " links arrived\n"
+                            << session.busLog().right(2000).toStdString();
+    received.sort();
+    expected.sort();
+    EXPECT_EQ(received, expected);
+    const auto launcherLines = [&] { return session.busLog().split(u'\n').filter(QStringLiteral("[launcher]: ")); };
+    ASSERT_TRUE(waitUntil([&] { return launcherLines().size() >= kLinks; }, 30000));
+    EXPECT_EQ(launcherLines().filter(QStringLiteral("[launcher]: Successfully opened ")).size(), kLinks)
+        << launcherLines().filter(QStringLiteral("Failed")).mid(0, 5).join(u'\n').toStdString();
+}

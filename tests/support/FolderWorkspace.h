@@ -17,7 +17,6 @@ public:
             return std::nullopt;
         return path;
     }
-    OpenerCommand openerCommand(const QString &, const QString &) const override { return {}; }
 
 private:
     QString m_folder;

@@ -6,5 +6,4 @@
 class NoWorkspace : public Workspace {
 public:
     std::optional<QString> applicationLocation(const QString &) const override { return std::nullopt; }
-    OpenerCommand openerCommand(const QString &, const QString &) const override { return {}; }
 };

@@ -14,14 +14,16 @@ public:
     struct Launch {
         QString link;
         QString bundleID;
+        QString activationToken;
         std::optional<InterceptDebugEvent> eventAtLaunch;
     };
 
     explicit RecordingLauncher(const InterceptDebugStore *debug = nullptr) : m_debug(debug) {}
 
-    void open(const QString &link, const QString &bundleID) override
+    void open(const LaunchRequest &request) override
     {
-        launches.append({link, bundleID, m_debug ? m_debug->lastEvent() : std::nullopt});
+        launches.append({request.linkText, request.bundleID, request.activationToken,
+                         m_debug ? m_debug->lastEvent() : std::nullopt});
     }
 
     QList<Launch> launches;

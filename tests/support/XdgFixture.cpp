@@ -120,7 +120,8 @@ QList<QStringList> XdgFixture::received(const QString &id) const
     QList<QStringList> runs;
     const QDir records(recordPath(id));
     for (const QString &name : records.entryList({QStringLiteral("*")}, QDir::Files, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".part")))
+        // Runs are named <time>-<pid>; whatever has a dot in its name is not a finished run.
+        if (name.contains(u'.'))
             continue;
         QFile file(records.filePath(name));
         if (!file.open(QIODevice::ReadOnly))

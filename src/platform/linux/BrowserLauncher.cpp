@@ -1,195 +1,153 @@
 #include "platform/linux/BrowserLauncher.h"
 
-#include "platform/Scheduler.h"
-#include "platform/Workspace.h"
+#include "platform/linux/BusActivation.h"
+#include "platform/linux/TransientScope.h"
 #include "routing/Logging.h"
 
+#include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
 #include <QPointer>
-#include <QProcess>
-#include <QSocketNotifier>
 #include <QStringDecoder>
 
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// What the opener wrote to standard error before it exited. The opener's own children (the
-// browser) inherit the pipe and may write to it for as long as they run, so the read end is
-// drained until the last writer is gone: closing it early would hand them SIGPIPE.
-class StderrCollector : public QObject {
-public:
-    explicit StderrCollector(int fd) : m_fd(fd), m_notifier(fd, QSocketNotifier::Read)
-    {
-        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { drain(); });
-    }
-    ~StderrCollector() override { ::close(m_fd); }
-
-    // The bytes written so far; after this, later output is read and thrown away.
-    QByteArray take()
-    {
-        drain();
-        m_keeping = false;
-        if (m_closed)
-            deleteLater();
-        return std::exchange(m_bytes, {});
-    }
-
-private:
-    static constexpr qsizetype kLimit = 1 << 20;
-
-    void drain()
-    {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n > 0) {
-                if (m_keeping && m_bytes.size() < kLimit)
-                    m_bytes.append(buffer, std::min<qsizetype>(n, kLimit - m_bytes.size()));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0) {
-                m_closed = true;
-                m_notifier.setEnabled(false);
-                if (!m_keeping)
-                    deleteLater();
-            }
-            return;
-        }
-    }
-
-    int m_fd;
-    QSocketNotifier m_notifier;
-    QByteArray m_bytes;
-    bool m_keeping = true;
-    bool m_closed = false;
-};
-
-QString failureMessage(const QByteArray &stderrBytes, int exitCode)
+void logSuccess(const LaunchRequest &request)
 {
+    qCDebug(lcLauncher).noquote()
+        << QStringLiteral("Successfully opened %1 in %2").arg(request.linkText, request.bundleID);
+}
+
+void logFailure(const LaunchRequest &request, const QString &message)
+{
+    qCCritical(lcLauncher).noquote()
+        << QStringLiteral("Failed to open %1 in %2: %3").arg(request.linkText, request.bundleID, message);
+}
+
+// The trimmed standard error when it is text, else the status; a process killed by a signal
+// that said nothing is named by the signal.
+QString failureMessage(const ChildWatch::Exit &exit)
+{
+    const QString status = exit.code ? QStringLiteral("exit code %1").arg(*exit.code)
+                                     : QStringLiteral("killed by signal %1").arg(exit.signal);
+    if (!exit.errorOutput)
+        return status;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(stderrBytes);
-    if (decoder.hasError())
-        return QStringLiteral("exit code %1").arg(exitCode);
-    return text.trimmed();
+    const QString text = QString(decoder(*exit.errorOutput)).trimmed();
+    if (decoder.hasError() || (text.isEmpty() && !exit.code))
+        return status;
+    return text;
+}
+
+// A file rather than a pipe: whatever the browser and its children write after the window has
+// nobody to read it, and a pipe without a reader would kill them with SIGPIPE.
+int captureFile()
+{
+    return ::memfd_create("pathwick-browser-stderr", MFD_CLOEXEC);
 }
 
 } // namespace
 
-BrowserLauncher::BrowserLauncher(const Workspace &workspace, Scheduler &scheduler, int maxRunning,
-                                 std::chrono::milliseconds slowOpener)
-    : m_workspace(workspace), m_scheduler(scheduler), m_maxRunning(std::max(1, maxRunning)),
-      m_slowOpener(slowOpener)
+BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, QObject *parent)
+    : BrowserLauncher(workspace, std::move(bus), scheduler, Limits(), parent)
 {
 }
 
-void BrowserLauncher::open(const QString &linkText, const QString &bundleID)
+BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
+                                 QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_limits(limits),
+      m_children(scheduler, limits.earlyExitWindow), m_glibContext(new QObject)
 {
-    const std::optional<QString> location = m_workspace.applicationLocation(bundleID);
-    if (!location) {
+    TransientScope::registerTypes();
+    m_glibThread.setObjectName(QStringLiteral("launcher"));
+    m_glibContext->moveToThread(&m_glibThread);
+    connect(&m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
+    m_glibThread.start();
+}
+
+BrowserLauncher::~BrowserLauncher()
+{
+    m_glibThread.quit();
+    m_glibThread.wait();
+}
+
+void BrowserLauncher::open(const LaunchRequest &request)
+{
+    open(request, {});
+}
+
+void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extraArguments)
+{
+    const QPointer<BrowserLauncher> self(this);
+    QMetaObject::invokeMethod(m_glibContext, [this, self, request, extraArguments] {
+        int captureFd = -1;
+        if (m_captured.fetch_add(1) < m_limits.capturedStreams)
+            captureFd = captureFile();
+        if (captureFd < 0)
+            m_captured.fetch_sub(1);
+        const DesktopEntryLaunch::Outcome outcome =
+            DesktopEntryLaunch::launch(m_workspace, request, extraArguments, captureFd);
+        if (outcome.kind != DesktopEntryLaunch::Outcome::Kind::spawned && captureFd >= 0) {
+            ::close(captureFd);
+            m_captured.fetch_sub(1);
+            captureFd = -1;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, request, outcome, captureFd] {
+            if (self)
+                self->launched(request, outcome, captureFd);
+            else if (captureFd >= 0)
+                ::close(captureFd);
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void BrowserLauncher::launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd)
+{
+    using Kind = DesktopEntryLaunch::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::notFound:
         qCCritical(lcLauncher).noquote()
-            << QStringLiteral("No application found for bundle ID: %1").arg(bundleID);
+            << QStringLiteral("No application found for bundle ID: %1").arg(request.bundleID);
+        return;
+    case Kind::refused:
+        qCCritical(lcLauncher).noquote() << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
+                                                .arg(outcome.location, request.linkText, request.bundleID, outcome.reason);
+        return;
+    case Kind::overBus:
+        openOverBus(request, outcome.busName);
+        return;
+    case Kind::spawned:
+        watchSpawned(request, outcome.pid, captureFd);
         return;
     }
-    m_waiting.push_back({m_workspace.openerCommand(*location, linkText), linkText, bundleID});
-    startWaiting();
 }
 
-void BrowserLauncher::startWaiting()
+void BrowserLauncher::openOverBus(const LaunchRequest &request, const QString &busName)
 {
-    // An opener that fails at once frees its place from inside start(); this loop takes it.
-    if (m_starting)
-        return;
-    m_starting = true;
-    while (m_running < m_maxRunning && !m_waiting.empty()) {
-        const Launch next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        ++m_running;
-        start(next);
-    }
-    m_starting = false;
-}
-
-void BrowserLauncher::openerDone()
-{
-    --m_running;
-    startWaiting();
-}
-
-void BrowserLauncher::start(const Launch &launch)
-{
-    const OpenerCommand &command = launch.command;
-    const QString &linkText = launch.linkText;
-    const QString &bundleID = launch.bundleID;
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCCritical(lcLauncher).noquote()
-            << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
-                   .arg(command.program, linkText, bundleID, QString::fromLocal8Bit(strerror(errno)));
-        openerDone();
-        return;
-    }
-    const int readFd = fds[0];
-    const int writeFd = fds[1];
-    // The child's write end must block like an ordinary standard error.
-    ::fcntl(writeFd, F_SETFL, ::fcntl(writeFd, F_GETFL) & ~O_NONBLOCK);
-
-    auto *process = new QProcess;
-    auto *collector = new StderrCollector(readFd);
-    process->setProgram(command.program);
-    process->setArguments(command.arguments);
-    if (!command.environment.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &entry : command.environment)
-            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        process->setProcessEnvironment(environment);
-    }
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    process->setChildProcessModifier([writeFd] { ::dup2(writeFd, STDERR_FILENO); });
-
-    const QString program = command.program;
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, collector, program, linkText, bundleID](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         qCCritical(lcLauncher).noquote()
-                             << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
-                                    .arg(program, linkText, bundleID, process->errorString());
-                         collector->take();
-                         process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, collector, linkText, bundleID](int exitCode, QProcess::ExitStatus status) {
-                         const QByteArray bytes = collector->take();
-                         // A crash has no exit code of its own; report it as a failure too.
-                         const int code = status == QProcess::NormalExit ? exitCode : -1;
-                         if (code == 0) {
-                             qCDebug(lcLauncher).noquote()
-                                 << QStringLiteral("Successfully opened %1 in %2").arg(linkText, bundleID);
-                         } else {
-                             qCCritical(lcLauncher).noquote()
-                                 << QStringLiteral("Failed to open %1 in %2: %3")
-                                        .arg(linkText, bundleID, failureMessage(bytes, code));
-                         }
-                         process->deleteLater();
-                     });
-    // The place is given back once: when the opener fails to start or finishes (never both), or
-    // when it is slow, whichever comes first.
-    auto *place = new QObject(&m_places);
-    const auto giveBack = [this, place] {
-        delete place;
-        openerDone();
-    };
-    QObject::connect(process, &QProcess::errorOccurred, place, [giveBack](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            giveBack();
+    const QDBusMessage call = BusActivation::openMessage(busName, request.linkText, request.activationToken);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, int(m_limits.busTimeout.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, request] {
+        if (watcher->isError())
+            logFailure(request, watcher->error().message());
+        else
+            logSuccess(request);
+        watcher->deleteLater();
     });
-    QObject::connect(process, &QProcess::finished, place, giveBack);
-    m_scheduler.after(m_slowOpener, place, giveBack);
-    process->start();
-    ::close(writeFd);
+}
+
+void BrowserLauncher::watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd)
+{
+    TransientScope::moveInto(m_bus, pid, request.bundleID);
+    const bool captured = captureFd >= 0;
+    m_children.watch(pid, captureFd, [this, request, captured](const std::optional<ChildWatch::Exit> &exit) {
+        if (captured)
+            m_captured.fetch_sub(1);
+        // Still running, or handed the link to a running instance of itself and ended.
+        if (!exit || exit->code == 0)
+            logSuccess(request);
+        else
+            logFailure(request, failureMessage(*exit));
+    });
 }

@@ -1,51 +1,66 @@
 #pragma once
 
-#include "platform/Workspace.h"
+#include "platform/linux/ChildWatch.h"
+#include "platform/linux/DesktopEntryLaunch.h"
+#include "routing/LaunchRequest.h"
 #include "routing/Launcher.h"
 
+#include <QDBusConnection>
 #include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 
 class Scheduler;
+class Workspace;
 
-#include <chrono>
-#include <deque>
-
-// Opens a link in an installed application by running the platform's opener as a separate
-// process with an argument list (never a shell). Returns at once; the outcome is only logged.
-// At most `maxRunning` openers run at a time: a burst of links waits in a queue and the openers
-// start in the order the links came, instead of all at once. An opener still running after
-// `slowOpener` gives up its place and runs on, so that openers that hang cannot hold up the
-// links behind them.
-class BrowserLauncher : public Launcher {
+// Opens links in browsers the way the desktop starts applications, with no helper process in
+// between: an entry the session bus starts gets the link through this program's own Open call on
+// `bus`; any other entry's command is spawned through GLib, which expands its Exec line and sets
+// the launch variables. A spawned browser moves into a systemd scope of its own when the session
+// has a user manager. Returns at once; each launch is logged once, when its outcome is known:
+// a spawned browser that fails within `earlyExitWindow` is reported with what it wrote to
+// standard error.
+//
+// GLib's lookups and the spawning run on a thread of their own, in the order the links came,
+// so that the caller's thread never waits for GLib.
+class BrowserLauncher : public QObject, public Launcher {
+    Q_OBJECT
 public:
-    // Openers take a few tens of milliseconds; more at once than this only crowds the machine.
-    static constexpr int kMaxRunningOpeners = 8;
-    static constexpr std::chrono::milliseconds kSlowOpener{5000};
-
-    // `scheduler` measures how long an opener has been running.
-    BrowserLauncher(const Workspace &workspace, Scheduler &scheduler, int maxRunning = kMaxRunningOpeners,
-                    std::chrono::milliseconds slowOpener = kSlowOpener);
-
-    void open(const QString &linkText, const QString &bundleID) override;
-
-private:
-    struct Launch {
-        OpenerCommand command;
-        QString linkText;
-        QString bundleID;
+    struct Limits {
+        // How long a spawned browser may take to fail and still be reported as failing.
+        std::chrono::milliseconds earlyExitWindow{2000};
+        // As long as the bus itself gives a service to start (its default service_start_timeout),
+        // so that a slow first start is not reported as a failure while the call is on its way.
+        std::chrono::milliseconds busTimeout{120000};
+        // Browsers in their early-exit window whose standard error is kept; beyond this many, a
+        // browser writes to this program's own standard error and a failure names only its
+        // status.
+        int capturedStreams = 64;
     };
 
-    void startWaiting();
-    void start(const Launch &launch);
-    void openerDone();
+    // `scheduler` times the early-exit windows.
+    BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
+                    QObject *parent = nullptr);
+    BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, QObject *parent = nullptr);
+    ~BrowserLauncher() override;
+
+    void open(const LaunchRequest &request) override;
+    // The same, with `extraArguments` added to the entry's command just before the link's field
+    // code (bus-started entries take none).
+    void open(const LaunchRequest &request, const QStringList &extraArguments);
+
+private:
+    void launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
+    void openOverBus(const LaunchRequest &request, const QString &busName);
+    void watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd);
 
     const Workspace &m_workspace;
-    Scheduler &m_scheduler;
-    const int m_maxRunning;
-    const std::chrono::milliseconds m_slowOpener;
-    int m_running = 0;
-    bool m_starting = false;
-    std::deque<Launch> m_waiting;
-    // The context of the connections that free a place; they end with the launcher.
-    QObject m_places;
+    QDBusConnection m_bus;
+    const Limits m_limits;
+    ChildWatch m_children;
+    std::atomic<int> m_captured = 0;
+    QThread m_glibThread;
+    QObject *m_glibContext;
 };

@@ -1,5 +1,7 @@
 #include "platform/linux/ChildWatch.h"
 
+#include "platform/Scheduler.h"
+
 #include <cerrno>
 
 #include <sys/wait.h>
@@ -50,13 +52,9 @@ QByteArray readFrom(int fd)
 
 } // namespace
 
-ChildWatch::ChildWatch(std::chrono::milliseconds window, QObject *parent)
-    : QObject(parent), m_window(window)
+ChildWatch::ChildWatch(Scheduler &scheduler, std::chrono::milliseconds window, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_window(window)
 {
-    m_earlyTimer.setInterval(kEarlyPoll);
-    m_lateTimer.setInterval(kLatePoll);
-    connect(&m_earlyTimer, &QTimer::timeout, this, &ChildWatch::sweepEarly);
-    connect(&m_lateTimer, &QTimer::timeout, this, &ChildWatch::sweepLate);
 }
 
 ChildWatch::~ChildWatch()
@@ -69,14 +67,31 @@ ChildWatch::~ChildWatch()
 
 void ChildWatch::watch(pid_t pid, int captureFd, Done done)
 {
-    m_early.push_back({pid, captureFd, std::chrono::steady_clock::now() + m_window, std::move(done)});
-    if (!m_earlyTimer.isActive())
-        m_earlyTimer.start();
+    const quint64 serial = ++m_serial;
+    m_early.push_back({serial, pid, captureFd, std::move(done)});
+    m_scheduler.after(m_window, this, [this, serial] {
+        for (Early &child : m_early) {
+            if (child.serial == serial)
+                child.windowOver = true;
+        }
+        sweepEarly();
+    });
+    pollSoon(m_earlyPollDue, true, kEarlyPoll, &ChildWatch::sweepEarly);
+}
+
+void ChildWatch::pollSoon(bool &due, bool needed, std::chrono::milliseconds interval, void (ChildWatch::*sweep)())
+{
+    if (due || !needed)
+        return;
+    due = true;
+    m_scheduler.after(interval, this, [this, &due, sweep] {
+        due = false;
+        (this->*sweep)();
+    });
 }
 
 void ChildWatch::sweepEarly()
 {
-    const auto now = std::chrono::steady_clock::now();
     // Callbacks may add children; they go to the end and are looked at on the next sweep.
     std::vector<Early> current;
     current.swap(m_early);
@@ -84,7 +99,7 @@ void ChildWatch::sweepEarly()
     for (Early &child : current) {
         int status = 0;
         const State state = poll(child.pid, &status);
-        if (state == State::running && now < child.until) {
+        if (state == State::running && !child.windowOver) {
             stillEarly.push_back(std::move(child));
             continue;
         }
@@ -99,8 +114,6 @@ void ChildWatch::sweepEarly()
                 exit->errorOutput = readFrom(child.captureFd);
         } else if (state == State::running) {
             m_late.push_back(child.pid);
-            if (!m_lateTimer.isActive())
-                m_lateTimer.start();
         }
         // What it writes from now on goes to a file nobody reads, never to a closed pipe.
         if (child.captureFd >= 0)
@@ -110,8 +123,8 @@ void ChildWatch::sweepEarly()
     stillEarly.insert(stillEarly.end(), std::make_move_iterator(m_early.begin()),
                       std::make_move_iterator(m_early.end()));
     m_early.swap(stillEarly);
-    if (m_early.empty())
-        m_earlyTimer.stop();
+    pollSoon(m_earlyPollDue, !m_early.empty(), kEarlyPoll, &ChildWatch::sweepEarly);
+    pollSoon(m_latePollDue, !m_late.empty(), kLatePoll, &ChildWatch::sweepLate);
 }
 
 void ChildWatch::sweepLate()
@@ -120,6 +133,5 @@ void ChildWatch::sweepLate()
         int status = 0;
         return poll(pid, &status) != State::running;
     });
-    if (m_late.empty())
-        m_lateTimer.stop();
+    pollSoon(m_latePollDue, !m_late.empty(), kLatePoll, &ChildWatch::sweepLate);
 }

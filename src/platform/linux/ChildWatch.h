@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include <sys/types.h>
+
+class Scheduler;
 
 // Watches the processes this program spawned for how they end early on, and reaps them whenever
 // they end. It polls instead of taking SIGCHLD, which the toolkits of this process may claim, and
@@ -26,7 +27,8 @@ public:
     // window, or with none when it was still running at the end of the window.
     using Done = std::function<void(const std::optional<Exit> &)>;
 
-    explicit ChildWatch(std::chrono::milliseconds window, QObject *parent = nullptr);
+    // `scheduler` runs the polls and ends each window.
+    ChildWatch(Scheduler &scheduler, std::chrono::milliseconds window, QObject *parent = nullptr);
     ~ChildWatch() override;
 
     // `pid` is a child of this process. `captureFd` (or -1) is the file its standard error goes
@@ -39,18 +41,23 @@ public:
 
 private:
     struct Early {
+        quint64 serial; // process ids are reused; this is not
         pid_t pid;
         int captureFd;
-        std::chrono::steady_clock::time_point until;
         Done done;
+        bool windowOver = false;
     };
 
     void sweepEarly();
     void sweepLate();
+    // Has `sweep` run after `interval`, unless one is already due or none is `needed`.
+    void pollSoon(bool &due, bool needed, std::chrono::milliseconds interval, void (ChildWatch::*sweep)());
 
+    Scheduler &m_scheduler;
     const std::chrono::milliseconds m_window;
     std::vector<Early> m_early;
     std::vector<pid_t> m_late;
-    QTimer m_earlyTimer;
-    QTimer m_lateTimer;
+    quint64 m_serial = 0;
+    bool m_earlyPollDue = false;
+    bool m_latePollDue = false;
 };

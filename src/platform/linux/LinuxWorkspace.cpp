@@ -1,12 +1,10 @@
 #include "platform/linux/LinuxWorkspace.h"
 
-#include "platform/linux/BusActivation.h"
 #include "platform/linux/GLibPointers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <gio/gdesktopappinfo.h>
 
@@ -42,32 +40,10 @@ std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QStrin
     return bundle;
 }
 
-QString programPath(const QString &name)
-{
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? name : found;
-}
-
 QString withoutDesktopSuffix(const QString &name)
 {
     return name.endsWith(kDesktopSuffix, Qt::CaseInsensitive) ? name.chopped(kDesktopSuffix.size())
                                                                : name;
-}
-
-// The bus name that starts the application of this desktop file, when it is started over the
-// bus: as GLib decides, the file's name without ".desktop", if the entry says DBusActivatable
-// and that name is a bus name.
-std::optional<QString> busActivatedName(const QString &location)
-{
-    KeyFilePtr keyFile;
-    const QByteArray path = QFile::encodeName(location);
-    if (!g_key_file_load_from_file(keyFile.p, path.constData(), G_KEY_FILE_NONE, nullptr)
-        || !g_key_file_get_boolean(keyFile.p, G_KEY_FILE_DESKTOP_GROUP, "DBusActivatable", nullptr))
-        return std::nullopt;
-    const QString name = withoutDesktopSuffix(QFileInfo(location).fileName());
-    if (!g_dbus_is_name(name.toUtf8().constData()) || g_dbus_is_unique_name(name.toUtf8().constData()))
-        return std::nullopt;
-    return name;
 }
 
 } // namespace
@@ -84,19 +60,6 @@ std::optional<QString> LinuxWorkspace::applicationLocation(const QString &bundle
     if (!filename)
         return std::nullopt;
     return QString::fromUtf8(filename);
-}
-
-OpenerCommand LinuxWorkspace::openerCommand(const QString &location, const QString &link) const
-{
-    static const QString gio = programPath(QStringLiteral("gio"));
-    static const QString gdbus = programPath(QStringLiteral("gdbus"));
-    if (const std::optional<QString> busName = busActivatedName(location))
-        return BusActivation::openCommand(gdbus, *busName, link);
-    // gio sets only GIO_LAUNCHED_DESKTOP_FILE_PID for what it starts; with the desktop file named
-    // too, links the browser opens later are known to come from it, and it does not inherit
-    // this program's own launch record.
-    return {gio, {QStringLiteral("launch"), location, link},
-            {QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE=") + location}};
 }
 
 QStringList LinuxWorkspace::applicationsForURLScheme(const QString &scheme) const

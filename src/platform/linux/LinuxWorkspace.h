@@ -8,8 +8,6 @@
 class LinuxWorkspace : public Workspace {
 public:
     std::optional<QString> applicationLocation(const QString &bundleID) const override;
-    // "gio launch <desktop file> <link>", or for an entry the bus starts, its Open call by gdbus.
-    OpenerCommand openerCommand(const QString &location, const QString &link) const override;
 
     // The handlers of "x-scheme-handler/<scheme>" in GIO's order.
     QStringList applicationsForURLScheme(const QString &scheme) const override;

@@ -1,0 +1,96 @@
+// The focus token of the click that opened a link travels with that link to the browser, and
+// with no other link; Pathwick's own token never does.
+#include "support/DesktopSession.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBrowser = QStringLiteral("org.example.Focus");
+
+class FocusToken : public ::testing::Test {
+protected:
+    DesktopSession session;
+
+    void SetUp() override
+    {
+        session.xdg().addBrowser(kBrowser, QStringLiteral("Focus"), {},
+                                 QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$1\" \"${XDG_ACTIVATION_TOKEN-<unset>}\" "
+                                                "\"${DESKTOP_STARTUP_ID-<unset>}\" > \"$f.tokens\""));
+        session.writeSettings({}, kBrowser);
+    }
+
+    // For each link the browser got: the two variables it saw, "<unset>" for one it did not.
+    QMap<QString, QStringList> tokens(int count)
+    {
+        QMap<QString, QStringList> seen;
+        waitUntil([&] {
+            seen.clear();
+            const QDir records(session.xdg().recordPath(kBrowser));
+            for (const QString &name : records.entryList({QStringLiteral("*.tokens")}, QDir::Files)) {
+                QFile file(records.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+                if (lines.size() >= 3)
+                    seen.insert(lines[0], lines.mid(1, 2));
+            }
+            return seen.size() >= count;
+        }, 10000);
+        return seen;
+    }
+
+    void callOpen(const QStringList &links, const QString &platformData)
+    {
+        QStringList quoted;
+        for (const QString &link : links)
+            quoted << u'\'' + link + u'\'';
+        const DesktopSession::Result result = session.run(
+            QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                      QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("--object-path"),
+                                      QStringLiteral("/com/zorvet/Pathwick"), QStringLiteral("--method"),
+                                      QStringLiteral("org.freedesktop.Application.Open"), u'[' + quoted.join(u',') + u']', platformData});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+};
+
+const QStringList kNone{QStringLiteral("<unset>"), QStringLiteral("<unset>")};
+
+} // namespace
+
+TEST_F(FocusToken, AnOpenCallsTokenGoesToItsFirstLinkAndPathwicksOwnToNone)
+{
+    // As when the session bus was told of a token at login, or Pathwick was started with one.
+    session.setActivationEnvironment(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("pathwick-own"));
+    session.setActivationEnvironment(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("pathwick-own"));
+    callOpen({QStringLiteral("https://example.com/1"), QStringLiteral("https://example.com/2")},
+             QStringLiteral("{'activation-token': <'wayland-token'>}"));
+    callOpen({QStringLiteral("https://example.com/3")}, QStringLiteral("{'desktop-startup-id': <'x11-startup-id'>}"));
+    callOpen({QStringLiteral("https://example.com/4")}, QStringLiteral("{'activation-token': <42>}"));
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/5")}).exitCode, 0);
+
+    const QMap<QString, QStringList> seen = tokens(5);
+    EXPECT_EQ(seen.value("https://example.com/1"), (QStringList{"wayland-token", "wayland-token"}));
+    EXPECT_EQ(seen.value("https://example.com/2"), kNone);
+    EXPECT_EQ(seen.value("https://example.com/3"), (QStringList{"x11-startup-id", "x11-startup-id"}));
+    EXPECT_EQ(seen.value("https://example.com/4"), kNone);
+    EXPECT_EQ(seen.value("https://example.com/5"), kNone);
+}
+
+TEST_F(FocusToken, TheCommandLineHandsOnTheTokenItWasStartedWith)
+{
+    session.setEnvironment(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("from-the-launcher"));
+    ASSERT_EQ(session.run(session.pathwick(), {QStringLiteral("https://example.com/wayland")}).exitCode, 0);
+    session.setEnvironment(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString());
+    session.setEnvironment(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("x11-startup-id"));
+    ASSERT_EQ(session.run(session.pathwick(), {QStringLiteral("https://example.com/x11")}).exitCode, 0);
+
+    const QMap<QString, QStringList> seen = tokens(2);
+    EXPECT_EQ(seen.value("https://example.com/wayland"), (QStringList{"from-the-launcher", "from-the-launcher"}));
+    EXPECT_EQ(seen.value("https://example.com/x11"), (QStringList{"x11-startup-id", "x11-startup-id"}));
+}
