@@ -109,6 +109,7 @@ void BM_DecisionToProcessStart(benchmark::State &state)
 void BM_LaunchCost(benchmark::State &state)
 {
     QuickEntry quick;
+    const DesktopEntryLaunch::SessionBusHold sessionBus; // as the launcher's thread does
     std::vector<double> samples;
     int link = 0;
     const double cpuBefore = cpuSeconds();

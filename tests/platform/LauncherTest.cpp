@@ -18,6 +18,9 @@
 
 #include <gio/gio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -435,4 +438,25 @@ TEST_F(Launching, AChildThatKeepsWritingToStandardErrorOutlivesTheLaunch)
     launcher.open({QStringLiteral("https://x.example/"), QStringLiteral("app.Forks"), {}});
     EXPECT_EQ(linesAbout(QStringLiteral("https://x.example/")).value(0).type, QtDebugMsg);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(done); }, 10000));
+}
+
+TEST_F(Launching, ABrowserGetsNoDescriptorOfThisProgramBeyondItsStandardStreams)
+{
+    // Opened the way a careless library might, without close-on-exec.
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    const int leaky = ::open(QFile::encodeName(secret).constData(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(leaky, 3);
+    const QString listing = dir.filePath(QStringLiteral("descriptors"));
+    addScripted(QStringLiteral("app.Descriptors"),
+                QStringLiteral("for f in /proc/$$/fd/*; do echo \"${f##*/} $(readlink $f)\"; done > '%1.part'; mv '%1.part' '%1'").arg(listing));
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
+    launcher.open({QStringLiteral("https://x.example/"), QStringLiteral("app.Descriptors"), {}});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(listing); }, 10000));
+    QFile file(listing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString descriptors = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(descriptors.contains(secret)) << descriptors.toStdString();
+    EXPECT_TRUE(descriptors.startsWith(QStringLiteral("0 /dev/null\n"))) << descriptors.toStdString();
+    ::close(leaky);
 }

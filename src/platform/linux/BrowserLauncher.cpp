@@ -12,6 +12,20 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// The launcher thread's own object, which its tasks run on; it keeps GLib's session bus open
+// from the first launch on.
+class LaunchThreadContext : public QObject {
+public:
+    void holdSessionBus()
+    {
+        if (!m_sessionBus)
+            m_sessionBus.emplace();
+    }
+
+private:
+    std::optional<DesktopEntryLaunch::SessionBusHold> m_sessionBus;
+};
+
 namespace {
 
 void logSuccess(const LaunchRequest &request)
@@ -58,7 +72,7 @@ BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus
 BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
                                  QObject *parent)
     : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_limits(limits),
-      m_children(scheduler, limits.earlyExitWindow), m_glibContext(new QObject)
+      m_children(scheduler, limits.earlyExitWindow), m_glibContext(new LaunchThreadContext)
 {
     TransientScope::registerTypes();
     m_glibThread.setObjectName(QStringLiteral("launcher"));
@@ -82,6 +96,7 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
 {
     const QPointer<BrowserLauncher> self(this);
     QMetaObject::invokeMethod(m_glibContext, [this, self, request, extraArguments] {
+        m_glibContext->holdSessionBus();
         int captureFd = -1;
         if (m_captured.fetch_add(1) < m_limits.capturedStreams)
             captureFd = captureFile();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 
+class LaunchThreadContext;
 class Scheduler;
 class Workspace;
 
@@ -62,5 +63,5 @@ private:
     ChildWatch m_children;
     std::atomic<int> m_captured = 0;
     QThread m_glibThread;
-    QObject *m_glibContext;
+    LaunchThreadContext *m_glibContext;
 };

@@ -8,6 +8,8 @@
 
 #include <gio/gdesktopappinfo.h>
 
+#include <unistd.h>
+
 namespace DesktopEntryLaunch {
 
 namespace {
@@ -50,6 +52,15 @@ void setOrUnset(GAppLaunchContext *context, const char *name, const QString &val
         g_app_launch_context_unsetenv(context, name);
     else
         g_app_launch_context_setenv(context, name, value.toUtf8().constData());
+}
+
+// GLib starts the child with posix_spawn, much cheaper than fork in a process this size, only
+// when it need not close this process's descriptors in the child itself. Marking them all
+// close-on-exec does the same; this process never hands a descriptor to a program it runs any
+// other way.
+bool descriptorsCloseOnExec()
+{
+    return ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
 }
 
 void notePid(GDesktopAppInfo *, GPid pid, gpointer spawned)
@@ -112,13 +123,25 @@ Outcome launch(const Workspace &workspace, const LaunchRequest &request,
     const QByteArray link = request.linkText.toUtf8();
     GList uris{const_cast<char *>(link.constData()), nullptr, nullptr};
     pid_t pid = -1;
-    const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
+    GSpawnFlags flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
+    if (descriptorsCloseOnExec())
+        flags = GSpawnFlags(flags | G_SPAWN_LEAVE_DESCRIPTORS_OPEN);
     if (!g_desktop_app_info_launch_uris_as_manager_with_fds(info, &uris, context, flags, nullptr, nullptr,
                                                             notePid, &pid, -1, -1, stderrFd, &error))
         return refused(location, QString::fromUtf8(error->message));
     outcome.kind = Outcome::Kind::spawned;
     outcome.pid = pid;
     return outcome;
+}
+
+SessionBusHold::SessionBusHold() : m_bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+{
+}
+
+SessionBusHold::~SessionBusHold()
+{
+    if (m_bus)
+        g_object_unref(m_bus);
 }
 
 } // namespace DesktopEntryLaunch

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 class Workspace;
+struct _GDBusConnection;
 
 // The GLib part of opening a link in a desktop entry: finding the entry, reading it, and either
 // naming the bus that starts it or spawning its command. It blocks only as long as GLib does,
@@ -33,5 +34,19 @@ struct Outcome {
 // standard error is `stderrFd` when it is not -1, and this process's own otherwise.
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
                const QStringList &extraArguments, int stderrFd);
+
+// While it lives, GLib's connection to the session bus stays open. GLib announces every launch on
+// that connection, and when nobody else holds it, closes it after each launch and opens a new one
+// for the next, which costs more than the rest of the launch.
+class SessionBusHold {
+public:
+    SessionBusHold();
+    ~SessionBusHold();
+    SessionBusHold(const SessionBusHold &) = delete;
+    SessionBusHold &operator=(const SessionBusHold &) = delete;
+
+private:
+    _GDBusConnection *m_bus;
+};
 
 } // namespace DesktopEntryLaunch
