@@ -82,12 +82,16 @@ TEST(ProcessAppResolver, EachKindOfRecordNamesTheApplication)
     proc.add(103, {.cgroup = kUser + "snap.firefox.firefox-5b4c0e6e-7f63-4c1e-a6f4-4c0ad3a5b2f1.scope\n"});
     proc.add(104, {.environ = launchedAs("org.gnome.Evince", 104)});
     proc.add(105, {.cgroup = kUser + "app-KDE-org.kde.okular@12345.service\n"});
+    // A browser Pathwick started, in the scope Pathwick made for it.
+    proc.add(106, {.cgroup = kUser + R"(app-pathwick-firefox\x2desr-0123456789abcdef.scope)" + "\n",
+                   .environ = launchedAs("com.zorvet.Pathwick", 1)});
     EXPECT_EQ(proc.resolve(100), "org.gnome.Evolution-alarm-notify");
     EXPECT_EQ(proc.resolve(101), "org.telegram.desktop");
     EXPECT_EQ(proc.resolve(102), "org.gnome.Maps");
     EXPECT_EQ(proc.resolve(103), "firefox_firefox");
     EXPECT_EQ(proc.resolve(104), "org.gnome.Evince");
     EXPECT_EQ(proc.resolve(105), "org.kde.okular");
+    EXPECT_EQ(proc.resolve(106), "firefox-esr");
 }
 
 TEST(ProcessAppResolver, RecordsOfTheProcessItselfComeBeforeTheUnitItInherited)
