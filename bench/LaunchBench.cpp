@@ -6,6 +6,7 @@
 #include "platform/EventLoopScheduler.h"
 #include "platform/linux/BrowserLauncher.h"
 #include "support/FolderWorkspace.h"
+#include "support/PrivateBus.h"
 
 #include "HandoffSession.h"
 
@@ -39,6 +40,15 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A session bus for this process, as a desktop session has: GLib announces each launch on it.
+// Without one GLib would try to start a bus for every launch.
+void ensureSessionBus()
+{
+    static QTemporaryDir folder;
+    static PrivateBus bus(folder.path(), QProcessEnvironment::systemEnvironment());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 }
 
 // A folder with the quick browser's desktop entry, and the folder its runs write to.
@@ -82,6 +92,7 @@ void BM_DecisionToProcessStart(benchmark::State &state)
 {
     // A line per launch would only crowd the report.
     QLoggingCategory::setFilterRules(QStringLiteral("com.zorvet.Pathwick.*.debug=false"));
+    ensureSessionBus();
     QuickEntry quick;
     EventLoopScheduler scheduler;
     BrowserLauncher launcher(quick.workspace, QDBusConnection::sessionBus(), scheduler);
@@ -108,6 +119,7 @@ void BM_DecisionToProcessStart(benchmark::State &state)
 // GLib's expansion and the spawn; the process and processor time it takes.
 void BM_LaunchCost(benchmark::State &state)
 {
+    ensureSessionBus();
     QuickEntry quick;
     const DesktopEntryLaunch::SessionBusHold sessionBus; // as the launcher's thread does
     std::vector<double> samples;
