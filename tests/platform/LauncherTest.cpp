@@ -411,18 +411,25 @@ TEST_F(Launching, ASpawnedBrowserMovesIntoAScopeOfItsOwnWhenTheSessionHasAUserMa
     EXPECT_TRUE(without[0].startsWith(QStringLiteral("Process %1 stays in this program's scope").arg(runs(id)[0].pid)))
         << without[0].toStdString();
 
+    // The launcher learns of the user manager from the bus, a moment after it has come.
     SystemdStandIn systemd(session.bus->address());
-    launcher.open({QStringLiteral("https://x.example/2"), id, {}});
-    ASSERT_EQ(waitForRuns(id, 2).size(), 2);
-    ASSERT_TRUE(waitUntil([&] { return systemd.calls().size() == 1; }));
+    int links = 1;
+    while (systemd.calls().isEmpty() && links < 50) {
+        launcher.open({QStringLiteral("https://x.example/%1").arg(++links), id, {}});
+        waitUntil([&] { return !systemd.calls().isEmpty(); }, 200);
+    }
+    ASSERT_FALSE(systemd.calls().isEmpty());
     const SystemdStandIn::Call call = systemd.calls()[0];
-    const BrowserRun run = runs(id)[1];
+    ASSERT_EQ(call.pids.size(), 1);
+    // The scope holds the very process that was spawned for a link.
+    const QList<BrowserRun> got = waitForRuns(id, links);
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](const BrowserRun &run) { return run.pid == call.pids[0]; }))
+        << call.pids[0];
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^app-pathwick-firefox\\x2desr-[0-9a-f]{16}\.scope$)")).match(call.unit).hasMatch())
         << call.unit.toStdString();
     EXPECT_EQ(SystemdUnits::appIDFromUnitName(call.unit.toUtf8()), id);
     EXPECT_EQ(call.mode, "fail");
     EXPECT_EQ(call.slice, "app.slice");
-    EXPECT_EQ(call.pids, QList<uint>{uint(run.pid)});
 }
 
 TEST_F(Launching, AChildThatKeepsWritingToStandardErrorOutlivesTheLaunch)

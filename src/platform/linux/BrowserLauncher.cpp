@@ -1,7 +1,6 @@
 #include "platform/linux/BrowserLauncher.h"
 
 #include "platform/linux/BusActivation.h"
-#include "platform/linux/TransientScope.h"
 #include "routing/Logging.h"
 
 #include <QCoreApplication>
@@ -72,9 +71,8 @@ BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus
 BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
                                  QObject *parent)
     : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_limits(limits),
-      m_children(scheduler, limits.earlyExitWindow), m_glibContext(new LaunchThreadContext)
+      m_children(scheduler, limits.earlyExitWindow), m_scopes(m_bus), m_glibContext(new LaunchThreadContext)
 {
-    TransientScope::registerTypes();
     m_glibThread.setObjectName(QStringLiteral("launcher"));
     m_glibContext->moveToThread(&m_glibThread);
     connect(&m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
@@ -154,7 +152,7 @@ void BrowserLauncher::openOverBus(const LaunchRequest &request, const QString &b
 
 void BrowserLauncher::watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd)
 {
-    TransientScope::moveInto(m_bus, pid, request.bundleID);
+    m_scopes.moveInto(pid, request.bundleID);
     const bool captured = captureFd >= 0;
     m_children.watch(pid, captureFd, [this, request, captured](const std::optional<ChildWatch::Exit> &exit) {
         if (captured)

@@ -2,6 +2,7 @@
 
 #include "platform/linux/ChildWatch.h"
 #include "platform/linux/DesktopEntryLaunch.h"
+#include "platform/linux/ScopeMover.h"
 #include "routing/LaunchRequest.h"
 #include "routing/Launcher.h"
 
@@ -61,6 +62,7 @@ private:
     QDBusConnection m_bus;
     const Limits m_limits;
     ChildWatch m_children;
+    ScopeMover m_scopes;
     std::atomic<int> m_captured = 0;
     QThread m_glibThread;
     LaunchThreadContext *m_glibContext;

@@ -3,19 +3,6 @@
 #include "platform/linux/SystemdUnits.h"
 
 #include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QLoggingCategory>
-#include <QRandomGenerator>
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcScope, "com.zorvet.Pathwick.scope")
-
-// Long enough for a user manager under load; nothing waits for the answer.
-constexpr int kCallTimeoutMs = 10000;
-
-} // namespace
 
 QDBusArgument &operator<<(QDBusArgument &argument, const TransientScope::Property &property)
 {
@@ -85,24 +72,6 @@ QDBusMessage startMessage(const QString &unit, pid_t pid, const QString &descrip
     message << unit << QStringLiteral("fail") << QVariant::fromValue(properties)
             << QVariant::fromValue(QList<AuxiliaryUnit>());
     return message;
-}
-
-void moveInto(QDBusConnection bus, pid_t pid, const QString &desktopID)
-{
-    const QString unit = unitName(desktopID, QRandomGenerator::global()->generate64());
-    const QDBusMessage message = startMessage(unit, pid, QStringLiteral("%1, started by Pathwick").arg(desktopID));
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kCallTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, unit, pid] {
-        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-        if (reply.isError()) {
-            qCDebug(lcScope).noquote() << QStringLiteral("Process %1 stays in this program's scope, not %2: %3")
-                                              .arg(pid)
-                                              .arg(unit, reply.error().message());
-        } else {
-            qCDebug(lcScope).noquote() << QStringLiteral("Process %1 runs in %2").arg(pid).arg(unit);
-        }
-        watcher->deleteLater();
-    });
 }
 
 } // namespace TransientScope

@@ -10,8 +10,8 @@
 
 #include <sys/types.h>
 
-// Moving a started application into a transient systemd scope of its own, as desktop shells do,
-// so that it is not charged to this program, does not end with it, and is named by its own unit.
+// The systemd call that moves a started application into a transient scope of its own, as
+// desktop shells do (ScopeMover makes it).
 namespace TransientScope {
 
 // One property of the unit to start, as StartTransientUnit takes them: (sv).
@@ -32,11 +32,6 @@ QString unitName(const QString &desktopID, quint64 random);
 // org.freedesktop.systemd1.Manager.StartTransientUnit for a scope in app.slice holding `pid`. It
 // never starts the user manager: a session without one simply has no scopes.
 QDBusMessage startMessage(const QString &unit, pid_t pid, const QString &description);
-
-// Sends `startMessage` for a fresh unit name without waiting. The outcome is only logged, at
-// debug level: a process that has already ended (a browser handing its link to one that runs)
-// makes the call fail, and that is fine.
-void moveInto(QDBusConnection bus, pid_t pid, const QString &desktopID);
 
 // Makes the two structure types known to Qt's D-Bus marshalling; safe to call more than once.
 void registerTypes();
