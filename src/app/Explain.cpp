@@ -62,6 +62,11 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
     case RouteDecision::Outcome::noFallback:
         lines << QStringLiteral("No rule matched and no fallback browser is set; nothing would open it.");
         break;
+    case RouteDecision::Outcome::ask:
+        lines << QStringLiteral("No rule matched; Pathwick asks which browser opens it.");
+        break;
+    case RouteDecision::Outcome::asked: // only for a link that arrives, never for a dry run
+        break;
     }
     return lines;
 }

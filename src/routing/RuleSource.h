@@ -14,5 +14,7 @@ public:
     virtual const QList<Rule> &rules() const = 0;
     // Empty when none is set.
     virtual const QString &fallbackBrowserID() const = 0;
+    // Whether a link that no rule catches is to be chosen by the user where that is possible.
+    virtual bool fallbackAsk() const = 0;
     virtual RewriteOptions rewriteOptions() const = 0;
 };

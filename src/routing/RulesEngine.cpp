@@ -177,6 +177,8 @@ QString RouteDecision::text() const
     case Outcome::matchedRule: return QStringLiteral("Matched rule -> ") + targetBundleID;
     case Outcome::fallback: return QStringLiteral("Fallback -> ") + targetBundleID;
     case Outcome::noFallback: return QStringLiteral("No match and no fallback");
+    case Outcome::ask: return QStringLiteral("No match, asking");
+    case Outcome::asked: return QStringLiteral("Asked for this link");
     }
     Q_UNREACHABLE();
     return {};
@@ -194,11 +196,28 @@ RulesEngine::~RulesEngine() = default;
 void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, const QString &activationToken)
 {
     const Link link = rewrite(arrived).link;
-    const RouteDecision decision = decide(link, sourceAppIDs);
+    RouteDecision decision;
+    if (m_chooser && m_chooser->askRequested()) {
+        decision.outcome = RouteDecision::Outcome::asked;
+    } else {
+        decision = decide(link, sourceAppIDs);
+        // Nobody to ask: the link goes where it would without asking.
+        if (decision.outcome == RouteDecision::Outcome::ask && !m_chooser)
+            decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
+                                                                 : RouteDecision::Outcome::fallback;
+    }
     m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text});
-    if (decision.outcome == RouteDecision::Outcome::noFallback) {
+    switch (decision.outcome) {
+    case RouteDecision::Outcome::noFallback:
         Q_EMIT noFallbackConfigured(link.url);
         return;
+    case RouteDecision::Outcome::ask:
+    case RouteDecision::Outcome::asked:
+        m_chooser->choose({link.text, sourceAppIDs, activationToken});
+        return;
+    case RouteDecision::Outcome::matchedRule:
+    case RouteDecision::Outcome::fallback:
+        break;
     }
     open({link.text, decision.targetBundleID, activationToken});
 }
@@ -232,8 +251,11 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
     }
     RouteDecision decision;
     decision.targetBundleID = m_rules.fallbackBrowserID();
-    decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
-                                                         : RouteDecision::Outcome::fallback;
+    if (m_rules.fallbackAsk())
+        decision.outcome = RouteDecision::Outcome::ask;
+    else
+        decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
+                                                             : RouteDecision::Outcome::fallback;
     return decision;
 }
 

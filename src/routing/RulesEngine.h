@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/LaunchRequest.h"
+#include "routing/LinkChooser.h"
 #include "routing/Link.h"
 #include "routing/LinkRewriter.h"
 #include "routing/RegexCache.h"
@@ -20,9 +21,11 @@ class RuleSource;
 
 // What the engine decided for one link, with the reason.
 struct RouteDecision {
-    enum class Outcome { matchedRule, fallback, noFallback };
+    // `ask`: no rule matched and the user is to choose. `asked`: the user asked to choose this
+    // link, whatever the rules say.
+    enum class Outcome { matchedRule, fallback, noFallback, ask, asked };
     Outcome outcome = Outcome::noFallback;
-    QString targetBundleID;   // empty for noFallback
+    QString targetBundleID;   // empty for noFallback and asked; for ask, the fallback (if any)
     qsizetype ruleIndex = -1; // position of the matched rule in the list
     QString matchedPattern;   // the single pattern that matched; empty when the rule has none
 
@@ -45,14 +48,19 @@ public:
                 QString ownBundleID, LinkRewriter rewriter = LinkRewriter(), QObject *parent = nullptr);
     ~RulesEngine() override;
 
+    // The user's chooser, or none where nobody can be asked. Not owned.
+    void setChooser(LinkChooser *chooser) { m_chooser = chooser; }
+
     // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
-    // then opens that link or posts noFallbackConfigured. The focus token that came with the
-    // link, if any, goes with it to the launcher.
+    // then opens that link, hands it to the chooser or posts noFallbackConfigured. The focus
+    // token that came with the link, if any, goes with it to the launcher or the chooser.
     void route(const Link &link, const QStringList &sourceAppIDs, const QString &activationToken = {});
     // The link the rules see, and how it was got from `link`.
     LinkRewriter::Result rewrite(const Link &link) const;
     // The decision for `link` as it stands, without any effect.
     RouteDecision decide(const Link &link, const QStringList &sourceAppIDs);
+    // Opens a link in a browser the user chose; this program itself is never launched.
+    void openChosen(const LaunchRequest &request) { open(request); }
 
     const RegexCache &regexCache() const { return m_regexCache; }
 
@@ -75,6 +83,7 @@ private:
     QString m_ownBundleID;
     LinkRewriter m_rewriter;
     RegexCache m_regexCache;
+    LinkChooser *m_chooser = nullptr;
 
     // The rules as last compiled; the source's list is re-checked on every link, and a list that
     // no longer shares data with this one is compiled afresh.

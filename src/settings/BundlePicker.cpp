@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kPlaceholderIndex = 0;
-constexpr int kFirstRecordIndex = 2;
+// Entries between the placeholder and the first record: the separator.
+constexpr int kRecordsAfterPlaceholder = 2;
 
 QList<BundlePicker::Entry> entriesOf(const QList<AppRecord> &records)
 {
@@ -30,6 +30,15 @@ BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Bindi
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_leading) {
+            const bool leading = index == 0;
+            if (m_leading->chosen() != leading)
+                m_leading->chosen.set(leading);
+            if (leading) {
+                showChosen();
+                return;
+            }
+        }
         m_selected.set(itemData(index).toString());
         showChosen();
     });
@@ -49,12 +58,20 @@ void BundlePicker::rebuild()
 {
     const QSignalBlocker blocker(this);
     clear();
+    if (m_leading)
+        addItem(m_leading->title);
     addItem(m_placeholder, QString());
-    setItemData(kPlaceholderIndex, Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
-    insertSeparator(1);
+    setItemData(placeholderIndex(), Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
+    insertSeparator(placeholderIndex() + 1);
     for (const Entry &entry : std::as_const(m_entries))
         addItem(entry.name, entry.id);
     showChosen();
+}
+
+void BundlePicker::setLeadingChoice(const QString &title, Binding<bool> chosen)
+{
+    m_leading = LeadingChoice{title, std::move(chosen)};
+    rebuild();
 }
 
 void BundlePicker::refresh()
@@ -66,10 +83,12 @@ void BundlePicker::showChosen()
 {
     const QString bound = m_selected();
     int chosen = -1;
-    if (bound.isEmpty()) {
-        chosen = kPlaceholderIndex;
+    if (m_leading && m_leading->chosen()) {
+        chosen = 0;
+    } else if (bound.isEmpty()) {
+        chosen = placeholderIndex();
     } else {
-        for (int i = kFirstRecordIndex; i < count(); ++i) {
+        for (int i = placeholderIndex() + kRecordsAfterPlaceholder; i < count(); ++i) {
             if (itemData(i).toString() == bound) {
                 chosen = i;
                 break;
@@ -84,7 +103,7 @@ void BundlePicker::showChosen()
     QPalette own = palette();
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
     const QColor text = inherited.color(QPalette::ButtonText);
-    own.setColor(QPalette::ButtonText, chosen == kPlaceholderIndex
+    own.setColor(QPalette::ButtonText, chosen == placeholderIndex()
                                            ? Style::withAlpha(text, Style::kSecondaryOpacity) : text);
     m_styling = true;
     setPalette(own);
@@ -96,7 +115,7 @@ void BundlePicker::changeEvent(QEvent *event)
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_styling) {
         m_styling = true;
-        setItemData(kPlaceholderIndex, Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
+        setItemData(placeholderIndex(), Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
         m_styling = false;
         showChosen();
     }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class BrowserDetector;
 class Detector;
 class InstalledAppDetector;
@@ -25,6 +27,11 @@ public:
     BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
                  QWidget *parent = nullptr);
 
+    // Puts a choice that is not a bundle at the top of the menu, chosen while `chosen` is true.
+    // Picking it sets that to true and keeps the bound identifier; picking any other entry sets
+    // it to false first.
+    void setLeadingChoice(const QString &title, Binding<bool> chosen);
+
     // Re-reads the bound value; call when it changed elsewhere.
     void refresh();
     // The tag of each entry in menu order; the separator has none.
@@ -37,7 +44,13 @@ private:
     void setEntries(QList<Entry> entries);
     void rebuild();
     void showChosen();
+    int placeholderIndex() const { return m_leading ? 1 : 0; }
 
+    struct LeadingChoice {
+        QString title;
+        Binding<bool> chosen;
+    };
+    std::optional<LeadingChoice> m_leading;
     QString m_placeholder;
     Binding<QString> m_selected;
     QList<Entry> m_entries;

@@ -51,6 +51,11 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
              store.requestSave();
          }},
         this);
+    m_fallback->setLeadingChoice(tr("Ask Every Time"), {[&store] { return store.fallbackAsk(); },
+                                                        [&store](const bool &ask) {
+                                                            store.setFallbackAsk(ask);
+                                                            store.requestSave();
+                                                        }});
     m_fallback->setFixedWidth(200);
     layout->addWidget(m_fallback);
 
@@ -86,6 +91,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     paintSymbols();
 
     connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
+    connect(&store, &RulesStore::fallbackAskChanged, m_fallback, &BundlePicker::refresh);
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this,
             &SettingsFooter::syncFromState);
     syncFromState();

@@ -35,6 +35,12 @@ void RulesStore::setFallbackBrowserID(const QString &id)
     Q_EMIT fallbackBrowserIDChanged();
 }
 
+void RulesStore::setFallbackAsk(bool ask)
+{
+    m_fallbackAsk = ask;
+    Q_EMIT fallbackAskChanged();
+}
+
 void RulesStore::setDebugModeEnabled(bool enabled)
 {
     m_debugModeEnabled = enabled;

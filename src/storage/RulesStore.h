@@ -28,6 +28,9 @@ public:
     static inline const QString rulesKey = QStringLiteral("com.zorvet.Pathwick.rules.v2");
     static inline const QString legacyRulesKey = QStringLiteral("com.zorvet.Pathwick.rules");
     static inline const QString fallbackKey = QStringLiteral("com.zorvet.Pathwick.fallback");
+    // Whether a link that no rule catches brings up the chooser instead of the fallback browser,
+    // which is kept for the moment this is switched off again.
+    static inline const QString fallbackAskKey = QStringLiteral("com.zorvet.Pathwick.fallbackAsk");
     static inline const QString debugModeKey = QStringLiteral("com.zorvet.Pathwick.debugMode");
     static inline const QString showTipsKey = QStringLiteral("com.zorvet.Pathwick.showTips");
     static inline const QString unwrapLinksKey = QStringLiteral("com.zorvet.Pathwick.unwrapLinks");
@@ -50,6 +53,8 @@ public:
     void setRules(QList<Rule> rules);
     const QString &fallbackBrowserID() const override { return m_fallbackBrowserID; }
     void setFallbackBrowserID(const QString &id);
+    bool fallbackAsk() const override { return m_fallbackAsk; }
+    void setFallbackAsk(bool ask);
     bool debugModeEnabled() const { return m_debugModeEnabled; }
     void setDebugModeEnabled(bool enabled);
     bool showTipsEnabled() const { return m_showTipsEnabled; }
@@ -75,6 +80,7 @@ public:
 Q_SIGNALS:
     void rulesChanged();
     void fallbackBrowserIDChanged();
+    void fallbackAskChanged();
     void debugModeEnabledChanged();
     void showTipsEnabledChanged();
     void unwrapLinksEnabledChanged();
@@ -95,6 +101,7 @@ private:
 
     QList<Rule> m_rules;
     QString m_fallbackBrowserID;
+    bool m_fallbackAsk = false;
     bool m_debugModeEnabled = false;
     bool m_showTipsEnabled = true;
     bool m_unwrapLinksEnabled = true;

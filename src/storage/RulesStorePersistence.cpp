@@ -56,6 +56,7 @@ void RulesStore::load()
         m_unreadableRules = stored;
 
     m_fallbackBrowserID = readText(*m_settings, fallbackKey);
+    m_fallbackAsk = readBool(*m_settings, fallbackAskKey).value_or(false);
     m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
     m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
     m_unwrapLinksEnabled = readBool(*m_settings, unwrapLinksKey).value_or(true);
@@ -81,6 +82,7 @@ bool RulesStore::performSave()
         m_settings->setValue(rulesKey, *encoded);
     }
     m_settings->setValue(fallbackKey, m_fallbackBrowserID);
+    m_settings->setValue(fallbackAskKey, m_fallbackAsk);
     m_settings->setValue(debugModeKey, m_debugModeEnabled);
     m_settings->setValue(showTipsKey, m_showTipsEnabled);
     m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);

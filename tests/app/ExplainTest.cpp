@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
-TEST(Explain, PrintsEachRewritingBeforeTheDecision)
-{
+namespace {
+struct ExplainTest : ::testing::Test {
     RulesStore store;
     InterceptDebugStore debug;
     NullLauncher launcher;
-    RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+    RulesEngine engine{store, debug, launcher, QStringLiteral("com.zorvet.Pathwick")};
+};
+} // namespace
+
+TEST_F(ExplainTest, PrintsEachRewritingBeforeTheDecision)
+{
     store.setFallbackBrowserID(QStringLiteral("org.example.Fallback"));
     store.setRemoveTrackingEnabled(true);
     const Link link = *Link::parse(QStringLiteral("https://l.facebook.com/l.php?u=https%3A%2F%2Fexample.com%2F%3F"
@@ -27,4 +32,13 @@ TEST(Explain, PrintsEachRewritingBeforeTheDecision)
     store.setUnwrapLinksEnabled(false);
     store.setRemoveTrackingEnabled(false);
     EXPECT_EQ(explainRoute(engine, store, link, {}).first(), QStringLiteral("Fallback -> org.example.Fallback"));
+}
+
+TEST_F(ExplainTest, NamesTheChooserWhenNoRuleCatchesALinkAndAskingIsOn)
+{
+    store.setFallbackBrowserID(QStringLiteral("org.example.Fallback"));
+    store.setFallbackAsk(true);
+    EXPECT_EQ(explainRoute(engine, store, *Link::parse(QStringLiteral("https://example.com/")), {}),
+              (QStringList{"No match, asking", "No rule matched; Pathwick asks which browser opens it."}));
+    EXPECT_TRUE(debug.lastEvent() == std::nullopt) << "a dry run records nothing";
 }

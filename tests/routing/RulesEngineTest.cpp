@@ -253,3 +253,60 @@ TEST_F(EngineTest, RunawayExpressionCountsAsNotMatchingAndIsNamedOnce)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("(a+)+$"));
 }
+
+namespace {
+// Asks for the links it is told to, and keeps what it was given.
+struct RecordingChooser : LinkChooser {
+    bool askNext = false;
+    QList<ChoiceRequest> asked;
+    bool askRequested() override { return std::exchange(askNext, false); }
+    void choose(const ChoiceRequest &request) override { asked.append(request); }
+};
+} // namespace
+
+TEST_F(EngineTest, AsksWhenTheUserWantsToChooseAndTakesTheFallbacksRoadWhereNobodyCanBeAsked)
+{
+    store.setRules({rule(Kind::domain, "ruled.example", "ruled.Browser")});
+    RecordingChooser chooser;
+    QSignalSpy noFallback(&engine, &RulesEngine::noFallbackConfigured);
+    const struct {
+        const char *name;
+        bool withChooser, fallbackAsk, askNext;
+        QString fallback, link;
+        QString decision, launched; // empty launched: nothing opened
+        bool chosen;
+    } cases[] = {
+        {"no rule, ask every time", true, true, false, "fb", "https://other.example/", "No match, asking", "", true},
+        {"a rule still wins over asking", true, true, false, "fb", "https://ruled.example/", "Matched rule -> ruled.Browser", "ruled.Browser", false},
+        {"asked for, whatever the rules say", true, false, true, "fb", "https://ruled.example/", "Asked for this link", "", true},
+        {"asking was for one link only", true, false, false, "fb", "https://other.example/", "Fallback -> fb", "fb", false},
+        {"headless: the fallback", false, true, false, "fb", "https://other.example/", "Fallback -> fb", "fb", false},
+        {"headless without a fallback: the notice", false, true, false, "", "https://other.example/", "No match and no fallback", "", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        engine.setChooser(row.withChooser ? &chooser : nullptr);
+        store.setFallbackAsk(row.fallbackAsk);
+        store.setFallbackBrowserID(row.fallback);
+        if (row.askNext)
+            chooser.askNext = true;
+        const qsizetype asked = chooser.asked.size();
+        const qsizetype notices = noFallback.size();
+        const QString launched = routeTo(row.link, {"com.x.Mail"});
+        EXPECT_EQ(debug.lastEvent()->decision, row.decision);
+        EXPECT_EQ(launched, row.launched);
+        ASSERT_EQ(chooser.asked.size() - asked, row.chosen ? 1 : 0);
+        if (row.chosen) {
+            EXPECT_EQ(chooser.asked.last(), (ChoiceRequest{row.link, {"com.x.Mail"}, {}}));
+        }
+        EXPECT_EQ(noFallback.size() - notices, row.decision == "No match and no fallback" ? 1 : 0);
+    }
+    EXPECT_FALSE(chooser.askNext);
+
+    // The link's focus token goes to the chooser with it.
+    engine.setChooser(&chooser);
+    engine.route(link("https://other.example/t"), {}, QStringLiteral("token-1"));
+    store.setFallbackAsk(true);
+    engine.route(link("https://other.example/t"), {}, QStringLiteral("token-1"));
+    EXPECT_EQ(chooser.asked.last().activationToken, "token-1");
+}

@@ -99,18 +99,40 @@ TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
     EXPECT_EQ(store.fallbackBrowserID(), "org.gone.Browser");
     EXPECT_EQ(saves->size(), 0);
     EXPECT_EQ(picker->width(), 200);
-    EXPECT_EQ(picker->itemText(0), "Choose fallback browser…");
+    EXPECT_EQ(picker->itemText(0), "Ask Every Time");
+    EXPECT_EQ(picker->itemText(1), "Choose fallback browser…");
 
-    pick(picker, 3);
+    pick(picker, 4);
     EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
     EXPECT_EQ(saves->size(), 1);
-    pick(picker, 0);
+    pick(picker, 1);
     EXPECT_EQ(store.fallbackBrowserID(), "");
     EXPECT_EQ(saves->size(), 2);
 
     // A change made elsewhere shows at once.
     store.setFallbackBrowserID(QStringLiteral("org.chromium.Chromium"));
     EXPECT_EQ(picker->currentText(), "Chromium");
+}
+
+TEST_F(FooterTest, AskEveryTimeKeepsTheFallbackForWhenItIsSwitchedOff)
+{
+    store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
+    open();
+    BundlePicker *picker = footer()->fallbackPicker();
+    pick(picker, 0);
+    EXPECT_TRUE(store.fallbackAsk());
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(picker->currentText(), "Ask Every Time");
+    EXPECT_EQ(saves->size(), 1);
+
+    // Any other entry switches asking off; picking the same browser again restores it as it was.
+    pick(picker, 4);
+    EXPECT_FALSE(store.fallbackAsk());
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(picker->currentText(), "Firefox");
+
+    store.setFallbackAsk(true);
+    EXPECT_EQ(picker->currentIndex(), 0) << "a change made elsewhere shows at once";
 }
 
 TEST_F(FooterTest, SwitchesWriteTheirFlagAndRequestASave)

@@ -11,6 +11,7 @@ const QString kDebug = QStringLiteral("debugModeEnabled");
 const QString kTips = QStringLiteral("showTipsEnabled");
 const QString kUnwrap = QStringLiteral("unwrapLinksEnabled");
 const QString kTracking = QStringLiteral("removeTrackingEnabled");
+const QString kAsk = QStringLiteral("fallbackAsk");
 const QString kGenerationPrefix = QStringLiteral("generation-");
 // Large enough that a save takes long enough to be interrupted in the middle.
 constexpr int kGenerationRules = 200;
@@ -19,7 +20,8 @@ constexpr int kGenerationRules = 200;
 StoreState StoreState::of(const RulesStore &store)
 {
     return {store.rules(), store.fallbackBrowserID(), store.debugModeEnabled(),
-            store.showTipsEnabled(), store.unwrapLinksEnabled(), store.removeTrackingEnabled()};
+            store.showTipsEnabled(), store.unwrapLinksEnabled(), store.removeTrackingEnabled(),
+            store.fallbackAsk()};
 }
 
 void StoreState::applyTo(RulesStore &store) const
@@ -30,6 +32,7 @@ void StoreState::applyTo(RulesStore &store) const
     store.setShowTipsEnabled(showTipsEnabled);
     store.setUnwrapLinksEnabled(unwrapLinksEnabled);
     store.setRemoveTrackingEnabled(removeTrackingEnabled);
+    store.setFallbackAsk(fallbackAsk);
 }
 
 QByteArray StoreState::toJson() const
@@ -41,7 +44,8 @@ QByteArray StoreState::toJson() const
                              {kDebug, debugModeEnabled},
                              {kTips, showTipsEnabled},
                              {kUnwrap, unwrapLinksEnabled},
-                             {kTracking, removeTrackingEnabled}};
+                             {kTracking, removeTrackingEnabled},
+                             {kAsk, fallbackAsk}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -51,11 +55,13 @@ std::optional<StoreState> StoreState::fromJson(const QByteArray &json)
     std::optional<QList<Rule>> rules =
         decodeRules(QJsonDocument(object.value(kRules).toArray()).toJson());
     if (!rules || !object.value(kFallback).isString() || !object.value(kDebug).isBool()
-        || !object.value(kTips).isBool() || !object.value(kUnwrap).isBool() || !object.value(kTracking).isBool())
+        || !object.value(kTips).isBool() || !object.value(kUnwrap).isBool() || !object.value(kTracking).isBool()
+        || !object.value(kAsk).isBool())
         return std::nullopt;
     return StoreState{std::move(*rules), object.value(kFallback).toString(),
                       object.value(kDebug).toBool(), object.value(kTips).toBool(),
-                      object.value(kUnwrap).toBool(), object.value(kTracking).toBool()};
+                      object.value(kUnwrap).toBool(), object.value(kTracking).toBool(),
+                      object.value(kAsk).toBool()};
 }
 
 StoreState StoreState::generation(int n)
@@ -77,6 +83,7 @@ StoreState StoreState::generation(int n)
     state.showTipsEnabled = n % 2 == 0;
     state.unwrapLinksEnabled = n % 2 == 0;
     state.removeTrackingEnabled = n % 2 == 1;
+    state.fallbackAsk = n % 2 == 0;
     return state;
 }
 

@@ -16,6 +16,7 @@ struct StoreState {
     bool showTipsEnabled = true;
     bool unwrapLinksEnabled = true;
     bool removeTrackingEnabled = false;
+    bool fallbackAsk = false;
 
     friend bool operator==(const StoreState &, const StoreState &) = default;
 
