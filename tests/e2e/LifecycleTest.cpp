@@ -87,7 +87,7 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
         if (!stopped)
             continue;
         QSettings saved(settingsPath(), QSettings::IniFormat);
-        EXPECT_EQ(saved.allKeys().size(), 6) << saved.allKeys().join(' ').toStdString();
+        EXPECT_EQ(saved.allKeys().size(), 7) << saved.allKeys().join(' ').toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2")));
     }
 }
