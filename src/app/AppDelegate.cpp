@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/FirstStart.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "intake/SourceAppTracker.h"
@@ -17,6 +18,7 @@ AppDelegate::AppDelegate(Services services, QObject *parent)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    setFallbackOnFirstStart(m_services.store, m_services.workspace);
     m_services.tracker.start();
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         gui->setQuitOnLastWindowClosed(false);

@@ -10,6 +10,7 @@ class MenuBarManager;
 class RulesEngine;
 class RulesStore;
 class SourceAppTracker;
+class Workspace;
 
 // Starts the services in their order once the link handler is on the bus, takes the requests
 // of the command line and the desktop, and saves at the end.
@@ -23,12 +24,14 @@ public:
         BrowserDetector &browsers;
         InstalledAppDetector &apps;
         MenuBarManager *tray; // none without a display
+        const Workspace &workspace;
     };
 
     explicit AppDelegate(Services services, QObject *parent = nullptr);
 
-    // Everything after the link handler has been registered, in order: the tracker, no quitting
-    // on the last window, both detectors, the tray.
+    // Everything after the link handler has been registered, in order: the fallback of a first
+    // start (before the first link is routed), the tracker, no quitting on the last window, both
+    // detectors, the tray.
     void applicationDidFinishLaunching();
     // The final save, then the tray's teardown.
     void applicationWillTerminate();

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/AppLog.h"
 #include "app/ListCommands.h"
 #include "app/RestoreDefault.h"
 #include "app/ServiceClient.h"
@@ -15,11 +16,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTextStream>
-
-Q_LOGGING_CATEGORY(lcLifecycle, "com.zorvet.Pathwick.lifecycle")
 
 namespace {
 
@@ -59,7 +57,10 @@ Program::Program(bool withDisplay)
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);
                                })
                          : nullptr),
-      m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get()}),
+      m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get(), m_workspace}),
+      m_notifications(QDBusConnection::sessionBus()),
+      m_droppedLinks(m_engine, m_notifications,
+                     m_tray ? std::function<void()>([this] { m_delegate.openSettings(); }) : nullptr),
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/DroppedLinkNotice.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "intake/DBusService.h"
@@ -9,6 +10,7 @@
 #include "intake/URLInterceptor.h"
 #include "platform/EventLoopScheduler.h"
 #include "platform/linux/BrowserLauncher.h"
+#include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/XdgAutostart.h"
@@ -64,5 +66,7 @@ private:
     InstalledAppDetector m_apps;
     std::unique_ptr<MenuBarManager> m_tray;
     AppDelegate m_delegate;
+    FreedesktopNotifications m_notifications;
+    DroppedLinkNotice m_droppedLinks;
     DBusService m_service;
 };

@@ -77,3 +77,18 @@ QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
     sortByName(found);
     return found;
 }
+
+QString BrowserDetector::previousDefault(const Workspace &workspace)
+{
+    const QString scheme = QUrl(QString::fromUtf16(kSampleLink)).scheme();
+    QStringList candidates;
+    if (const std::optional<QString> current = workspace.defaultApplicationForURLScheme(scheme))
+        candidates << *current;
+    candidates << workspace.applicationsForURLScheme(scheme);
+    for (const QString &bundleID : std::as_const(candidates)) {
+        if (!bundleID.isEmpty() && bundleID != ownBundleID() && workspace.applicationLocation(bundleID))
+            return bundleID;
+    }
+    const QList<BrowserInfo> browsers = detect(workspace);
+    return browsers.isEmpty() ? QString() : browsers.first().id;
+}

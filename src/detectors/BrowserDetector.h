@@ -14,4 +14,8 @@ public:
     QList<BrowserInfo> detect() const { return scanNow(); }
 
     static QList<BrowserInfo> detect(const Workspace &workspace);
+    // The browser that opened web links before this program took them over: the desktop's
+    // default for https when that is another installed application, else the first other
+    // handler of https, else the first detected browser; empty when there is none.
+    static QString previousDefault(const Workspace &workspace);
 };

@@ -42,6 +42,12 @@ public:
     // registry's order.
     virtual QStringList applicationsForURLScheme(const QString &scheme) const { return {}; }
 
+    // Bundle identifier of the application the desktop opens links of `scheme` with, or none.
+    virtual std::optional<QString> defaultApplicationForURLScheme(const QString &scheme) const
+    {
+        return std::nullopt;
+    }
+
     // The bundle at `location` (as `applicationLocation` gives it), or none when it cannot be
     // opened. Its identifier is the one the location alone implies.
     virtual std::optional<BundleInfo> bundleAt(const QString &location) const { return std::nullopt; }

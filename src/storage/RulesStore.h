@@ -55,6 +55,9 @@ public:
     void setFallbackBrowserID(const QString &id);
     bool fallbackAsk() const override { return m_fallbackAsk; }
     void setFallbackAsk(bool ask);
+    // Whether the settings file holds a fallback, even an empty one, or may hold one (it could not
+    // be read): false only before the first save of a fresh install.
+    bool fallbackBrowserIDStored() const { return m_fallbackBrowserIDStored; }
     bool debugModeEnabled() const { return m_debugModeEnabled; }
     void setDebugModeEnabled(bool enabled);
     bool showTipsEnabled() const { return m_showTipsEnabled; }
@@ -102,6 +105,7 @@ private:
     QList<Rule> m_rules;
     QString m_fallbackBrowserID;
     bool m_fallbackAsk = false;
+    bool m_fallbackBrowserIDStored = false;
     bool m_debugModeEnabled = false;
     bool m_showTipsEnabled = true;
     bool m_unwrapLinksEnabled = true;

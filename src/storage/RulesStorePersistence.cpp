@@ -57,6 +57,9 @@ void RulesStore::load()
 
     m_fallbackBrowserID = readText(*m_settings, fallbackKey);
     m_fallbackAsk = readBool(*m_settings, fallbackAskKey).value_or(false);
+    // A file that cannot be read may well hold a choice: only a readable one without the key
+    // (or none at all) is a first start.
+    m_fallbackBrowserIDStored = m_settings->contains(fallbackKey) || m_settings->status() != QSettings::NoError;
     m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
     m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
     m_unwrapLinksEnabled = readBool(*m_settings, unwrapLinksKey).value_or(true);
@@ -83,6 +86,7 @@ bool RulesStore::performSave()
     }
     m_settings->setValue(fallbackKey, m_fallbackBrowserID);
     m_settings->setValue(fallbackAskKey, m_fallbackAsk);
+    m_fallbackBrowserIDStored = true;
     m_settings->setValue(debugModeKey, m_debugModeEnabled);
     m_settings->setValue(showTipsKey, m_showTipsEnabled);
     m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);

@@ -4,32 +4,12 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QMutexLocker>
-
-#include <stdexcept>
 
 SystemdStandIn::SystemdStandIn(const QString &address)
-    : m_name(QStringLiteral("systemd-stand-in-%1").arg(quintptr(this))),
-      m_bus(QDBusConnection::connectToBus(address, m_name))
+    : BusStandIn(QStringLiteral("org.freedesktop.systemd1"), QStringLiteral("/org/freedesktop/systemd1"))
 {
     TransientScope::registerTypes();
-    if (!m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/systemd1"), this)
-        || !m_bus.registerService(QStringLiteral("org.freedesktop.systemd1")))
-        throw std::runtime_error("cannot stand in for org.freedesktop.systemd1: "
-                                 + m_bus.lastError().message().toStdString());
-}
-
-SystemdStandIn::~SystemdStandIn()
-{
-    m_bus.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
-    m_bus.unregisterObject(QStringLiteral("/org/freedesktop/systemd1"));
-    QDBusConnection::disconnectFromBus(m_name);
-}
-
-QList<SystemdStandIn::Call> SystemdStandIn::calls() const
-{
-    QMutexLocker locker(&m_lock);
-    return m_calls;
+    start(address);
 }
 
 QString SystemdStandIn::introspect(const QString &) const
@@ -56,10 +36,7 @@ bool SystemdStandIn::handleMessage(const QDBusMessage &message, const QDBusConne
         else if (property.name == QLatin1String("PIDs"))
             value.value<QDBusArgument>() >> call.pids;
     }
-    {
-        QMutexLocker locker(&m_lock);
-        m_calls.append(call);
-    }
+    record(call);
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/systemd1/job/1")))));
     return true;
 }

@@ -77,6 +77,15 @@ QStringList LinuxWorkspace::applicationsForURLScheme(const QString &scheme) cons
     return ids;
 }
 
+std::optional<QString> LinuxWorkspace::defaultApplicationForURLScheme(const QString &scheme) const
+{
+    GObjectPtr<GAppInfo> info(g_app_info_get_default_for_uri_scheme(scheme.toUtf8().constData()));
+    const char *desktopID = info ? g_app_info_get_id(info.p) : nullptr;
+    if (!desktopID || !g_str_has_suffix(desktopID, ".desktop"))
+        return std::nullopt;
+    return QString::fromUtf8(desktopID).chopped(kDesktopSuffix.size());
+}
+
 std::optional<BundleInfo> LinuxWorkspace::bundleAt(const QString &location) const
 {
     return loadDesktopEntry(location, withoutDesktopSuffix(QFileInfo(location).fileName()));

@@ -11,6 +11,8 @@ public:
 
     // The handlers of "x-scheme-handler/<scheme>" in GIO's order.
     QStringList applicationsForURLScheme(const QString &scheme) const override;
+    // GIO's default for the scheme: the user's choice in mimeapps.list, else the first handler.
+    std::optional<QString> defaultApplicationForURLScheme(const QString &scheme) const override;
     // The identifier is the file name without ".desktop", as GIO gives it to a lone file.
     std::optional<BundleInfo> bundleAt(const QString &location) const override;
     // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS folder's applications, as GLib

@@ -1,0 +1,3 @@
+#include "app/AppLog.h"
+
+Q_LOGGING_CATEGORY(lcLifecycle, "com.zorvet.Pathwick.lifecycle")
