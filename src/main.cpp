@@ -25,17 +25,21 @@ QString ownActivationToken()
     return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
 }
 
+// Everything that can be delivered is, whatever else on the line was refused.
 int handOver(const CommandLine &line)
 {
+    int status = 0;
+    for (const QString &name : line.missing)
+        status = fail(QStringLiteral("No such file or URL: %1").arg(name));
     if (!line.urls.isEmpty()) {
         if (const QString error = ServiceClient::openURLs(line.urls, ownActivationToken()); !error.isEmpty())
-            return fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
+            status = fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
     }
     if (!line.files.isEmpty()) {
         if (const QString error = ServiceClient::openFiles(line.files); !error.isEmpty())
-            return fail(QStringLiteral("could not hand the files to Pathwick: %1").arg(error));
+            status = fail(QStringLiteral("could not hand the files to Pathwick: %1").arg(error));
     }
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -47,10 +51,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(UserSettings::application);
     QCoreApplication::setApplicationVersion(QStringLiteral(PATHWICK_VERSION));
 
+    // Kept as bytes: a file name need not be text.
+    QList<QByteArray> rawArguments;
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
+        rawArguments << QByteArray(argv[i]);
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine line = CommandLine::parse(arguments, QDir::currentPath());
+    }
+    const CommandLine line = CommandLine::parse(rawArguments, QDir::currentPath());
     if (!line.error.isEmpty())
         return fail(line.error + QStringLiteral("\n") + CommandLine::usage(), 2);
 

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <QByteArrayView>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace {
 
@@ -12,18 +15,32 @@ bool hasScheme(const QString &text)
     return scheme.match(text).hasMatch();
 }
 
+// The path as the file system holds it, made absolute and clean. Latin-1 maps each byte to one
+// character and back, so a name that is not UTF-8 comes through whole.
+QByteArray absolutePath(const QByteArray &argument, const QByteArray &workingDirectory)
+{
+    const QByteArray joined = argument.startsWith('/') ? argument : workingDirectory + '/' + argument;
+    return QDir::cleanPath(QString::fromLatin1(joined)).toLatin1();
+}
+
+bool exists(const QByteArray &path)
+{
+    return ::access(path.constData(), F_OK) == 0;
+}
+
 } // namespace
 
-CommandLine CommandLine::parse(const QStringList &arguments, const QString &workingDirectory)
+CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString &workingDirectory)
 {
     CommandLine line;
-    const QDir cwd(workingDirectory);
+    const QByteArray cwd = QFile::encodeName(workingDirectory);
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
+        const QByteArray &raw = arguments.at(i);
+        const QString arg = QString::fromLocal8Bit(raw);
         if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
             const auto single = [&](Mode mode) {
-                if (line.mode != Mode::start || !line.urls.isEmpty() || !line.files.isEmpty())
+                if (line.mode != Mode::start || !line.urls.isEmpty() || !line.files.isEmpty() || !line.missing.isEmpty())
                     line.error = QStringLiteral("%1 cannot be combined with other arguments").arg(arg);
                 line.mode = mode;
             };
@@ -46,14 +63,14 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &work
                 if (i + 1 >= arguments.size())
                     line.error = QStringLiteral("--explain needs a URL");
                 else
-                    line.explainURL = arguments.at(++i);
+                    line.explainURL = QString::fromLocal8Bit(arguments.at(++i));
             } else if (arg == QLatin1String("--source")) {
                 if (line.mode != Mode::explain)
                     line.error = QStringLiteral("--source belongs after --explain URL");
                 else if (i + 1 >= arguments.size())
                     line.error = QStringLiteral("--source needs an application id");
                 else
-                    line.explainSources.append(arguments.at(++i));
+                    line.explainSources.append(QString::fromLocal8Bit(arguments.at(++i)));
             } else {
                 line.error = QStringLiteral("unknown option %1").arg(arg);
             }
@@ -61,11 +78,18 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &work
             line.error = QStringLiteral("unexpected argument %1").arg(arg);
         } else {
             line.mode = Mode::open;
+            const QByteArray path = absolutePath(raw, cwd);
             // An existing file wins over a name that merely looks like a scheme ("notes:1.txt").
-            if (hasScheme(arg) && !QFileInfo::exists(cwd.absoluteFilePath(arg)))
+            if (!raw.isEmpty() && exists(path)) {
+                if (QByteArrayView(path).isValidUtf8())
+                    line.files.append(QString::fromUtf8(path));
+                else // the bytes themselves, which no text can carry over the bus
+                    line.urls.append(QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/")));
+            } else if (hasScheme(arg)) {
                 line.urls.append(arg);
-            else
-                line.files.append(QDir::cleanPath(cwd.absoluteFilePath(arg)));
+            } else {
+                line.missing.append(arg);
+            }
         }
         if (!line.error.isEmpty())
             return line;

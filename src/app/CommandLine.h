@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,16 @@ struct CommandLine {
     };
 
     Mode mode = Mode::start;
-    QStringList urls;  // texts with a scheme, as given
-    QStringList files; // everything else, made absolute against the working directory
+    // Texts with a scheme, as given, and existing files whose names are not UTF-8, as their
+    // percent-encoded file: URLs.
+    QStringList urls;
+    QStringList files;   // existing files, made absolute against the working directory
+    QStringList missing; // neither a URL with a scheme nor an existing file, as given
     QString explainURL;
     QStringList explainSources;
     QString error; // set when the arguments cannot be understood
 
-    static CommandLine parse(const QStringList &arguments, const QString &workingDirectory);
+    // `arguments` as the process got them, the program's name first.
+    static CommandLine parse(const QList<QByteArray> &arguments, const QString &workingDirectory);
     static QString usage();
 };

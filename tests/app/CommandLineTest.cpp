@@ -4,31 +4,47 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using Mode = CommandLine::Mode;
 
-TEST(CommandLine, SortsLinksFromFilesAndMakesFilesAbsolute)
+TEST(CommandLine, SortsLinksFromFilesAndRefusesNamesThatAreNeither)
 {
-    QTemporaryDir cwd;
-    QFile colon(cwd.filePath(QStringLiteral("notes:1.txt")));
-    ASSERT_TRUE(colon.open(QIODevice::WriteOnly));
+    QTemporaryDir root;
+    const QString cwd = root.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(cwd));
+    const QDir dir(cwd);
+    for (const QString &name : {dir.filePath("page.html"), root.filePath("up.html"), dir.filePath("notes:1.txt"),
+                                dir.filePath("--dash.html")}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    // A name in Latin-1, as an old archive leaves it: not UTF-8.
+    const QByteArray latin1 = QFile::encodeName(cwd) + "/caf\xe9.html";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
     const CommandLine line = CommandLine::parse(
-        {"pathwick", "https://example.com/a b", "mailto:x@example.com", "page.html", "../up.html",
-         "/abs/file.html", "notes:1.txt", "--", "--dash.html"},
-        cwd.path());
+        {"pathwick", "https://example.com/a b", "mailto:x@example.com", "page.html", "../up.html", "example.com",
+         "/no/such/file.html", "notes:1.txt", "caf\xe9.html", "", "--", "--dash.html", "-missing"},
+        cwd);
     ASSERT_TRUE(line.error.isEmpty()) << line.error.toStdString();
     EXPECT_EQ(line.mode, Mode::open);
-    EXPECT_EQ(line.urls, (QStringList{"https://example.com/a b", "mailto:x@example.com"}));
-    const QDir dir(cwd.path());
-    EXPECT_EQ(line.files, (QStringList{dir.filePath("page.html"), QDir::cleanPath(dir.filePath("../up.html")),
-                                       "/abs/file.html", dir.filePath("notes:1.txt"), dir.filePath("--dash.html")}));
+    EXPECT_EQ(line.urls, (QStringList{"https://example.com/a b", "mailto:x@example.com",
+                                      "file://" + QString::fromLatin1(QFile::encodeName(cwd).toPercentEncoding("/")) + "/caf%E9.html"}));
+    EXPECT_EQ(line.files, (QStringList{dir.filePath("page.html"), root.filePath("up.html"), dir.filePath("notes:1.txt"),
+                                       dir.filePath("--dash.html")}));
+    EXPECT_EQ(line.missing, (QStringList{"example.com", "/no/such/file.html", "", "-missing"}));
 }
 
 TEST(CommandLine, ReadsModesAndExplainSources)
 {
     struct Case {
-        QStringList args;
+        QList<QByteArray> args;
         Mode mode;
     };
     const Case cases[] = {
@@ -54,7 +70,7 @@ TEST(CommandLine, ReadsModesAndExplainSources)
 
 TEST(CommandLine, RefusesWhatItCannotUnderstand)
 {
-    const QList<QStringList> bad{
+    const QList<QList<QByteArray>> bad{
         {"pathwick", "--frobnicate"},
         {"pathwick", "--explain"},
         {"pathwick", "--explain", "https://x.example/", "--source"},
@@ -64,6 +80,6 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand)
         {"pathwick", "--restore-default", "--service"},
         {"pathwick", "--explain", "https://x.example/", "extra"},
     };
-    for (const QStringList &args : bad)
+    for (const QList<QByteArray> &args : bad)
         EXPECT_FALSE(CommandLine::parse(args, QDir::tempPath()).error.isEmpty()) << args.join(' ').toStdString();
 }

@@ -72,18 +72,32 @@ TEST_F(LinkFlow, LinkWithShellMetacharactersArrivesUnchanged)
     EXPECT_FALSE(QFile::exists(session.xdg().root() + QStringLiteral("/pwned")));
 }
 
-TEST_F(LinkFlow, CommandLineHandsOverLinksAndRelativeFiles)
+TEST_F(LinkFlow, CommandLineHandsOverLinksAndFilesAndNamesWhatIsNeither)
 {
     const QString work = session.xdg().root() + QStringLiteral("/work");
-    QDir().mkpath(work);
-    const DesktopSession::Result result =
-        session.run(session.pathwick(), {QStringLiteral("https://example.com/docs/cli"), QStringLiteral("notes/page.html")}, work);
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QDir().mkpath(work + QStringLiteral("/notes"));
+    for (const char *name : {"/notes/page.html", "/-rf.html"}) {
+        QFile file(work + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A name that is not UTF-8 (Latin-1 "café"), which only a shell can hand over as it is.
+    const DesktopSession::Result made = session.run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("touch \"$(printf 'caf\\351.html')\"")}, work);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const DesktopSession::Result result = session.run(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" https://example.com/docs/cli example.com notes/page.html \"$(printf 'caf\\351.html')\" -- -rf.html"),
+         session.pathwick()},
+        work);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.err.trimmed(), QStringLiteral("pathwick: No such file or URL: example.com"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(kAlpha, 1)), QStringList{"https://example.com/docs/cli"});
-    // GIO hands a file link to the browser as a path.
-    const QStringList files = firstArguments(session.waitForBrowser(kBeta, 1));
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(QUrl::fromUserInput(files[0]).toLocalFile(), work + QStringLiteral("/notes/page.html"));
+    QStringList files;
+    for (const QString &file : firstArguments(session.waitForBrowser(kBeta, 3)))
+        files << (file.startsWith(u'/') ? QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) : file);
+    files.sort();
+    const QString base = QUrl::fromLocalFile(work).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(files, (QStringList{base + "/-rf.html", base + "/caf%E9.html", base + "/notes/page.html"}));
 }
 
 TEST_F(LinkFlow, CommandLineSaysWhenItCannotDeliver)
