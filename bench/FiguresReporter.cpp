@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <ostream>
 #include <vector>
 
@@ -154,6 +155,25 @@ void FiguresReporter::printFigures(std::ostream &out) const
                 row.met = verdict(rss > 0 && rss < 40);
             });
     }
+    for (const auto &[name, label, limit] :
+         {std::tuple{"BM_SettingsOpen", "Opening the settings window", 0.150},
+          {"BM_SettingsToggle", "Flipping one rule's switch", 0.016},
+          {"BM_SettingsMove", "One live step of a drag", 0.016}}) {
+        for (const char *rules : {"200", "1000"}) {
+            const bool targeted = std::string(rules) == "1000";
+            add(std::string(label) + ", " + rules + " rules (median)", std::string(name) + '/' + rules + "_median",
+                targeted ? "≤ " + format("%.0f ms", limit * 1e3) : "", [&](const Run &run, Row &row) {
+                    row.measured = duration(seconds(run));
+                    if (targeted)
+                        row.met = verdict(seconds(run) <= limit);
+                });
+        }
+    }
+    add("Memory with the settings window open, 1000 rules", "BM_SettingsMemory/1000", "",
+        [&](const Run &run, Row &row) {
+            row.measured = format("RSS %.1f MB", counter(run, "rss_MB").value_or(0))
+                         + format(", %.1f MB of it the window", counter(run, "window_MB").value_or(0));
+        });
     add("Hostile regular expressions on a long link (median)", "BM_HostileRegex_median", "≤ 50 ms per link",
         [&](const Run &run, Row &row) {
             row.measured = duration(seconds(run));

@@ -29,6 +29,8 @@ public:
     void dropExited() {}
 
     const QUuid &targetRuleID() const { return m_targetRuleID; }
+    // A row that is given another rule takes the drops for that rule.
+    void setTargetRuleID(const QUuid &id) { m_targetRuleID = id; }
 
 private:
     QUuid m_targetRuleID;

@@ -39,6 +39,8 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     auto *switchLayout = new QHBoxLayout(switchFrame);
     switchLayout->setContentsMargins(0, 0, 0, 0);
     m_switch = new SwitchButton({}, 0.75, switchFrame);
+    // The list is one stop for the keyboard and flips the selected row's switch with Space.
+    m_switch->setFocusPolicy(Qt::NoFocus);
     switchLayout->addWidget(m_switch, 0, Qt::AlignCenter);
     layout->addWidget(switchFrame);
     connect(m_switch, &SwitchButton::clicked, this, [this](bool enabled) {
@@ -78,6 +80,8 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
 void RuleRow::setRule(const Rule &rule)
 {
     m_rule = rule;
+    if (m_dropDelegate)
+        m_dropDelegate->setTargetRuleID(rule.id);
     m_switch->setChecked(rule.isEnabled);
     rebuildDetail();
     applyOpacity();
@@ -145,6 +149,8 @@ void RuleRow::setSelected(bool selected)
 
 void RuleRow::setDragging(bool dragging)
 {
+    if (m_dragging == dragging)
+        return;
     m_dragging = dragging;
     applyOpacity();
 }

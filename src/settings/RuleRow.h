@@ -31,6 +31,8 @@ public:
     bool isDragging() const { return m_dragging; }
     void setDragging(bool dragging);
     void setDropDelegate(RuleDropDelegate delegate);
+    // Whether a drag started from this row's handle is still running.
+    bool isInDrag() const { return m_inDrag; }
 
     // How opaque the row is drawn: dimmed while dragged or disabled.
     qreal contentOpacity() const;

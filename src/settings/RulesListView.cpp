@@ -4,10 +4,19 @@
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
 
+#include <QEvent>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 namespace {
+
+constexpr int kMarginX = 10;
+constexpr int kMarginY = 8;
+constexpr int kSpacing = 6;
+// Rows built beyond each edge of the view, so that a short scroll shows rows that are ready.
+constexpr int kOverscan = 2;
+// Rows kept for reuse once they leave the view.
+constexpr int kSpareRows = 12;
 
 // The area behind the rows: a click that lands on no row clears the selection.
 class ListCanvas : public QWidget {
@@ -34,7 +43,8 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
       m_state(state)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The canvas is sized here, from the number of rules: it has no layout to ask.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
@@ -42,72 +52,145 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     m_canvas = new ListCanvas(state);
     m_canvas->setObjectName(QStringLiteral("rulesCanvas"));
     m_canvas->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(m_canvas);
-    outer->setContentsMargins(10, 8, 10, 8);
-    outer->setSpacing(0);
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(6);
-    outer->addLayout(m_rowsLayout);
-    outer->addStretch(1);
     setWidget(m_canvas);
 
     connect(&store, &RulesStore::rulesChanged, this, &RulesListView::syncRows);
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this, &RulesListView::syncMarks);
     connect(&state, &SettingsViewState::draggedRuleIDChanged, this, &RulesListView::syncMarks);
+    measureRows();
     syncRows();
+}
+
+int RulesListView::rowPitch() const
+{
+    return m_rowHeight + kSpacing;
+}
+
+void RulesListView::measureRows()
+{
+    // Every row is one title line over one detail line; the tallest detail line is the one with
+    // an application's badge, so a row made for such a rule gives the height of all of them.
+    const Rule sample{QUuid(), QStringLiteral("Sample"), QStringLiteral("example.com"),
+                      Rule::MatchType::contains, QStringLiteral("sample"), true,
+                      QStringLiteral("sample")};
+    RuleRow probe(sample, m_store, m_detector, m_appDetector);
+    m_rowHeight = probe.sizeHint().height();
 }
 
 void RulesListView::syncRows()
 {
-    // Reuse rows by id, in order, so that duplicates of one id each keep a row of their own.
-    QHash<QUuid, QList<RuleRow *>> spare;
+    sizeCanvas();
+    placeRows();
+}
+
+void RulesListView::sizeCanvas()
+{
+    const qsizetype count = m_store.rules().size();
+    const int height = count == 0 ? 0 : int(2 * kMarginY + count * rowPitch() - kSpacing);
+    m_canvas->resize(viewport()->width(), std::max(height, viewport()->height()));
+}
+
+void RulesListView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    sizeCanvas();
+    placeRows();
+}
+
+void RulesListView::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    placeRows();
+}
+
+void RulesListView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureRows();
+        syncRows();
+    }
+}
+
+void RulesListView::placeRows()
+{
+    const QList<Rule> &rules = m_store.rules();
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    const qsizetype first = std::max<qsizetype>(0, (top - kMarginY) / rowPitch() - kOverscan);
+    const qsizetype last =
+        std::min<qsizetype>(rules.size() - 1, (bottom - kMarginY) / rowPitch() + kOverscan);
+
+    // Rows that show a rule still in range keep it, so that only changed rules are drawn anew;
+    // duplicates of one id each keep a row of their own.
+    QHash<QUuid, QList<RuleRow *>> current;
     for (RuleRow *row : std::as_const(m_rows))
-        spare[row->rule().id].append(row);
+        current[row->rule().id].append(row);
 
     QList<RuleRow *> rows;
-    for (const Rule &rule : m_store.rules()) {
-        QList<RuleRow *> &candidates = spare[rule.id];
+    for (qsizetype i = first; i <= last; ++i) {
+        const Rule &rule = rules.at(i);
         RuleRow *row = nullptr;
-        if (!candidates.isEmpty()) {
-            row = candidates.takeFirst();
-            row->setRule(rule);
+        const auto found = current.find(rule.id);
+        if (found != current.end() && !found->isEmpty()) {
+            row = found->takeFirst();
+            if (row->rule() != rule)
+                row->setRule(rule);
         } else {
-            row = new RuleRow(rule, m_store, m_detector, m_appDetector, m_canvas);
-            const QUuid id = rule.id;
-            connect(row, &RuleRow::clicked, this, [this, id] { m_state.setSelectedRuleID(id); });
-            connect(row, &RuleRow::doubleClicked, this,
-                    [this, row] { m_state.setEditingRule(row->rule()); });
-            connect(row, &RuleRow::dragStarted, this, [this, id] { m_state.setDraggedRuleID(id); });
-            // Ends without a drop (released elsewhere, cancelled) clear the drag as well.
-            connect(row, &RuleRow::dragEnded, this, [this] {
-                if (m_state.draggedRuleID())
-                    m_state.setDraggedRuleID(std::nullopt);
-            });
-            row->setDropDelegate(RuleDropDelegate(
-                id,
-                {[this] { return m_state.draggedRuleID(); },
-                 [this](const std::optional<QUuid> &dragged) { m_state.setDraggedRuleID(dragged); }},
-                [this](const QUuid &dragged, const QUuid &target) {
-                    moveDraggedRule(m_store, dragged, target);
-                }));
+            row = takeSpare(rule);
         }
+        row->setGeometry(kMarginX, int(kMarginY + i * rowPitch()), m_canvas->width() - 2 * kMarginX,
+                         m_rowHeight);
         rows.append(row);
     }
-    for (const QList<RuleRow *> &left : std::as_const(spare)) {
+    for (const QList<RuleRow *> &left : std::as_const(current)) {
         for (RuleRow *row : left) {
-            m_rowsLayout->removeWidget(row);
-            row->retire();
+            row->hide();
+            m_spare.append(row);
         }
     }
-    for (int i = 0; i < rows.size(); ++i) {
-        if (m_rowsLayout->indexOf(rows.at(i)) != i) {
-            m_rowsLayout->removeWidget(rows.at(i));
-            m_rowsLayout->insertWidget(i, rows.at(i));
-        }
-        rows.at(i)->show();
-    }
+    while (m_spare.size() > kSpareRows)
+        m_spare.takeFirst()->retire();
     m_rows = rows;
     syncMarks();
+    for (RuleRow *row : std::as_const(m_rows))
+        row->show();
+}
+
+RuleRow *RulesListView::takeSpare(const Rule &rule)
+{
+    // A row whose drag is still running keeps its rule until the drag returns.
+    for (qsizetype i = 0; i < m_spare.size(); ++i) {
+        if (!m_spare.at(i)->isInDrag()) {
+            RuleRow *row = m_spare.takeAt(i);
+            row->setRule(rule);
+            return row;
+        }
+    }
+    return makeRow(rule);
+}
+
+RuleRow *RulesListView::makeRow(const Rule &rule)
+{
+    auto *row = new RuleRow(rule, m_store, m_detector, m_appDetector, m_canvas);
+    // The row may show another rule later: each action asks it for the rule it shows now.
+    connect(row, &RuleRow::clicked, this, [this, row] { m_state.setSelectedRuleID(row->rule().id); });
+    connect(row, &RuleRow::doubleClicked, this, [this, row] { m_state.setEditingRule(row->rule()); });
+    connect(row, &RuleRow::dragStarted, this,
+            [this, row] { m_state.setDraggedRuleID(row->rule().id); });
+    // Ends without a drop (released elsewhere, cancelled) clear the drag as well.
+    connect(row, &RuleRow::dragEnded, this, [this] {
+        if (m_state.draggedRuleID())
+            m_state.setDraggedRuleID(std::nullopt);
+    });
+    row->setDropDelegate(RuleDropDelegate(
+        rule.id,
+        {[this] { return m_state.draggedRuleID(); },
+         [this](const std::optional<QUuid> &dragged) { m_state.setDraggedRuleID(dragged); }},
+        [this](const QUuid &dragged, const QUuid &target) {
+            moveDraggedRule(m_store, dragged, target);
+        }));
+    return row;
 }
 
 void RulesListView::syncMarks()

@@ -7,31 +7,47 @@
 
 class BrowserDetector;
 class InstalledAppDetector;
-class QVBoxLayout;
 class RuleRow;
 class RulesStore;
 class SettingsViewState;
+struct Rule;
 
-// The scrolling list of the rules in routing order. Rows are kept across changes of the store
-// and only moved, so that a row being dragged survives the live reordering its drag causes.
+// The scrolling list of the rules in routing order. Only the rows in and just around the view
+// exist: they are placed by index, matched to their rules by id, and given a rule again only
+// when that rule changed, so one edit touches the rows it changes and a long list opens fast.
+// A row being dragged survives the live reordering its drag causes.
 class RulesListView : public QScrollArea {
     Q_OBJECT
 public:
     RulesListView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
                   SettingsViewState &state, QWidget *parent = nullptr);
 
-    // The rows in list order.
+    // The rows that exist, in list order: those in view and a few around them.
     QList<RuleRow *> rows() const { return m_rows; }
+    // The height of every row and the distance from one row's top to the next one's.
+    int rowHeight() const { return m_rowHeight; }
+    int rowPitch() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void syncRows();
+    void sizeCanvas();
+    void placeRows();
     void syncMarks();
+    void measureRows();
+    RuleRow *makeRow(const Rule &rule);
+    RuleRow *takeSpare(const Rule &rule);
 
     RulesStore &m_store;
     BrowserDetector &m_detector;
     InstalledAppDetector &m_appDetector;
     SettingsViewState &m_state;
     QWidget *m_canvas;
-    QVBoxLayout *m_rowsLayout;
+    int m_rowHeight = 0;
     QList<RuleRow *> m_rows;
+    QList<RuleRow *> m_spare;
 };

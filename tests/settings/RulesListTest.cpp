@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(RulesListTest, ADragStartsOnlyFromTheHandleAndEndingItClears)
     EXPECT_EQ(order(), "AB");
 }
 
-TEST_F(RulesListTest, RowsAreKeptAcrossReorderingAndRetiredOnRemoval)
+TEST_F(RulesListTest, RowsAreKeptAcrossReorderingAndLeaveOnRemoval)
 {
     open({a, b, c});
     QPointer<RuleRow> rowA = rowOf(a), rowC = rowOf(c);
@@ -170,6 +171,51 @@ TEST_F(RulesListTest, RowsAreKeptAcrossReorderingAndRetiredOnRemoval)
     EXPECT_EQ(rowOf(a), rowA.data());
     store.setRules({a, b});
     settle();
-    EXPECT_TRUE(rowC.isNull());
     EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(rowOf(c), nullptr);
+    EXPECT_TRUE(rowC.isNull() || !rowC->isVisible());
+}
+
+TEST_F(RulesListTest, ALongListBuildsOnlyTheRowsInViewAndAnEditRedrawsOnlyItsRow)
+{
+    QList<Rule> many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(makeRule(QByteArray::number(i).constData(), "a.com"));
+    open(many);
+    RulesListView *list = view->rulesList();
+    const int inView = list->viewport()->height() / list->rowPitch() + 1;
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_LE(rows().size(), inView + 4) << "only the rows in view and a few around them";
+    EXPECT_EQ(rows().first()->titleText(), "0");
+
+    // The rows' own texts survive an edit of another rule; the edited one is drawn anew.
+    QHash<RuleRow *, QList<QPointer<QWidget>>> labels;
+    for (RuleRow *row : rows()) {
+        for (QWidget *child : row->findChildren<QWidget *>())
+            labels[row].append(child);
+    }
+    QTest::mouseClick(rows().at(2)->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(store.rules().at(2).isEnabled);
+    EXPECT_EQ(rows().at(2)->contentOpacity(), 0.45);
+    for (RuleRow *row : rows()) {
+        if (row == rows().at(2))
+            continue;
+        ASSERT_TRUE(labels.contains(row));
+        for (const QPointer<QWidget> &child : labels[row])
+            EXPECT_FALSE(child.isNull()) << qPrintable(row->titleText());
+    }
+
+    // Scrolled to the end, the rows are the last rules, each where its index puts it.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(rows().last()->titleText(), "999");
+    EXPECT_LE(rows().size(), inView + 4);
+    for (RuleRow *row : rows()) {
+        const int index = row->titleText().toInt();
+        EXPECT_EQ(row->y(), 8 + index * list->rowPitch());
+        EXPECT_EQ(row->height(), list->rowHeight());
+    }
+    const QRect shown(QPoint(0, list->verticalScrollBar()->value()), list->viewport()->size());
+    EXPECT_TRUE(shown.contains(rows().last()->geometry().bottomLeft()));
 }

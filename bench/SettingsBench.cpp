@@ -1,0 +1,150 @@
+// The settings window with a long list of rules, offscreen: opening it, flipping one rule's
+// switch and one live step of a drag, each until the window has drawn the change.
+
+#include "HandoffSession.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
+#include "settings/RuleDropDelegate.h"
+#include "settings/RuleRow.h"
+#include "settings/RulesListView.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsViewState.h"
+#include "settings/SwitchButton.h"
+#include "storage/PreviousDefault.h"
+#include "storage/RulesStore.h"
+#include "support/FakeAutostart.h"
+#include "support/NoWorkspace.h"
+#include "support/RecordingDesktop.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QList<Rule> mixedRules(qsizetype count)
+{
+    const Rule::MatchType types[] = {Rule::MatchType::contains, Rule::MatchType::domain,
+                                     Rule::MatchType::prefix, Rule::MatchType::regex};
+    const QString browsers[] = {QStringLiteral("org.mozilla.firefox"), QStringLiteral("org.chromium.Chromium"),
+                                QStringLiteral("com.vivaldi.Vivaldi")};
+    QList<Rule> rules;
+    for (qsizetype i = 0; i < count; ++i) {
+        std::optional<QString> source;
+        if (i % 5 == 0)
+            source = QStringLiteral("org.mozilla.Thunderbird");
+        rules.append(Rule{QUuid::createUuid(), i % 3 ? QStringLiteral("Rule %1").arg(i) : QString(),
+                          QStringLiteral("site%1.example.com, docs%1.example.org").arg(i), types[i % 4],
+                          browsers[i % 3], i % 7 != 0, source});
+    }
+    return rules;
+}
+
+// Until the posted layouts and paints have run.
+void catchUp()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class SettingsWindow {
+public:
+    explicit SettingsWindow(qsizetype rules)
+    {
+        browsers.setBrowsers({{"org.chromium.Chromium", "Chromium", {}}, {"org.mozilla.firefox", "Firefox", {}}});
+        apps.setApps({{"org.mozilla.Thunderbird", "Thunderbird", {}}});
+        store.setRules(mixedRules(rules));
+    }
+
+    void open()
+    {
+        view = std::make_unique<SettingsView>(store, browsers, apps, previousDefault, autostart);
+        view->resize(620, 540);
+        view->show();
+        catchUp();
+    }
+    void close()
+    {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    NoWorkspace workspace;
+    RulesStore store;
+    BrowserDetector browsers{workspace};
+    InstalledAppDetector apps{workspace};
+    RecordingDesktop desktop;
+    PreviousDefault previousDefault{desktop};
+    FakeAutostart autostart;
+    std::unique_ptr<SettingsView> view;
+};
+
+// The process's memory with the window open, and what opening it added. It runs before the
+// other settings figures, so that the first window of the process, with all that a first window
+// sets up, is the one measured.
+void BM_SettingsMemory(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    for (auto _ : state) {
+        const std::optional<ProcessMemory> before = processMemory(QCoreApplication::applicationPid());
+        window.open();
+        const std::optional<ProcessMemory> after = processMemory(QCoreApplication::applicationPid());
+        if (!before || !after)
+            return state.SkipWithError("cannot read the memory of this process");
+        state.counters["rss_MB"] = after->rss;
+        state.counters["window_MB"] = after->rss - before->rss;
+    }
+}
+
+void BM_SettingsOpen(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    for (auto _ : state) {
+        window.open();
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SettingsToggle(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    window.open();
+    for (auto _ : state) {
+        window.view->rulesList()->rows().at(3)->enableSwitch()->click();
+        catchUp();
+    }
+}
+
+void BM_SettingsMove(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    window.open();
+    const QUuid dragged = window.store.rules().at(2).id;
+    window.view->viewState().setDraggedRuleID(dragged);
+    QMimeData mime;
+    qsizetype target = 3;
+    for (auto _ : state) {
+        // The dragged rule swaps places with its neighbour below, then back, as a pointer moving
+        // up and down over two rows would make it.
+        RuleRow *row = window.view->rulesList()->rows().at(target);
+        QDragEnterEvent event(row->rect().center(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &event);
+        catchUp();
+        target = target == 3 ? 2 : 3;
+    }
+    if (window.store.rules().at(2).id != dragged && window.store.rules().at(3).id != dragged)
+        state.SkipWithError("the drag did not move the rule");
+}
+
+} // namespace
+
+BENCHMARK(BM_SettingsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsToggle)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsMove)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
