@@ -3,8 +3,11 @@
 #include "settings/RuleRow.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
+#include "ui/Style.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -18,23 +21,46 @@ constexpr int kOverscan = 2;
 // Rows kept for reuse once they leave the view.
 constexpr int kSpareRows = 12;
 
-// The area behind the rows: a click that lands on no row clears the selection.
+} // namespace
+
+// The area behind the rows: a click that lands on no row clears the selection. The focus ring
+// of the list is drawn here, around the selected row, so that a dimmed row does not dim it.
 class ListCanvas : public QWidget {
 public:
     explicit ListCanvas(SettingsViewState &state) : m_state(state) {}
+
+    void setFocusRing(std::optional<QRect> ring)
+    {
+        if (ring == m_ring)
+            return;
+        if (m_ring)
+            update(m_ring->adjusted(-4, -4, 4, 4));
+        m_ring = ring;
+        if (m_ring)
+            update(m_ring->adjusted(-4, -4, 4, 4));
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton)
             m_state.setSelectedRuleID(std::nullopt);
+        QWidget *list = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        if (list)
+            list->setFocus(Qt::MouseFocusReason);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_ring)
+            return;
+        QPainter painter(this);
+        Style::drawFocusRing(painter, QRectF(*m_ring), 10, palette());
     }
 
 private:
     SettingsViewState &m_state;
+    std::optional<QRect> m_ring;
 };
-
-} // namespace
 
 RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
                              InstalledAppDetector &appDetector, SettingsViewState &state,
@@ -49,6 +75,7 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
 
+    setFocusPolicy(Qt::StrongFocus);
     m_canvas = new ListCanvas(state);
     m_canvas->setObjectName(QStringLiteral("rulesCanvas"));
     m_canvas->setAutoFillBackground(false);
@@ -174,7 +201,10 @@ RuleRow *RulesListView::makeRow(const Rule &rule)
 {
     auto *row = new RuleRow(rule, m_store, m_detector, m_appDetector, m_canvas);
     // The row may show another rule later: each action asks it for the rule it shows now.
-    connect(row, &RuleRow::clicked, this, [this, row] { m_state.setSelectedRuleID(row->rule().id); });
+    connect(row, &RuleRow::clicked, this, [this, row] {
+        m_state.setSelectedRuleID(row->rule().id);
+        setFocus(Qt::MouseFocusReason);
+    });
     connect(row, &RuleRow::doubleClicked, this, [this, row] { m_state.setEditingRule(row->rule()); });
     connect(row, &RuleRow::dragStarted, this,
             [this, row] { m_state.setDraggedRuleID(row->rule().id); });
@@ -197,8 +227,107 @@ void RulesListView::syncMarks()
 {
     const std::optional<QUuid> selected = m_state.selectedRuleID();
     const std::optional<QUuid> dragged = m_state.draggedRuleID();
+    std::optional<QRect> ring;
     for (RuleRow *row : std::as_const(m_rows)) {
         row->setSelected(selected == row->rule().id);
         row->setDragging(dragged == row->rule().id);
+        if (selected == row->rule().id && !ring)
+            ring = row->geometry();
     }
+    // Without a selected row in view the ring goes round the list itself.
+    if (!ring && m_store.rules().size() > 0)
+        ring = QRect(QPoint(2, verticalScrollBar()->value() + 2), viewport()->size() - QSize(4, 4));
+    m_canvas->setFocusRing(hasFocus() ? ring : std::nullopt);
+}
+
+qsizetype RulesListView::selectedIndex() const
+{
+    const std::optional<QUuid> selected = m_state.selectedRuleID();
+    if (!selected)
+        return -1;
+    const QList<Rule> &rules = m_store.rules();
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules.at(i).id == *selected)
+            return i;
+    }
+    return -1;
+}
+
+void RulesListView::scrollToIndex(qsizetype index)
+{
+    const int top = int(kMarginY + index * rowPitch());
+    QScrollBar *bar = verticalScrollBar();
+    if (top - kMarginY < bar->value())
+        bar->setValue(top - kMarginY);
+    else if (top + m_rowHeight + kMarginY > bar->value() + viewport()->height())
+        bar->setValue(top + m_rowHeight + kMarginY - viewport()->height());
+}
+
+void RulesListView::scrollToRule(const QUuid &id)
+{
+    const QList<Rule> &rules = m_store.rules();
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules.at(i).id == id)
+            return scrollToIndex(i);
+    }
+}
+
+void RulesListView::selectRule(qsizetype index)
+{
+    const QList<Rule> &rules = m_store.rules();
+    if (index < 0 || index >= rules.size())
+        return;
+    scrollToIndex(index);
+    m_state.setSelectedRuleID(rules.at(index).id);
+}
+
+void RulesListView::keyPressEvent(QKeyEvent *event)
+{
+    const QList<Rule> &rules = m_store.rules();
+    const qsizetype index = selectedIndex();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event->key() == Qt::Key_Up ? -1 : 1;
+        if (!alt)
+            selectRule(index < 0 ? (step > 0 ? 0 : rules.size() - 1) : index + step);
+        else if (index >= 0 && index + step >= 0 && index + step < rules.size()) {
+            // The same move a drag over the neighbouring row makes, saved the same way.
+            m_store.moveRule(rules.at(index).id, index + step);
+            scrollToIndex(index + step);
+        }
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (index >= 0)
+            m_state.setEditingRule(rules.at(index));
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        removeSelectedRule(m_store, m_state);
+        return;
+    case Qt::Key_Space:
+        if (index >= 0) {
+            Rule flipped = rules.at(index);
+            flipped.isEnabled = !flipped.isEnabled;
+            m_store.update(flipped);
+        }
+        return;
+    default:
+        QScrollArea::keyPressEvent(event);
+    }
+}
+
+void RulesListView::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    syncMarks();
+}
+
+void RulesListView::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    syncMarks();
 }

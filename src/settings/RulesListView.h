@@ -6,6 +6,7 @@
 #include <QUuid>
 
 class BrowserDetector;
+class ListCanvas;
 class InstalledAppDetector;
 class RuleRow;
 class RulesStore;
@@ -27,8 +28,15 @@ public:
     // The height of every row and the distance from one row's top to the next one's.
     int rowHeight() const { return m_rowHeight; }
     int rowPitch() const;
+    // Scrolls the first rule with this id into view.
+    void scrollToRule(const QUuid &id);
 
 protected:
+    // Up and Down select, Alt with them moves the selected rule, Return edits it, Delete and
+    // BackSpace remove it, Space flips its switch.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -39,6 +47,9 @@ private:
     void placeRows();
     void syncMarks();
     void measureRows();
+    qsizetype selectedIndex() const;
+    void selectRule(qsizetype index);
+    void scrollToIndex(qsizetype index);
     RuleRow *makeRow(const Rule &rule);
     RuleRow *takeSpare(const Rule &rule);
 
@@ -46,7 +57,7 @@ private:
     BrowserDetector &m_detector;
     InstalledAppDetector &m_appDetector;
     SettingsViewState &m_state;
-    QWidget *m_canvas;
+    ListCanvas *m_canvas;
     int m_rowHeight = 0;
     QList<RuleRow *> m_rows;
     QList<RuleRow *> m_spare;

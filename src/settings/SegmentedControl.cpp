@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 constexpr int kPadding = 12;
@@ -77,12 +75,11 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         painter.drawText(r, Qt::AlignCenter, m_segments.at(i));
     }
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = segmentRect(m_current).adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    // The chosen segment is filled with the accent, so its mark is in the text colour drawn
+    // over that fill, inside the segment.
+    if (hasFocus() && m_current >= 0 && m_current < m_segments.size())
+        Style::drawFocusRing(painter, QRectF(segmentRect(m_current)).adjusted(4, 4, -4, -4), 3,
+                             pal.color(QPalette::HighlightedText));
 }
 
 void SegmentedControl::choose(int index)

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QToolButton>
 
-#include <algorithm>
 
 namespace {
 
@@ -85,7 +84,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
     divider->setFixedHeight(16);
     pairLayout->addWidget(divider, 0, Qt::AlignVCenter);
     m_remove = symbolButton(tr("Delete selected rule"), pair);
-    connect(m_remove, &QToolButton::clicked, this, &SettingsFooter::removeSelectedRule);
+    connect(m_remove, &QToolButton::clicked, this, [this] { removeSelectedRule(m_store, m_state); });
     pairLayout->addWidget(m_remove);
     layout->addWidget(pair);
     paintSymbols();
@@ -113,22 +112,6 @@ void SettingsFooter::switchStartAtLogin(bool on)
 void SettingsFooter::syncFromState()
 {
     m_remove->setEnabled(m_state.selectedRuleID().has_value());
-}
-
-void SettingsFooter::removeSelectedRule()
-{
-    const std::optional<QUuid> selected = m_state.selectedRuleID();
-    if (!selected)
-        return;
-    QList<Rule> rules = m_store.rules();
-    const auto it = std::find_if(rules.begin(), rules.end(),
-                                 [&selected](const Rule &rule) { return rule.id == *selected; });
-    if (it == rules.end())
-        return;
-    rules.erase(it);
-    m_store.setRules(std::move(rules));
-    m_store.requestSave();
-    m_state.setSelectedRuleID(std::nullopt);
 }
 
 void SettingsFooter::paintSymbols()

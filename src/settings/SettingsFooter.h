@@ -32,7 +32,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void removeSelectedRule();
     void switchStartAtLogin(bool on);
     void syncFromState();
     void paintSymbols();

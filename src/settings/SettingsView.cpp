@@ -14,7 +14,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -24,8 +23,7 @@
 
 namespace {
 
-// A window-modal sheet around the rule editor. Plain Escape does not close it: cancelling is
-// Ctrl+Escape, so a stray key press does not throw an edit away.
+// A window-modal dialog around the rule editor. Escape cancels it, as Ctrl+Escape does.
 class EditorSheet : public QDialog {
 public:
     EditorSheet(RuleEditorView *editor, QWidget *parent) : QDialog(parent)
@@ -37,14 +35,6 @@ public:
         editor->setParent(this);
         layout->addWidget(editor);
         connect(editor, &RuleEditorView::dismiss, this, &QDialog::accept);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-            return;
-        QDialog::keyPressEvent(event);
     }
 };
 
@@ -224,15 +214,22 @@ void SettingsView::presentSheet()
                                       m_appDetector);
     auto *sheet = new EditorSheet(editor, this);
     m_sheet = sheet;
+    const qsizetype rulesBefore = m_store.rules().size();
     // However the sheet goes (saved, cancelled, closed by the window manager), the binding
     // that opened it is reset.
-    connect(sheet, &QDialog::finished, this, [this, sheet, adding] {
+    connect(sheet, &QDialog::finished, this, [this, sheet, adding, rulesBefore] {
         sheet->deleteLater();
         m_sheet = nullptr;
         if (adding)
             m_state->setShowingAddRule(false);
         else
             m_state->setEditingRule(std::nullopt);
+        // A rule just added is the one the user wants to see, at the end of a list that may be long.
+        if (adding && m_store.rules().size() > rulesBefore) {
+            const QUuid added = m_store.rules().constLast().id;
+            m_state->setSelectedRuleID(added);
+            m_rulesList->scrollToRule(added);
+        }
     });
     sheet->open();
 }

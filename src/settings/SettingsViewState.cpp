@@ -1,5 +1,9 @@
 #include "settings/SettingsViewState.h"
 
+#include "storage/RulesStore.h"
+
+#include <algorithm>
+
 void SettingsViewState::setShowingAddRule(bool showing)
 {
     m_showingAddRule = showing;
@@ -22,4 +26,20 @@ void SettingsViewState::setDraggedRuleID(std::optional<QUuid> id)
 {
     m_draggedRuleID = id;
     Q_EMIT draggedRuleIDChanged();
+}
+
+void removeSelectedRule(RulesStore &store, SettingsViewState &state)
+{
+    const std::optional<QUuid> selected = state.selectedRuleID();
+    if (!selected)
+        return;
+    QList<Rule> rules = store.rules();
+    const auto it = std::find_if(rules.begin(), rules.end(),
+                                 [&selected](const Rule &rule) { return rule.id == *selected; });
+    if (it == rules.end())
+        return;
+    rules.erase(it);
+    store.setRules(std::move(rules));
+    store.requestSave();
+    state.setSelectedRuleID(std::nullopt);
 }

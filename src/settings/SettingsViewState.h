@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class RulesStore;
+
 // The view state the regions of the settings window share: which sheet is open, which row is
 // selected, which row is being dragged. Every setter tells its observers.
 class SettingsViewState : public QObject {
@@ -35,3 +37,7 @@ private:
     std::optional<QUuid> m_selectedRuleID;
     std::optional<QUuid> m_draggedRuleID;
 };
+
+// Removes the selected rule from the store, requests a save and clears the selection; nothing
+// happens when no rule is selected or the selected one is gone.
+void removeSelectedRule(RulesStore &store, SettingsViewState &state);

@@ -4,13 +4,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 constexpr qreal kTrackWidth = 34;
 constexpr qreal kTrackHeight = 20;
 constexpr int kCaptionGap = 8;
+constexpr int kRingRoom = 4;
 } // namespace
 
 SwitchButton::SwitchButton(const QString &caption, qreal scale, QWidget *parent)
@@ -36,8 +35,9 @@ int SwitchButton::captionWidth() const
 QSize SwitchButton::sizeHint() const
 {
     const QSizeF track = trackSize();
-    return {captionWidth() + int(std::ceil(track.width())) + 2,
-            std::max(int(std::ceil(track.height())) + 2, fontMetrics().height())};
+    // Room around the track for the focus ring.
+    return {captionWidth() + int(std::ceil(track.width())) + 2 * kRingRoom,
+            std::max(int(std::ceil(track.height())) + 2 * kRingRoom, fontMetrics().height())};
 }
 
 void SwitchButton::paintEvent(QPaintEvent *)
@@ -55,7 +55,7 @@ void SwitchButton::paintEvent(QPaintEvent *)
     }
 
     const QSizeF size = trackSize();
-    const QRectF track(captionWidth() + 1, (height() - size.height()) / 2, size.width(),
+    const QRectF track(captionWidth() + kRingRoom, (height() - size.height()) / 2, size.width(),
                        size.height());
     const qreal radius = track.height() / 2;
     QColor fill = isChecked() ? Style::color(Style::Tone::accent, pal)
@@ -74,10 +74,6 @@ void SwitchButton::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = track.toAlignedRect().adjusted(-2, -2, 2, 2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    if (hasFocus())
+        Style::drawFocusRing(painter, track.adjusted(-1, -1, 1, 1), radius + 1, pal);
 }

@@ -1,5 +1,8 @@
 #include "ui/Style.h"
 
+#include <QPainter>
+#include <QPen>
+
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -102,6 +105,21 @@ QColor color(Tone tone, const QPalette &palette)
         return dark ? QColor(255, 91, 80) : QColor(215, 38, 30);
     }
     return text;
+}
+
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QPalette &palette)
+{
+    drawFocusRing(painter, rect, radius, color(Tone::accent, palette));
+}
+
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &ring)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ring, 2));
+    painter.drawRoundedRect(rect.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    painter.restore();
 }
 
 } // namespace Style

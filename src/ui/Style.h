@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QPalette>
 
+class QPainter;
+class QRectF;
+
 // The named text styles and colours of the tray's panel and the settings window, derived from
 // the application's font and palette so that both follow the desktop's font size and its light or
 // dark scheme, and show the same greys, greens and reds.
@@ -38,5 +41,11 @@ inline constexpr qreal kSecondaryOpacity = 0.62;
 bool isDark(const QPalette &palette);
 // `color` with its opacity multiplied by `alpha`.
 QColor withAlpha(QColor color, qreal alpha);
+
+// The keyboard focus mark of Pathwick's own controls: a ring in the accent colour just outside
+// `rect`, which shows on light and dark backgrounds and beside a selected (accent) segment.
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QPalette &palette);
+// The same ring in `color`, for a mark drawn over an accent fill.
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color);
 
 } // namespace Style

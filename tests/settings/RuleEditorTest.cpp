@@ -234,13 +234,17 @@ TEST_F(RuleEditorTest, AStoredExpressionThatDoesNotCompileShowsItsErrorOnOpening
     EXPECT_FALSE(editor->saveButton()->isEnabled());
 }
 
-TEST_F(RuleEditorTest, KeyboardCancelsWithCtrlEscapeAndSavesWithCtrlReturn)
+TEST_F(RuleEditorTest, KeyboardCancelsWithEscapeOrCtrlEscapeAndSavesWithCtrlReturn)
 {
     open();
     openAddSheet();
     typePattern(QStringLiteral("a.com"));
     press(Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_TRUE(sheetOpen()) << "plain Escape does not throw the edit away";
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_TRUE(store.rules().isEmpty());
+
+    openAddSheet();
+    typePattern(QStringLiteral("a.com"));
     press(Qt::Key_Return);
     EXPECT_TRUE(sheetOpen()) << "no browser yet, so save is disabled";
     EXPECT_TRUE(store.rules().isEmpty());
