@@ -103,6 +103,15 @@ RequiredLiteral requiredLiteral(const QString &pattern)
     result.folded.set(TextCase::folded(literal));
     return result;
 }
+// A Domain pattern in the form the link's host is also compared in: the ASCII-compatible one
+// (punycode, lower-cased), whichever form the user wrote it in. Qt shows a host in Unicode only
+// for the top-level domains on its own list, so the host's two forms alone cannot meet a Unicode
+// pattern under any other. A text that is no host name stays as written, folded.
+QString asciiCompatible(const QString &pattern)
+{
+    const QByteArray ace = QUrl::toAce(pattern);
+    return ace.isEmpty() ? TextCase::folded(pattern) : TextCase::folded(QString::fromLatin1(ace));
+}
 } // namespace
 
 struct RulesEngine::CompiledPattern {
@@ -270,8 +279,8 @@ void RulesEngine::compile(const QList<Rule> &rules)
         for (const QString &text : splitPatterns(rule.pattern)) {
             CompiledPattern pattern{text, {}, {}, {}, {}};
             switch (rule.matchType) {
-            case Rule::MatchType::contains:
-            case Rule::MatchType::domain: pattern.prepared.set(TextCase::folded(text)); break;
+            case Rule::MatchType::contains: pattern.prepared.set(TextCase::folded(text)); break;
+            case Rule::MatchType::domain: pattern.prepared.set(asciiCompatible(text)); break;
             case Rule::MatchType::prefix: pattern.prepared.set(TextCase::lowered(text)); break;
             case Rule::MatchType::regex: pattern.literal = requiredLiteral(text); break;
             }
