@@ -4,9 +4,12 @@
 #include "app/ListCommands.h"
 #include "app/RestoreDefault.h"
 #include "app/ServiceClient.h"
+#include "menubar/ChooserQueue.h"
+#include "menubar/ChooserWindow.h"
 #include "menubar/MenuBarManager.h"
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/ProcessRunningApplications.h"
+#include "platform/linux/X11DisplayServer.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Session.h"
 #include "settings/SettingsView.h"
@@ -37,6 +40,13 @@ std::unique_ptr<RunningApplications> runningApplications()
     return std::make_unique<ProcessRunningApplications>(std::move(resolver));
 }
 
+std::unique_ptr<DisplayServer> displayServer()
+{
+    if (auto x11 = X11DisplayServer::forQtConnection())
+        return x11;
+    return std::make_unique<NullDisplayServer>();
+}
+
 } // namespace
 
 Program::Program(bool withDisplay)
@@ -50,8 +60,13 @@ Program::Program(bool withDisplay)
       m_intake(m_engine, m_tracker, *m_running, ownBundleID()),
       m_browsers(m_workspace),
       m_apps(m_workspace),
+      m_displayServer(withDisplay ? displayServer() : nullptr),
+      m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
+                            : nullptr),
+      m_chooserWindow(withDisplay ? std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, *m_displayServer)
+                                  : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
-                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore}, m_engine,
+                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get()}, m_engine,
                                m_scheduler, [] { QCoreApplication::quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);
@@ -63,6 +78,7 @@ Program::Program(bool withDisplay)
                      m_tray ? std::function<void()>([this] { m_delegate.openSettings(); }) : nullptr),
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
+    m_engine.setChooser(m_choices.get());
 }
 
 // The tray's windows go before the application object does.

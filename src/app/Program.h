@@ -21,6 +21,9 @@
 
 #include <memory>
 
+class ChooserQueue;
+class ChooserWindow;
+class DisplayServer;
 class MenuBarManager;
 class RunningApplications;
 
@@ -64,6 +67,10 @@ private:
     URLInterceptor m_intake;
     BrowserDetector m_browsers;
     InstalledAppDetector m_apps;
+    // The browser chooser, only where there is a display to show it on.
+    std::unique_ptr<DisplayServer> m_displayServer;
+    std::unique_ptr<ChooserQueue> m_choices;
+    std::unique_ptr<ChooserWindow> m_chooserWindow;
     std::unique_ptr<MenuBarManager> m_tray;
     AppDelegate m_delegate;
     FreedesktopNotifications m_notifications;

@@ -1,5 +1,6 @@
 #include "menubar/MenuBarManager.h"
 
+#include "menubar/ChooserQueue.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
 #include "platform/Scheduler.h"
@@ -45,6 +46,16 @@ void MenuBarManager::setup()
     // Many hosts open the menu on a left click and activate only on a double click, so the
     // menu offers the panel's actions as well.
     m_statusMenu = std::make_unique<QMenu>();
+    if (ChooserQueue *choices = m_services.choices) {
+        QAction *ask = m_statusMenu->addAction(tr("Ask for the Next Link"));
+        ask->setObjectName(QStringLiteral("askForNextLink"));
+        ask->setCheckable(true);
+        ask->setChecked(choices->askForNextLink());
+        connect(ask, &QAction::toggled, choices, &ChooserQueue::setAskForNextLink);
+        connect(choices, &ChooserQueue::askForNextLinkChanged, ask,
+                [ask, choices] { ask->setChecked(choices->askForNextLink()); });
+        m_statusMenu->addSeparator();
+    }
     m_statusMenu->addAction(tr("Settings…"), this, &MenuBarManager::openSettings);
     m_statusMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
     m_statusItem->setContextMenu(m_statusMenu.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 class BrowserDetector;
+class ChooserQueue;
 class InstalledAppDetector;
 class InterceptDebugStore;
 class RulesStore;
@@ -11,4 +12,6 @@ struct MenuBarServices {
     BrowserDetector &detector;
     InstalledAppDetector &appDetector;
     InterceptDebugStore &debugStore;
+    // The browser chooser's links and switch; none where the chooser is not shown.
+    ChooserQueue *choices = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "menubar/ChooserQueue.h"
 #include "menubar/MenuBarTexts.h"
 #include "menubar/MenuButton.h"
 #include "menubar/StatusDot.h"
@@ -12,6 +13,7 @@
 #include "ui/RuleTitle.h"
 #include "ui/Style.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -74,6 +76,11 @@ MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions
     connect(&m_services.detector, &BrowserDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.appDetector, &InstalledAppDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.debugStore, &InterceptDebugStore::lastEventChanged, this, &MenuBarView::redraw);
+    if (m_services.choices) {
+        connect(m_services.choices, &ChooserQueue::askForNextLinkChanged, this, &MenuBarView::redraw);
+        connect(m_services.choices, &ChooserQueue::leftOverChanged, this, &MenuBarView::redraw);
+        connect(&m_services.store, &RulesStore::fallbackBrowserIDChanged, this, &MenuBarView::redraw);
+    }
 }
 
 void MenuBarView::redraw()
@@ -93,6 +100,10 @@ void MenuBarView::redraw()
     if (m_services.store.debugModeEnabled()) {
         sections->addWidget(new Divider(Qt::Horizontal));
         sections->addWidget(debugPanel());
+    }
+    if (m_services.choices && m_services.choices->leftOver()) {
+        sections->addWidget(new Divider(Qt::Horizontal));
+        sections->addWidget(leftOverLink());
     }
     sections->addWidget(new Divider(Qt::Horizontal));
     sections->addWidget(rulesList());
@@ -141,6 +152,31 @@ QWidget *MenuBarView::debugPanel()
                                Style::font(Text::caption2), secondary));
     }
     return lines->parentWidget();
+}
+
+QWidget *MenuBarView::leftOverLink()
+{
+    const ChoiceRequest &link = *m_services.choices->leftOver();
+    auto *column = section<QVBoxLayout>(QStringLiteral("leftOverLink"), 0, {0, 6, 0, 2});
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(12, 0, 12, 4);
+    lines->setSpacing(2);
+    const QColor secondary = Style::color(Tone::secondary, palette());
+    lines->addWidget(label(QStringLiteral("notOpened"), tr("Last link, not opened"), Style::font(Text::caption2), secondary));
+    lines->addWidget(label(QStringLiteral("leftOverURL"), link.linkText, Style::monospaced(Text::footnote),
+                           Style::color(Tone::primary, palette()), 2));
+    column->addLayout(lines);
+    ChooserQueue *choices = m_services.choices;
+    QWidget *openButton = menuButton(tr("Open in Fallback"), QIcon(), [choices] { choices->openLeftOverInFallback(); });
+    openButton->setObjectName(QStringLiteral("openInFallback"));
+    openButton->setEnabled(!m_services.store.fallbackBrowserID().isEmpty());
+    column->addWidget(openButton);
+    QWidget *copyButton = menuButton(tr("Copy Link"), QIcon(), [text = link.linkText] {
+        QGuiApplication::clipboard()->setText(text);
+    });
+    copyButton->setObjectName(QStringLiteral("copyLink"));
+    column->addWidget(copyButton);
+    return column->parentWidget();
 }
 
 QWidget *MenuBarView::rulesList()
@@ -212,6 +248,14 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
 QWidget *MenuBarView::actions()
 {
     auto *column = section<QVBoxLayout>(QStringLiteral("actions"), 0, {});
+    if (ChooserQueue *choices = m_services.choices) {
+        auto *ask = static_cast<QAbstractButton *>(menuButton(tr("Ask for the Next Link"), QIcon(), {}));
+        ask->setObjectName(QStringLiteral("askForNextLink"));
+        ask->setCheckable(true);
+        ask->setChecked(choices->askForNextLink());
+        connect(ask, &QAbstractButton::toggled, choices, &ChooserQueue::setAskForNextLink);
+        column->addWidget(ask);
+    }
     // The titles are the program's own and shown unchanged.
     column->addWidget(menuButton(QStringLiteral("Settings…"), Symbol::gearshape, m_actions.openSettings));
     column->addWidget(menuButton(QStringLiteral("Quit Pathwick"), Symbol::power, m_actions.quit));
@@ -220,7 +264,12 @@ QWidget *MenuBarView::actions()
 
 QWidget *MenuBarView::menuButton(const QString &title, Symbol icon, const std::function<void()> &action)
 {
-    auto *button = new MenuButton(title, themedSymbol(icon, Style::color(Tone::primary, palette())));
+    return menuButton(title, themedSymbol(icon, Style::color(Tone::primary, palette())), action);
+}
+
+QWidget *MenuBarView::menuButton(const QString &title, const QIcon &icon, const std::function<void()> &action)
+{
+    auto *button = new MenuButton(title, icon);
     connect(button, &QAbstractButton::clicked, this, [action] {
         if (action)
             action();

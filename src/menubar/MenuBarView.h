@@ -33,10 +33,12 @@ private:
     void redraw();
     QWidget *header();
     QWidget *debugPanel();
+    QWidget *leftOverLink();
     QWidget *rulesList();
     QWidget *ruleRow(const Rule &rule);
     QWidget *actions();
     QWidget *menuButton(const QString &title, Symbol icon, const std::function<void()> &action);
+    QWidget *menuButton(const QString &title, const QIcon &icon, const std::function<void()> &action);
 
     MenuBarServices m_services;
     MenuBarActions m_actions;

@@ -29,7 +29,8 @@ QSize MenuButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int content = std::max(kIconFrame, metrics.height());
-    return {kPaddingX + kIconFrame + kSpacing + metrics.horizontalAdvance(text()) + kPaddingX,
+    const int mark = isCheckable() ? kSpacing + metrics.horizontalAdvance(QChar(0x2713)) : 0;
+    return {kPaddingX + kIconFrame + kSpacing + metrics.horizontalAdvance(text()) + mark + kPaddingX,
             kPaddingY + content + kPaddingY};
 }
 
@@ -48,9 +49,18 @@ void MenuButton::paintEvent(QPaintEvent *)
     const QRect iconRect(kPaddingX, (height() - kIconFrame) / 2, kIconFrame, kIconFrame);
     icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const int textLeft = iconRect.right() + 1 + kSpacing;
-    painter.setPen(Style::color(Style::Tone::primary, palette()));
     painter.setFont(font());
-    const QRect textRect(textLeft, 0, width() - textLeft - kPaddingX, height());
+    int textRight = width() - kPaddingX;
+    if (isCheckable() && isChecked()) {
+        // A switch that is on carries a check mark at the right, as a menu's checked entry does.
+        const QString mark(QChar(0x2713));
+        painter.setPen(Style::color(Style::Tone::accent, palette()));
+        const int markWidth = fontMetrics().horizontalAdvance(mark);
+        painter.drawText(QRect(textRight - markWidth, 0, markWidth, height()), Qt::AlignCenter, mark);
+        textRight -= markWidth + kSpacing;
+    }
+    painter.setPen(Style::color(Style::Tone::primary, palette()));
+    const QRect textRect(textLeft, 0, textRight - textLeft, height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }

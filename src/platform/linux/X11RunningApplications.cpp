@@ -1,5 +1,7 @@
 #include "platform/linux/X11RunningApplications.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -8,20 +10,9 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void *p) const { std::free(p); }
-};
+using X11Connection::internAtom;
 template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    xcb_generic_error_t *error = nullptr;
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, &error));
-    std::free(error);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using XcbReply = X11Connection::Reply<T>;
 
 // Host names compared by their first label, since one side may be fully qualified.
 bool sameHost(QByteArrayView a, QByteArrayView b)
@@ -33,37 +24,14 @@ bool sameHost(QByteArrayView a, QByteArrayView b)
     return firstLabel(a).compare(firstLabel(b), Qt::CaseInsensitive) == 0;
 }
 
-xcb_window_t rootOfDefaultScreen(xcb_connection_t *connection)
-{
-    int screenNumber = 0;
-    char *host = nullptr;
-    int display = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screenNumber))
-        screenNumber = 0;
-    std::free(host);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    const xcb_window_t first = it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-    for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
-        if (i == screenNumber)
-            return it.data->root;
-    }
-    return first;
-}
-
 } // namespace
 
 std::unique_ptr<X11RunningApplications> X11RunningApplications::forQtConnection(ProcessAppResolver resolver)
 {
-    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!gui)
+    const std::optional<X11Connection::Display> display = X11Connection::ofQt();
+    if (!display)
         return nullptr;
-    auto *x11 = gui->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return nullptr;
-    const xcb_window_t root = rootOfDefaultScreen(x11->connection());
-    if (root == XCB_WINDOW_NONE)
-        return nullptr;
-    return std::make_unique<X11RunningApplications>(x11->connection(), root, std::move(resolver));
+    return std::make_unique<X11RunningApplications>(display->connection, display->root, std::move(resolver));
 }
 
 X11RunningApplications::X11RunningApplications(xcb_connection_t *connection, xcb_window_t root,

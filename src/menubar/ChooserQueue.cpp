@@ -1,0 +1,103 @@
+#include "menubar/ChooserQueue.h"
+
+#include "platform/DisplayServer.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Rule.h"
+#include "routing/RulesEngine.h"
+#include "storage/RulesStore.h"
+
+#include <QUrl>
+#include <QUuid>
+
+ChooserQueue::ChooserQueue(RulesStore &store, RulesEngine &engine, InterceptDebugStore &debugStore,
+                           DisplayServer &display, QObject *parent)
+    : QObject(parent), m_store(store), m_engine(engine), m_display(display)
+{
+    // Every link that arrives is recorded there first, so the left-over link goes as it comes.
+    connect(&debugStore, &InterceptDebugStore::lastEventChanged, this, [this] { setLeftOver(std::nullopt); });
+}
+
+bool ChooserQueue::askRequested()
+{
+    if (m_askForNextLink) {
+        setAskForNextLink(false);
+        return true;
+    }
+    return m_display.shiftHeld();
+}
+
+void ChooserQueue::choose(const ChoiceRequest &request)
+{
+    m_waiting.append(request);
+    Q_EMIT currentChanged();
+}
+
+void ChooserQueue::setAskForNextLink(bool ask)
+{
+    if (m_askForNextLink == ask)
+        return;
+    m_askForNextLink = ask;
+    Q_EMIT askForNextLinkChanged();
+}
+
+void ChooserQueue::pick(const Pick &pick)
+{
+    if (m_waiting.isEmpty() || pick.bundleID.isEmpty())
+        return;
+    const ChoiceRequest request = m_waiting.first();
+    if (pick.remember) {
+        if (const std::optional<Rule> rule = rememberedRule(request, pick.bundleID, pick.onlyFromSource))
+            m_store.add(*rule);
+    }
+    m_engine.openChosen({request.linkText, pick.bundleID, pick.activationToken});
+    advance();
+}
+
+void ChooserQueue::dismiss()
+{
+    if (m_waiting.isEmpty())
+        return;
+    setLeftOver(m_waiting.first());
+    advance();
+}
+
+void ChooserQueue::advance()
+{
+    m_waiting.removeFirst();
+    m_done = m_waiting.isEmpty() ? 0 : m_done + 1;
+    Q_EMIT currentChanged();
+}
+
+void ChooserQueue::setLeftOver(std::optional<ChoiceRequest> request)
+{
+    if (!request && !m_leftOver)
+        return;
+    m_leftOver = std::move(request);
+    Q_EMIT leftOverChanged();
+}
+
+void ChooserQueue::openLeftOverInFallback()
+{
+    if (!m_leftOver || m_store.fallbackBrowserID().isEmpty())
+        return;
+    const ChoiceRequest request = *m_leftOver;
+    setLeftOver(std::nullopt);
+    // Its focus token was spent on the chooser.
+    m_engine.openChosen({request.linkText, m_store.fallbackBrowserID(), {}});
+}
+
+std::optional<Rule> rememberedRule(const ChoiceRequest &request, const QString &bundleID, bool onlyFromSource)
+{
+    const QString host = QUrl(request.linkText).host();
+    if (host.isEmpty())
+        return std::nullopt;
+    Rule rule;
+    rule.id = QUuid::createUuid();
+    rule.name = host;
+    rule.pattern = host;
+    rule.matchType = Rule::MatchType::domain;
+    rule.browserBundleID = bundleID;
+    if (onlyFromSource && !request.sourceAppIDs.isEmpty())
+        rule.sourceAppBundleID = request.sourceAppIDs.first();
+    return rule;
+}

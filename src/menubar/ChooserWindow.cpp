@@ -1,0 +1,274 @@
+#include "menubar/ChooserWindow.h"
+
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
+#include "menubar/ChooserQueue.h"
+#include "menubar/ChooserTexts.h"
+#include "menubar/PanelPlacement.h"
+#include "platform/DisplayServer.h"
+#include "ui/Style.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kIconSize = 22;
+constexpr int kKeyedButtons = 9;
+
+QLabel *styledLabel(const QString &name, Style::Text text, Style::Tone tone, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(Style::font(text));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Style::color(tone, parent->palette()));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, InstalledAppDetector &apps,
+                             DisplayServer &display, QWidget *parent)
+    : QWidget(parent, Qt::Dialog), m_queue(queue), m_browsers(browsers), m_apps(apps), m_display(display)
+{
+    setObjectName(QStringLiteral("chooser"));
+    setWindowTitle(tr("Open Link With"));
+    setFixedWidth(kWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    m_link = styledLabel(QStringLiteral("link"), Style::Text::bodySemibold, Style::Tone::primary, this);
+    m_link->setTextFormat(Qt::PlainText);
+    m_link->setMinimumWidth(1);
+    top->addWidget(m_link, 1);
+    m_count = styledLabel(QStringLiteral("count"), Style::Text::caption, Style::Tone::secondary, this);
+    top->addWidget(m_count);
+    layout->addLayout(top);
+    m_source = styledLabel(QStringLiteral("source"), Style::Text::caption, Style::Tone::secondary, this);
+    m_source->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_source);
+
+    m_buttonBox = new QWidget(this);
+    auto *buttons = new QVBoxLayout(m_buttonBox);
+    buttons->setContentsMargins(0, 4, 0, 4);
+    buttons->setSpacing(4);
+    layout->addWidget(m_buttonBox);
+    m_noBrowsers = styledLabel(QStringLiteral("noBrowsers"), Style::Text::caption, Style::Tone::secondary, this);
+    m_noBrowsers->setText(tr("No browsers found."));
+    layout->addWidget(m_noBrowsers);
+
+    m_remember = new QCheckBox(this);
+    m_remember->setObjectName(QStringLiteral("remember"));
+    layout->addWidget(m_remember);
+    m_onlyFromSource = new QCheckBox(this);
+    m_onlyFromSource->setObjectName(QStringLiteral("onlyFromSource"));
+    layout->addWidget(m_onlyFromSource);
+    connect(m_remember, &QCheckBox::toggled, m_onlyFromSource, &QCheckBox::setEnabled);
+    m_remember->installEventFilter(this);
+    m_onlyFromSource->installEventFilter(this);
+
+    connect(&m_queue, &ChooserQueue::currentChanged, this, &ChooserWindow::showCurrent);
+    connect(&m_browsers, &BrowserDetector::recordsChanged, this, &ChooserWindow::fillBrowsers);
+    fillBrowsers();
+}
+
+ChooserWindow::~ChooserWindow() = default;
+
+void ChooserWindow::showCurrent()
+{
+    const ChoiceRequest *request = m_queue.current();
+    if (!request) {
+        hide();
+        return;
+    }
+    const bool appearing = !isVisible();
+    fillLink();
+    const QString host = QUrl(request->linkText).host();
+    m_remember->setText(tr("Remember for %1").arg(host));
+    m_remember->setVisible(!host.isEmpty());
+    m_remember->setChecked(false);
+    const QString source = request->sourceAppIDs.isEmpty()
+        ? QString() : displayName(request->sourceAppIDs.first(), m_apps.apps());
+    m_source->setText(source.isEmpty() ? QString() : tr("from %1").arg(source));
+    m_source->setVisible(!source.isEmpty());
+    m_onlyFromSource->setText(tr("only from %1").arg(source));
+    m_onlyFromSource->setVisible(!host.isEmpty() && !source.isEmpty());
+    m_onlyFromSource->setChecked(false);
+    m_onlyFromSource->setEnabled(false);
+    m_count->setText(chooserCountText(m_queue.position(), m_queue.total()));
+    m_count->setVisible(!m_count->text().isEmpty());
+    if (!m_buttons.isEmpty())
+        m_buttons.first()->setFocus();
+    adjustSize();
+    if (appearing)
+        appear(request->activationToken);
+}
+
+void ChooserWindow::fillLink()
+{
+    const ChoiceRequest *request = m_queue.current();
+    if (!request)
+        return;
+    m_link->setToolTip(request->linkText);
+    m_link->setText(chooserLinkText(request->linkText, m_link->fontMetrics(), std::max(m_link->width(), 1)));
+}
+
+void ChooserWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fillLink();
+}
+
+void ChooserWindow::fillBrowsers()
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    const QList<BrowserInfo> &browsers = m_browsers.browsers();
+    for (qsizetype i = 0; i < browsers.size(); ++i) {
+        const BrowserInfo &browser = browsers.at(i);
+        auto *button = new QPushButton(m_buttonBox);
+        button->setObjectName(QStringLiteral("browserButton"));
+        button->setProperty("bundleID", browser.id);
+        button->setIcon(QIcon::fromTheme(browser.id));
+        button->setIconSize(QSize(kIconSize, kIconSize));
+        const QString key = i < kKeyedButtons ? QString::number(i + 1) : QString();
+        // The key stands at the right, where a menu shows its shortcuts.
+        button->setText(browser.name);
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
+        if (!key.isEmpty()) {
+            auto *keyLabel = styledLabel(QStringLiteral("key"), Style::Text::caption, Style::Tone::secondary, button);
+            keyLabel->setText(key);
+            auto *row = new QHBoxLayout(button);
+            row->setContentsMargins(8, 0, 10, 0);
+            row->addStretch();
+            row->addWidget(keyLabel);
+        }
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i] { pickAt(int(i)); });
+        m_buttonBox->layout()->addWidget(button);
+        m_buttons.append(button);
+    }
+    m_noBrowsers->setVisible(m_buttons.isEmpty());
+    setTabOrder(m_buttons.isEmpty() ? nullptr : m_buttons.last(), m_remember);
+    adjustSize();
+}
+
+void ChooserWindow::appear(const QString &activationToken)
+{
+    // At the pointer where the platform can tell where it is, kept on its screen; centred on
+    // the primary screen elsewhere.
+    std::optional<QRectF> anchor;
+    const QPoint pointer = QCursor::pos();
+    QScreen *screen = nullptr;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && (screen = QGuiApplication::screenAt(pointer)))
+        anchor = QRectF(pointer, QSizeF(0, 0));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    if (screen)
+        setGeometry(placePanel(anchor, size, screen->availableGeometry()));
+    show();
+    raise();
+    activateWindow();
+    m_display.activate(winId(), activationToken);
+}
+
+void ChooserWindow::pickAt(int index)
+{
+    if (index < 0 || index >= m_buttons.size() || !m_queue.current())
+        return;
+    ChooserQueue::Pick pick;
+    pick.bundleID = m_buttons.at(index)->property("bundleID").toString();
+    pick.remember = m_remember->isVisible() && m_remember->isChecked();
+    pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();
+    pick.activationToken = m_display.launchToken(winId(), quint32(m_inputTime));
+    m_queue.pick(pick);
+}
+
+int ChooserWindow::selectedIndex() const
+{
+    // The window's focus child, which it keeps also while another window is active.
+    const qsizetype focused = m_buttons.indexOf(focusWidget());
+    return focused >= 0 ? int(focused) : (m_buttons.isEmpty() ? -1 : 0);
+}
+
+void ChooserWindow::moveSelection(int step)
+{
+    if (m_buttons.isEmpty())
+        return;
+    const int count = int(m_buttons.size());
+    m_buttons.at(((selectedIndex() + step) % count + count) % count)->setFocus(Qt::TabFocusReason);
+}
+
+bool ChooserWindow::handleKey(QKeyEvent *event)
+{
+    m_inputTime = event->timestamp();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Copy)) {
+        if (const ChoiceRequest *request = m_queue.current())
+            QGuiApplication::clipboard()->setText(request->linkText);
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        m_queue.dismiss();
+        return true;
+    case Qt::Key_Up:
+        moveSelection(-1);
+        return true;
+    case Qt::Key_Down:
+        moveSelection(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::NoModifier) {
+            pickAt(selectedIndex());
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (modifiers == Qt::NoModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
+        pickAt(event->key() - Qt::Key_1);
+        return true;
+    }
+    return false;
+}
+
+bool ChooserWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return handleKey(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::MouseButtonPress)
+        m_inputTime = static_cast<QMouseEvent *>(event)->timestamp();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChooserWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void ChooserWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed by its title bar: the link is kept for the panel, as with Escape.
+    event->ignore();
+    m_queue.dismiss();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class BrowserDetector;
+class ChooserQueue;
+class DisplayServer;
+class InstalledAppDetector;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The small window that asks which browser opens a link: the link, where it came from, one
+// button per browser with its key (1 to 9 for the first nine), and "Remember for <host>". It
+// shows the chooser queue's current link, appears when one arrives, and leaves when none is
+// left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser, Ctrl+C copies
+// the link, Escape closes without opening.
+class ChooserWindow : public QWidget {
+    Q_OBJECT
+public:
+    ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, InstalledAppDetector &apps,
+                  DisplayServer &display, QWidget *parent = nullptr);
+    ~ChooserWindow() override;
+
+    // For tests and tools.
+    const QList<QPushButton *> &browserButtons() const { return m_buttons; }
+    QCheckBox *rememberBox() const { return m_remember; }
+    QCheckBox *onlyFromSourceBox() const { return m_onlyFromSource; }
+    QLabel *linkLabel() const { return m_link; }
+    QLabel *countLabel() const { return m_count; }
+    QLabel *sourceLabel() const { return m_source; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showCurrent();
+    void fillBrowsers();
+    void fillLink();
+    void appear(const QString &activationToken);
+    void pickAt(int index);
+    bool handleKey(QKeyEvent *event);
+    void moveSelection(int step);
+    int selectedIndex() const;
+
+    ChooserQueue &m_queue;
+    BrowserDetector &m_browsers;
+    InstalledAppDetector &m_apps;
+    DisplayServer &m_display;
+    QLabel *m_link;
+    QLabel *m_source;
+    QLabel *m_count;
+    QWidget *m_buttonBox;
+    QList<QPushButton *> m_buttons;
+    QLabel *m_noBrowsers;
+    QCheckBox *m_remember;
+    QCheckBox *m_onlyFromSource;
+    // The display server's time of the latest key press or click in this window.
+    unsigned long m_inputTime = 0;
+};

@@ -1,0 +1,300 @@
+// The browser chooser: which keys open what, the rule "Remember for <host>" adds, the queue of
+// links behind one window, and what the panel keeps of a link closed without a pick.
+#include "menubar/ChooserQueue.h"
+#include "menubar/ChooserTexts.h"
+#include "menubar/ChooserWindow.h"
+#include "menubar/MenuBarView.h"
+#include "MenuBarFixture.h"
+#include "platform/DisplayServer.h"
+#include "support/FakeScheduler.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hands out numbered tokens and records the activations it was asked for.
+struct FakeDisplayServer : DisplayServer {
+    bool shift = false;
+    QStringList activations;
+    int tokens = 0;
+    bool shiftHeld() const override { return shift; }
+    void activate(quintptr, const QString &token) override { activations.append(token); }
+    QString launchToken(quintptr, quint32) override { return QStringLiteral("launch-%1").arg(++tokens); }
+};
+
+class ChooserTest : public ::testing::Test {
+protected:
+    MenuBarFixture f;
+    FakeDisplayServer display;
+    ChooserQueue queue{f.store, f.engine, f.debugStore, display};
+    std::unique_ptr<ChooserWindow> window;
+
+    void SetUp() override
+    {
+        f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", {}},
+                                {"org.chromium.Chromium", "Chromium", {}},
+                                {"org.gnome.Epiphany", "Web", {}}});
+        f.appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird", {}}});
+        f.store.setFallbackAsk(true);
+        f.store.setFallbackBrowserID(QStringLiteral("org.gnome.Epiphany"));
+        f.engine.setChooser(&queue);
+        window = std::make_unique<ChooserWindow>(queue, f.detector, f.appDetector, display);
+    }
+
+    void arrive(const QString &text, const QStringList &sources = {"org.mozilla.Thunderbird"},
+                const QString &token = {})
+    {
+        f.engine.route(linkTo(text), sources, token);
+        QCoreApplication::processEvents();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window.get();
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    QStringList opened() const
+    {
+        QStringList out;
+        for (const RecordingLauncher::Launch &launch : f.launcher.launches)
+            out << launch.bundleID + u' ' + launch.link;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ChooserTest, ShowsTheLinkItsSourceAndOneButtonPerBrowserInTheDetectorsOrder)
+{
+    const QString link = QStringLiteral("https://docs.example.com/a/very/long/path/that/goes/on/and/on/and/on/"
+                                        "and/on/and/on/and/on/to/the/end?with=query#fragment");
+    arrive(link, {"org.mozilla.Thunderbird"}, QStringLiteral("click-token"));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(display.activations, QStringList{"click-token"}) << "brought to the front with the link's token";
+    QStringList names;
+    for (QPushButton *button : window->browserButtons())
+        names << button->text() + u' ' + button->findChild<QLabel *>("key")->text();
+    EXPECT_EQ(names, (QStringList{"Firefox 1", "Chromium 2", "Web 3"}));
+    EXPECT_EQ(window->linkLabel()->toolTip(), link);
+    EXPECT_TRUE(window->linkLabel()->text().startsWith("https://docs.example.com/"));
+    EXPECT_TRUE(window->linkLabel()->text().contains(QChar(0x2026))) << window->linkLabel()->text().toStdString();
+    EXPECT_EQ(window->sourceLabel()->text(), "from Thunderbird");
+    EXPECT_EQ(window->rememberBox()->text(), "Remember for docs.example.com");
+    EXPECT_FALSE(window->rememberBox()->isChecked());
+    EXPECT_FALSE(window->countLabel()->isVisible());
+    EXPECT_EQ(f.debugStore.lastEvent()->decision, "No match, asking");
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(ChooserTest, EachKeyPathOpensOrClosesAsItSays)
+{
+    const QString link = QStringLiteral("https://example.com/page");
+    const struct {
+        const char *name;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QString opened; // empty: nothing opened
+    } cases[] = {
+        {"a digit opens its browser", {{Qt::Key_2, Qt::NoModifier}}, "org.chromium.Chromium"},
+        {"Return opens the first", {{Qt::Key_Return, Qt::NoModifier}}, "org.mozilla.firefox"},
+        {"Down moves the selection", {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, "org.gnome.Epiphany"},
+        {"Up wraps round to the last", {{Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}, "org.gnome.Epiphany"},
+        {"Tab moves too", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, "org.chromium.Chromium"},
+        {"a digit beyond the browsers does nothing", {{Qt::Key_7, Qt::NoModifier}, {Qt::Key_1, Qt::NoModifier}}, "org.mozilla.firefox"},
+        {"Escape closes without opening", {{Qt::Key_Escape, Qt::NoModifier}}, ""},
+        {"Ctrl+C copies and stays", {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}}, ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        f.launcher.launches.clear();
+        QGuiApplication::clipboard()->clear();
+        arrive(link);
+        ASSERT_TRUE(window->isVisible());
+        for (const auto &[key, modifiers] : row.keys)
+            press(key, modifiers);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(opened(), row.opened.isEmpty() ? QStringList() : QStringList{row.opened + u' ' + link});
+        if (!row.opened.isEmpty()) {
+            EXPECT_EQ(f.launcher.launches.first().activationToken, QStringLiteral("launch-%1").arg(display.tokens))
+                << "the browser gets a token made for the chooser";
+        }
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), row.keys.first().second == Qt::ControlModifier ? link : QString());
+        EXPECT_TRUE(f.store.rules().isEmpty()) << "nothing remembered unless asked";
+    }
+}
+
+TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
+{
+    QTemporaryDir dir;
+    FakeScheduler scheduler;
+    const QString path = dir.filePath("Pathwick.conf");
+    RulesStore store(std::make_unique<QSettings>(path, QSettings::IniFormat), scheduler);
+    RecordingLauncher launcher;
+    InterceptDebugStore debug;
+    RulesEngine engine(store, debug, launcher, ownBundleID());
+    ChooserQueue choices(store, engine, debug, display);
+    ChooserWindow chooser(choices, f.detector, f.appDetector, display);
+    const Rule first = makeRule("Work", "intranet", "org.mozilla.firefox");
+    store.setRules({first});
+    store.setFallbackAsk(true);
+    engine.setChooser(&choices);
+
+    const struct {
+        const char *name;
+        QString link;
+        bool onlyFrom;
+        std::optional<QString> source;
+    } cases[] = {
+        {"any source", "https://news.example.org/today", false, std::nullopt},
+        {"only from the mail program", "https://B\xc3\xbc" "cher.example/x", true, QStringLiteral("org.mozilla.Thunderbird")},
+    };
+    QList<Rule> expected{first};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        engine.route(linkTo(row.link), {"org.mozilla.Thunderbird", "org.other.App"});
+        ASSERT_TRUE(chooser.isVisible());
+        EXPECT_FALSE(chooser.onlyFromSourceBox()->isEnabled()) << "only with Remember";
+        chooser.rememberBox()->setChecked(true);
+        EXPECT_EQ(chooser.onlyFromSourceBox()->text(), "only from Thunderbird");
+        chooser.onlyFromSourceBox()->setChecked(row.onlyFrom);
+        QTest::keyClick(&chooser, Qt::Key_2);
+
+        const QString host = QUrl(row.link).host();
+        ASSERT_EQ(store.rules().size(), expected.size() + 1);
+        const Rule &added = store.rules().last();
+        EXPECT_EQ(added.name, host);
+        EXPECT_EQ(added.pattern, host);
+        EXPECT_EQ(added.matchType, Rule::MatchType::domain);
+        EXPECT_EQ(added.browserBundleID, "org.chromium.Chromium");
+        EXPECT_TRUE(added.isEnabled);
+        EXPECT_EQ(added.sourceAppBundleID, row.source);
+        expected.append(added);
+        // The next link to that host follows the new rule without asking.
+        engine.route(linkTo(row.link), {"org.mozilla.Thunderbird"});
+        EXPECT_FALSE(chooser.isVisible());
+        EXPECT_EQ(launcher.launches.last().bundleID, "org.chromium.Chromium");
+    }
+    scheduler.advanceTo(RulesStore::defaultSaveDelay);
+    const QSettings saved(path, QSettings::IniFormat);
+    EXPECT_EQ(decodeRules(saved.value(RulesStore::rulesKey).toByteArray()), expected);
+
+    // A link without a host has nothing to remember.
+    engine.route(linkTo("file:///tmp/page.html"), {});
+    EXPECT_FALSE(chooser.rememberBox()->isVisible());
+}
+
+TEST_F(ChooserTest, LinksThatArriveMeanwhileQueueBehindOneWindow)
+{
+    const QStringList links{"https://one.example/", "https://two.example/", "https://three.example/"};
+    for (const QString &link : links)
+        arrive(link);
+    const auto windows = [] {
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown += top->isVisible() && top->objectName() == "chooser";
+        return shown;
+    };
+    EXPECT_EQ(windows(), 1);
+    EXPECT_EQ(display.activations.size(), 1) << "brought forward once, when it appeared";
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window->isVisible());
+        seen << window->countLabel()->text() + u' ' + window->linkLabel()->toolTip();
+        press(i == 1 ? Qt::Key_Escape : Qt::Key_1);
+        if (i == 0)
+            arrive(QStringLiteral("https://four.example/"));
+    }
+    EXPECT_EQ(seen, (QStringList{"1 of 3 https://one.example/", "2 of 4 https://two.example/",
+                                 "3 of 4 https://three.example/"}));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->countLabel()->text(), "4 of 4");
+    press(Qt::Key_1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(opened(), (QStringList{"org.mozilla.firefox https://one.example/", "org.mozilla.firefox https://three.example/",
+                                     "org.mozilla.firefox https://four.example/"}));
+
+    // The next burst starts counting afresh.
+    arrive(links.first());
+    arrive(links.last());
+    EXPECT_EQ(window->countLabel()->text(), "1 of 2");
+}
+
+TEST_F(ChooserTest, ALinkClosedWithoutAPickStaysInThePanelUntilTheNextLink)
+{
+    MenuBarServices services = f.services;
+    services.choices = &queue;
+    MenuBarView panel(services, MenuBarActions{});
+    const auto section = [&panel] { return panel.findChild<QWidget *>("leftOverLink"); };
+    arrive(QStringLiteral("https://kept.example/"));
+    EXPECT_EQ(section(), nullptr);
+    press(Qt::Key_Escape);
+    ASSERT_NE(section(), nullptr);
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(section()->findChild<QAbstractButton *>("copyLink"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://kept.example/");
+    ASSERT_NE(section(), nullptr);
+    QTest::mouseClick(section()->findChild<QAbstractButton *>("openInFallback"), Qt::LeftButton);
+    EXPECT_EQ(opened(), QStringList{"org.gnome.Epiphany https://kept.example/"});
+    EXPECT_EQ(section(), nullptr);
+
+    // Closing by the title bar keeps it the same way; the next link, chosen or not, ends it.
+    arrive(QStringLiteral("https://kept.example/2"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_NE(section(), nullptr);
+    f.store.setFallbackBrowserID(QString());
+    EXPECT_FALSE(section()->findChild<QAbstractButton *>("openInFallback")->isEnabled()) << "no fallback to open it in";
+    f.store.setFallbackAsk(false);
+    arrive(QStringLiteral("https://next.example/"));
+    EXPECT_EQ(section(), nullptr);
+}
+
+TEST_F(ChooserTest, AskForTheNextLinkAsksOnceWhateverTheRulesSay)
+{
+    f.store.setRules({makeRule("All", "", "org.mozilla.firefox")});
+    MenuBarServices services = f.services;
+    services.choices = &queue;
+    MenuBarView panel(services, MenuBarActions{});
+    auto *ask = panel.findChild<QAbstractButton *>("askForNextLink");
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask, Qt::LeftButton);
+    EXPECT_TRUE(queue.askForNextLink());
+
+    arrive(QStringLiteral("https://caught.example/"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(f.debugStore.lastEvent()->decision, "Asked for this link");
+    EXPECT_FALSE(queue.askForNextLink());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.findChild<QAbstractButton *>("askForNextLink")->isChecked());
+    press(Qt::Key_2);
+
+    arrive(QStringLiteral("https://caught.example/"));
+    EXPECT_EQ(opened(), (QStringList{"org.chromium.Chromium https://caught.example/",
+                                     "org.mozilla.firefox https://caught.example/"}));
+}
+
+TEST(ChooserTexts, TheHostStaysWholeAndTheRestIsElidedInTheMiddle)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString link = QStringLiteral("https://a-rather-long-host-name.example.com/path/") + QString(200, u'x') + "/end";
+    const int width = metrics.horizontalAdvance(QStringLiteral("https://a-rather-long-host-name.example.com/path/xxxxx"));
+    const QString shown = chooserLinkText(link, metrics, width);
+    EXPECT_TRUE(shown.startsWith("https://a-rather-long-host-name.example.com/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("end")) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), width);
+    EXPECT_EQ(chooserLinkText(link, metrics, 10), "https://a-rather-long-host-name.example.com" + QString(QChar(0x2026)))
+        << "never cut inside the host";
+    EXPECT_EQ(chooserLinkText("https://e.com/", metrics, 1000), "https://e.com/");
+    EXPECT_EQ(chooserCountText(1, 1), "");
+    EXPECT_EQ(chooserCountText(2, 3), "2 of 3");
+}
