@@ -40,6 +40,12 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
         lines << stepLine(step);
     const RouteDecision decision = engine.decide(rewritten.link, sourceAppIDs);
     lines << decision.text();
+    if (decision.outcome == RouteDecision::Outcome::matchedRule || decision.outcome == RouteDecision::Outcome::fallback) {
+        lines << (decision.profile.isEmpty() ? QStringLiteral("Profile: the browser's default")
+                                             : QStringLiteral("Profile: %1").arg(decision.profile));
+        lines << (decision.privateWindow ? QStringLiteral("Private window: yes")
+                                         : QStringLiteral("Private window: no"));
+    }
     switch (decision.outcome) {
     case RouteDecision::Outcome::matchedRule: {
         const Rule &rule = rules.rules().at(decision.ruleIndex);

@@ -13,6 +13,8 @@ const QString kMatchType = QStringLiteral("matchType");
 const QString kBrowser = QStringLiteral("browserBundleID");
 const QString kEnabled = QStringLiteral("isEnabled");
 const QString kSource = QStringLiteral("sourceAppBundleID");
+const QString kProfile = QStringLiteral("browserProfile");
+const QString kPrivate = QStringLiteral("privateWindow");
 
 bool fail(QString *error, const QString &message)
 {
@@ -30,6 +32,14 @@ bool readString(const QJsonObject &object, const QString &key, QString *out, QSt
         return fail(error, QStringLiteral("\"%1\" is not a string").arg(key));
     *out = value.toString();
     return true;
+}
+
+bool isOptional(const QJsonValue &value, QJsonValue::Type type, const QString &key, const QString &typeName,
+                QString *error)
+{
+    if (value.type() == type || value.isUndefined() || value.isNull())
+        return true;
+    return fail(error, QStringLiteral("\"%1\" is not %2").arg(key, typeName));
 }
 
 // The canonical 8-4-4-4-12 form only: QUuid alone would also take braces and would read a
@@ -91,6 +101,11 @@ QJsonObject Rule::toJson() const
     };
     if (sourceAppBundleID)
         object.insert(kSource, *sourceAppBundleID);
+    // Written only when set, so that a list that uses neither is stored as it always was.
+    if (!browserProfile.isEmpty())
+        object.insert(kProfile, browserProfile);
+    if (privateWindow)
+        object.insert(kPrivate, true);
     return object;
 }
 
@@ -131,13 +146,18 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QString *error)
         return std::nullopt;
     }
     rule.isEnabled = enabled.toBool();
+    // Optional keys: absent or null leaves the field unset, any other type fails the rule.
     const QJsonValue source = object.value(kSource);
-    if (source.isString()) {
-        rule.sourceAppBundleID = source.toString();
-    } else if (!source.isUndefined() && !source.isNull()) {
-        fail(error, QStringLiteral("\"sourceAppBundleID\" is not a string"));
+    const QJsonValue profile = object.value(kProfile);
+    const QJsonValue privateWindow = object.value(kPrivate);
+    if (!isOptional(source, QJsonValue::String, kSource, QStringLiteral("a string"), error)
+        || !isOptional(profile, QJsonValue::String, kProfile, QStringLiteral("a string"), error)
+        || !isOptional(privateWindow, QJsonValue::Bool, kPrivate, QStringLiteral("a Boolean"), error))
         return std::nullopt;
-    }
+    if (source.isString())
+        rule.sourceAppBundleID = source.toString();
+    rule.browserProfile = profile.toString();
+    rule.privateWindow = privateWindow.toBool();
     return rule;
 }
 
@@ -145,7 +165,7 @@ std::optional<QByteArray> encodeRules(const QList<Rule> &rules)
 {
     QJsonArray array;
     for (const Rule &rule : rules) {
-        for (const QString *text : {&rule.name, &rule.pattern, &rule.browserBundleID}) {
+        for (const QString *text : {&rule.name, &rule.pattern, &rule.browserBundleID, &rule.browserProfile}) {
             if (!text->isValidUtf16())
                 return std::nullopt;
         }

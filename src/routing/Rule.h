@@ -22,6 +22,10 @@ struct Rule {
     // Absent means any source; present and empty behaves like absent when routing, but is kept
     // distinct so that what was stored reads back exactly.
     std::optional<QString> sourceAppBundleID;
+    // The browser profile's key as the browser names it (a Firefox profile's Path, a Chromium
+    // profile's folder); empty for the browser's default profile.
+    QString browserProfile{};
+    bool privateWindow = false;
 
     friend bool operator==(const Rule &, const Rule &) = default;
 

@@ -16,5 +16,8 @@ public:
     virtual const QString &fallbackBrowserID() const = 0;
     // Whether a link that no rule catches is to be chosen by the user where that is possible.
     virtual bool fallbackAsk() const = 0;
+    // The fallback browser's profile (empty: its default) and whether it opens a private window.
+    virtual const QString &fallbackProfile() const = 0;
+    virtual bool fallbackPrivate() const = 0;
     virtual RewriteOptions rewriteOptions() const = 0;
 };

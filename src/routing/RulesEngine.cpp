@@ -228,7 +228,7 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, co
     case RouteDecision::Outcome::fallback:
         break;
     }
-    open({link.text, decision.targetBundleID, activationToken});
+    open({link.text, decision.targetBundleID, activationToken, decision.profile, decision.privateWindow});
 }
 
 LinkRewriter::Result RulesEngine::rewrite(const Link &link) const
@@ -255,6 +255,8 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
             decision.outcome = RouteDecision::Outcome::matchedRule;
             decision.targetBundleID = rule.browserBundleID;
             decision.ruleIndex = compiled.index;
+            decision.profile = rule.browserProfile;
+            decision.privateWindow = rule.privateWindow;
             return decision;
         }
     }
@@ -265,6 +267,11 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
     else
         decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
                                                              : RouteDecision::Outcome::fallback;
+    // Also when asking: where nobody can be asked, the link goes to the fallback after all.
+    if (!decision.targetBundleID.isEmpty()) {
+        decision.profile = m_rules.fallbackProfile();
+        decision.privateWindow = m_rules.fallbackPrivate();
+    }
     return decision;
 }
 

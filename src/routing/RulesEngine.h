@@ -28,6 +28,8 @@ struct RouteDecision {
     QString targetBundleID;   // empty for noFallback and asked; for ask, the fallback (if any)
     qsizetype ruleIndex = -1; // position of the matched rule in the list
     QString matchedPattern;   // the single pattern that matched; empty when the rule has none
+    QString profile;          // the target's profile; empty for its default
+    bool privateWindow = false;
 
     // The decision text recorded for the debug panel.
     QString text() const;

@@ -39,6 +39,16 @@ void RulesStore::setFallbackAsk(bool ask)
 {
     m_fallbackAsk = ask;
     Q_EMIT fallbackAskChanged();
+void RulesStore::setFallbackProfile(const QString &profile)
+{
+    m_fallbackProfile = profile;
+    Q_EMIT fallbackProfileChanged();
+}
+
+void RulesStore::setFallbackPrivate(bool privateWindow)
+{
+    m_fallbackPrivate = privateWindow;
+    Q_EMIT fallbackPrivateChanged();
 }
 
 void RulesStore::setDebugModeEnabled(bool enabled)

@@ -31,6 +31,9 @@ public:
     // Whether a link that no rule catches brings up the chooser instead of the fallback browser,
     // which is kept for the moment this is switched off again.
     static inline const QString fallbackAskKey = QStringLiteral("com.zorvet.Pathwick.fallbackAsk");
+    // Stored only when set, like a rule's profile and private window.
+    static inline const QString fallbackProfileKey = QStringLiteral("com.zorvet.Pathwick.fallbackProfile");
+    static inline const QString fallbackPrivateKey = QStringLiteral("com.zorvet.Pathwick.fallbackPrivate");
     static inline const QString debugModeKey = QStringLiteral("com.zorvet.Pathwick.debugMode");
     static inline const QString showTipsKey = QStringLiteral("com.zorvet.Pathwick.showTips");
     static inline const QString unwrapLinksKey = QStringLiteral("com.zorvet.Pathwick.unwrapLinks");
@@ -58,6 +61,10 @@ public:
     // Whether the settings file holds a fallback, even an empty one, or may hold one (it could not
     // be read): false only before the first save of a fresh install.
     bool fallbackBrowserIDStored() const { return m_fallbackBrowserIDStored; }
+    const QString &fallbackProfile() const override { return m_fallbackProfile; }
+    void setFallbackProfile(const QString &profile);
+    bool fallbackPrivate() const override { return m_fallbackPrivate; }
+    void setFallbackPrivate(bool privateWindow);
     bool debugModeEnabled() const { return m_debugModeEnabled; }
     void setDebugModeEnabled(bool enabled);
     bool showTipsEnabled() const { return m_showTipsEnabled; }
@@ -84,6 +91,8 @@ Q_SIGNALS:
     void rulesChanged();
     void fallbackBrowserIDChanged();
     void fallbackAskChanged();
+    void fallbackProfileChanged();
+    void fallbackPrivateChanged();
     void debugModeEnabledChanged();
     void showTipsEnabledChanged();
     void unwrapLinksEnabledChanged();
@@ -106,6 +115,8 @@ private:
     QString m_fallbackBrowserID;
     bool m_fallbackAsk = false;
     bool m_fallbackBrowserIDStored = false;
+    QString m_fallbackProfile;
+    bool m_fallbackPrivate = false;
     bool m_debugModeEnabled = false;
     bool m_showTipsEnabled = true;
     bool m_unwrapLinksEnabled = true;

@@ -39,6 +39,15 @@ QString readText(const QSettings &settings, const QString &key)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
+// Settings that most people never use stay out of their file until they do.
+void setOrRemove(QSettings &settings, const QString &key, const QVariant &value, bool isSet)
+{
+    if (isSet)
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
+}
+
 } // namespace
 
 void RulesStore::load()
@@ -60,6 +69,8 @@ void RulesStore::load()
     // A file that cannot be read may well hold a choice: only a readable one without the key
     // (or none at all) is a first start.
     m_fallbackBrowserIDStored = m_settings->contains(fallbackKey) || m_settings->status() != QSettings::NoError;
+    m_fallbackProfile = readText(*m_settings, fallbackProfileKey);
+    m_fallbackPrivate = readBool(*m_settings, fallbackPrivateKey).value_or(false);
     m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
     m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
     m_unwrapLinksEnabled = readBool(*m_settings, unwrapLinksKey).value_or(true);
@@ -87,6 +98,8 @@ bool RulesStore::performSave()
     m_settings->setValue(fallbackKey, m_fallbackBrowserID);
     m_settings->setValue(fallbackAskKey, m_fallbackAsk);
     m_fallbackBrowserIDStored = true;
+    setOrRemove(*m_settings, fallbackProfileKey, m_fallbackProfile, !m_fallbackProfile.isEmpty());
+    setOrRemove(*m_settings, fallbackPrivateKey, m_fallbackPrivate, m_fallbackPrivate);
     m_settings->setValue(debugModeKey, m_debugModeEnabled);
     m_settings->setValue(showTipsKey, m_showTipsEnabled);
     m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);

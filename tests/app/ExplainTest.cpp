@@ -42,3 +42,22 @@ TEST_F(ExplainTest, NamesTheChooserWhenNoRuleCatchesALinkAndAskingIsOn)
               (QStringList{"No match, asking", "No rule matched; Pathwick asks which browser opens it."}));
     EXPECT_TRUE(debug.lastEvent() == std::nullopt) << "a dry run records nothing";
 }
+
+TEST_F(ExplainTest, NamesTheProfileAndPrivateWindowRightAfterTheDecision)
+{
+    Rule work{QUuid::createUuid(), QStringLiteral("Work"), QStringLiteral("corp"), Rule::MatchType::contains,
+              QStringLiteral("firefox"), true, std::nullopt, QStringLiteral("x7k2.Work"), true};
+    store.setRules({work});
+    store.setFallbackBrowserID(QStringLiteral("chromium"));
+
+    const QStringList matched = explainRoute(engine, store, *Link::parse(QStringLiteral("https://corp.example/")), {});
+    EXPECT_EQ(matched.mid(0, 3), (QStringList{"Matched rule -> firefox", "Profile: x7k2.Work", "Private window: yes"}));
+    const QStringList fallback = explainRoute(engine, store, *Link::parse(QStringLiteral("https://other.example/")), {});
+    EXPECT_EQ(fallback.mid(0, 3),
+              (QStringList{"Fallback -> chromium", "Profile: the browser's default", "Private window: no"}));
+    store.setFallbackBrowserID(QString());
+    const QStringList none = explainRoute(engine, store, *Link::parse(QStringLiteral("https://other.example/")), {});
+    EXPECT_EQ(none.mid(0, 2),
+              (QStringList{"No match and no fallback",
+                           "No rule matched and no fallback browser is set; nothing would open it."}));
+}

@@ -76,6 +76,42 @@ TEST(RuleJson, RoundTripsEachSourceForm)
     }
 }
 
+TEST(RuleJson, ProfileAndPrivateWindowAreWrittenOnlyWhenSetAndReadBack)
+{
+    Rule rule = sampleRule();
+    EXPECT_FALSE(rule.toJson().contains("browserProfile"));
+    EXPECT_FALSE(rule.toJson().contains("privateWindow"));
+
+    rule.browserProfile = QStringLiteral("Profile 1");
+    rule.privateWindow = true;
+    const QJsonObject object = rule.toJson();
+    EXPECT_EQ(object.value("browserProfile"), QJsonValue("Profile 1"));
+    EXPECT_EQ(object.value("privateWindow"), QJsonValue(true));
+    EXPECT_EQ(Rule::fromJson(object), rule);
+    EXPECT_NE(rule, sampleRule());
+
+    // Stored as unset, they read as unset.
+    QJsonObject unset = objectFromText(kValidObject);
+    unset.insert("browserProfile", QJsonValue::Null);
+    unset.insert("privateWindow", false);
+    ASSERT_TRUE(Rule::fromJson(unset));
+    EXPECT_TRUE(Rule::fromJson(unset)->browserProfile.isEmpty());
+    EXPECT_FALSE(Rule::fromJson(unset)->privateWindow);
+}
+
+TEST(RuleList, AListWrittenWithoutProfilesIsWrittenBackByteForByte)
+{
+    // As an earlier Pathwick stored it: one rule with a source, one with an empty source.
+    const QByteArray stored =
+        R"([{"browserBundleID":"org.mozilla.firefox","id":"6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90","isEnabled":false,)"
+        R"("matchType":"Starts With","name":"Work","pattern":"jira.corp.example, wiki.corp.example",)"
+        R"("sourceAppBundleID":"com.x.Mail"},{"browserBundleID":"chromium","id":"0B7D6F1C-2A9E-4C3E-9A51-)"
+        R"(2D8E4F6A7B91","isEnabled":true,"matchType":"Regex","name":"","pattern":"^https://","sourceAppBundleID":""}])";
+    const std::optional<QList<Rule>> rules = decodeRules(stored);
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(encodeRules(*rules), stored);
+}
+
 TEST(RuleJson, ReadsLowerCaseIdNullSourceAndIgnoresUnknownKeys)
 {
     QJsonObject object = objectFromText(kValidObject);
@@ -113,6 +149,9 @@ TEST(RuleJson, RefusesObjectsThatAreNotExactlyRight)
         {"enabled as number", "isEnabled", 1},
         {"source as number", "sourceAppBundleID", 3},
         {"source as array", "sourceAppBundleID", QJsonArray{"a"}},
+        {"profile as number", "browserProfile", 1},
+        {"private window as text", "privateWindow", "true"},
+        {"private window as number", "privateWindow", 1},
     };
     for (const Case &c : cases) {
         QJsonObject object = objectFromText(kValidObject);

@@ -164,6 +164,41 @@ TEST_F(EngineTest, RecordsEachDecisionBeforeActing)
     EXPECT_TRUE(store.debugModeEnabled() == false); // recorded with debug mode off
 }
 
+TEST_F(EngineTest, TheDecidingRuleOrTheFallbackGivesProfileAndPrivateWindow)
+{
+    Rule work = rule(Kind::contains, "work", "b.Browser");
+    work.browserProfile = QStringLiteral("Profile 1");
+    Rule secret = rule(Kind::contains, "secret", "b.Browser");
+    secret.privateWindow = true;
+    store.setRules({work, secret, rule(Kind::contains, "plain", "b.Browser")});
+    store.setFallbackBrowserID(QStringLiteral("f.Browser"));
+    store.setFallbackProfile(QStringLiteral("abc.Home"));
+    store.setFallbackPrivate(true);
+
+    struct Case {
+        const char *link;
+        const char *bundleID;
+        const char *profile;
+        bool privateWindow;
+    };
+    const Case cases[] = {
+        {"https://x.example/work/secret", "b.Browser", "Profile 1", false},
+        {"https://x.example/secret", "b.Browser", "", true},
+        {"https://x.example/plain", "b.Browser", "", false},
+        {"https://x.example/other", "f.Browser", "abc.Home", true},
+    };
+    for (const Case &c : cases) {
+        engine.route(link(c.link), {});
+        const RecordingLauncher::Launch &launch = launcher.launches.last();
+        EXPECT_EQ(launch.bundleID, c.bundleID) << c.link;
+        EXPECT_EQ(launch.profile, c.profile) << c.link;
+        EXPECT_EQ(launch.privateWindow, c.privateWindow) << c.link;
+    }
+    EXPECT_EQ(launcher.launches.size(), 4);
+    // The record of the decision reads as it always did.
+    EXPECT_EQ(debug.lastEvent()->decision, "Fallback -> f.Browser");
+}
+
 TEST_F(EngineTest, NeverLaunchesItself)
 {
     store.setRules({rule(Kind::contains, "self", kOwn)});

@@ -102,12 +102,14 @@ TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
         file.seed({{RulesStore::debugModeKey, each.stored}, {RulesStore::showTipsKey, each.stored},
                    {RulesStore::unwrapLinksKey, each.stored}, {RulesStore::removeTrackingKey, each.stored},
                    {RulesStore::fallbackAskKey, each.stored}});
+                   {RulesStore::fallbackPrivateKey, each.stored}});
         const auto store = file.store();
         EXPECT_EQ(store->debugModeEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->showTipsEnabled(), each.reading.value_or(true));
         EXPECT_EQ(store->unwrapLinksEnabled(), each.reading.value_or(true));
         EXPECT_EQ(store->removeTrackingEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->fallbackAsk(), each.reading.value_or(false));
+        EXPECT_EQ(store->fallbackPrivate(), each.reading.value_or(false));
     }
 }
 

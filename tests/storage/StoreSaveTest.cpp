@@ -44,6 +44,27 @@ TEST_F(SaveTest, EverySaveWritesAllFourEntries)
     EXPECT_EQ(file.loaded(), state);
 }
 
+TEST_F(SaveTest, TheFallbackProfileAndPrivateWindowAreStoredOnlyWhileSet)
+{
+    store->setFallbackBrowserID(QStringLiteral("firefox"));
+    store->saveNow();
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::fallbackProfileKey));
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::fallbackPrivateKey));
+
+    store->setFallbackProfile(QStringLiteral("x7k2.Work"));
+    store->setFallbackPrivate(true);
+    store->saveNow();
+    EXPECT_EQ(file.onDisk().value(RulesStore::fallbackProfileKey).toString(), "x7k2.Work");
+    EXPECT_EQ(file.loaded().fallbackProfile, "x7k2.Work");
+    EXPECT_TRUE(file.loaded().fallbackPrivate);
+
+    store->setFallbackProfile(QString());
+    store->setFallbackPrivate(false);
+    store->saveNow();
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::fallbackProfileKey));
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::fallbackPrivateKey));
+}
+
 TEST_F(SaveTest, RulesThatCannotBeEncodedSkipOnlyTheirEntry)
 {
     store->add(ruleNamed(QStringLiteral("kept")));

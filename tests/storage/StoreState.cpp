@@ -7,6 +7,8 @@
 namespace {
 const QString kRules = QStringLiteral("rules");
 const QString kFallback = QStringLiteral("fallbackBrowserID");
+const QString kFallbackProfile = QStringLiteral("fallbackProfile");
+const QString kFallbackPrivate = QStringLiteral("fallbackPrivate");
 const QString kDebug = QStringLiteral("debugModeEnabled");
 const QString kTips = QStringLiteral("showTipsEnabled");
 const QString kUnwrap = QStringLiteral("unwrapLinksEnabled");
@@ -19,15 +21,17 @@ constexpr int kGenerationRules = 200;
 
 StoreState StoreState::of(const RulesStore &store)
 {
-    return {store.rules(), store.fallbackBrowserID(), store.debugModeEnabled(),
+    return {store.rules(),           store.fallbackBrowserID(),  store.debugModeEnabled(),
             store.showTipsEnabled(), store.unwrapLinksEnabled(), store.removeTrackingEnabled(),
-            store.fallbackAsk()};
+            store.fallbackAsk(),     store.fallbackProfile(),    store.fallbackPrivate()};
 }
 
 void StoreState::applyTo(RulesStore &store) const
 {
     store.setRules(rules);
     store.setFallbackBrowserID(fallbackBrowserID);
+    store.setFallbackProfile(fallbackProfile);
+    store.setFallbackPrivate(fallbackPrivate);
     store.setDebugModeEnabled(debugModeEnabled);
     store.setShowTipsEnabled(showTipsEnabled);
     store.setUnwrapLinksEnabled(unwrapLinksEnabled);
@@ -41,6 +45,8 @@ QByteArray StoreState::toJson() const
         QJsonDocument::fromJson(encodeRules(rules).value_or(QByteArrayLiteral("[]"))).array();
     const QJsonObject object{{kRules, ruleArray},
                              {kFallback, fallbackBrowserID},
+                             {kFallbackProfile, fallbackProfile},
+                             {kFallbackPrivate, fallbackPrivate},
                              {kDebug, debugModeEnabled},
                              {kTips, showTipsEnabled},
                              {kUnwrap, unwrapLinksEnabled},
@@ -54,14 +60,20 @@ std::optional<StoreState> StoreState::fromJson(const QByteArray &json)
     const QJsonObject object = QJsonDocument::fromJson(json).object();
     std::optional<QList<Rule>> rules =
         decodeRules(QJsonDocument(object.value(kRules).toArray()).toJson());
-    if (!rules || !object.value(kFallback).isString() || !object.value(kDebug).isBool()
+    if (!rules || !object.value(kFallback).isString() || !object.value(kFallbackProfile).isString()
+        || !object.value(kFallbackPrivate).isBool() || !object.value(kDebug).isBool()
         || !object.value(kTips).isBool() || !object.value(kUnwrap).isBool() || !object.value(kTracking).isBool()
         || !object.value(kAsk).isBool())
         return std::nullopt;
-    return StoreState{std::move(*rules), object.value(kFallback).toString(),
-                      object.value(kDebug).toBool(), object.value(kTips).toBool(),
-                      object.value(kUnwrap).toBool(), object.value(kTracking).toBool(),
-                      object.value(kAsk).toBool()};
+    return StoreState{std::move(*rules),
+                      object.value(kFallback).toString(),
+                      object.value(kDebug).toBool(),
+                      object.value(kTips).toBool(),
+                      object.value(kUnwrap).toBool(),
+                      object.value(kTracking).toBool(),
+                      object.value(kAsk).toBool(),
+                      object.value(kFallbackProfile).toString(),
+                      object.value(kFallbackPrivate).toBool()};
 }
 
 StoreState StoreState::generation(int n)
@@ -76,9 +88,12 @@ StoreState StoreState::generation(int n)
                                 QStringLiteral("example.org/%1, example.net/%1, ").arg(key).repeated(8),
                                 Rule::allMatchTypes[size_t(i) % Rule::allMatchTypes.size()],
                                 QStringLiteral("org.example.Browser%1").arg(i), i % 2 == 0,
-                                i % 3 == 0 ? std::nullopt : std::optional(QStringLiteral("com.x.App"))});
+                                i % 3 == 0 ? std::nullopt : std::optional(QStringLiteral("com.x.App")),
+                                i % 4 == 1 ? QStringLiteral("Profile %1").arg(n) : QString(), i % 5 == 2});
     }
     state.fallbackBrowserID = kGenerationPrefix + QString::number(n);
+    state.fallbackProfile = n % 2 == 0 ? QString() : QStringLiteral("abc%1.work").arg(n);
+    state.fallbackPrivate = n % 3 == 0;
     state.debugModeEnabled = n % 2 == 1;
     state.showTipsEnabled = n % 2 == 0;
     state.unwrapLinksEnabled = n % 2 == 0;

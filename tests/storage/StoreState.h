@@ -17,6 +17,8 @@ struct StoreState {
     bool unwrapLinksEnabled = true;
     bool removeTrackingEnabled = false;
     bool fallbackAsk = false;
+    QString fallbackProfile{};
+    bool fallbackPrivate = false;
 
     friend bool operator==(const StoreState &, const StoreState &) = default;
 

@@ -16,6 +16,8 @@ public:
         QString bundleID;
         QString activationToken;
         std::optional<InterceptDebugEvent> eventAtLaunch;
+        QString profile;
+        bool privateWindow = false;
     };
 
     explicit RecordingLauncher(const InterceptDebugStore *debug = nullptr) : m_debug(debug) {}
@@ -23,7 +25,8 @@ public:
     void open(const LaunchRequest &request) override
     {
         launches.append({request.linkText, request.bundleID, request.activationToken,
-                         m_debug ? m_debug->lastEvent() : std::nullopt});
+                         m_debug ? m_debug->lastEvent() : std::nullopt, request.profile,
+                         request.privateWindow});
     }
 
     QList<Launch> launches;
