@@ -27,8 +27,11 @@ QString field(QString text)
 void print(const QList<AppRecord> &records, const char *what, const Workspace &workspace,
            QTextStream &out, QTextStream &err)
 {
-    for (const AppRecord &record : records)
+    for (const AppRecord &record : records) {
         out << field(record.id) << '\t' << field(record.name) << '\t' << field(record.appURL) << '\n';
+        for (const BrowserProfile &profile : record.profiles)
+            out << "\tprofile\t" << field(profile.key) << '\t' << field(profile.name) << '\n';
+    }
     out.flush();
     if (records.isEmpty()) {
         err << "pathwick: no " << what << " found; looked in "

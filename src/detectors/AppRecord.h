@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BrowserProfiles.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,6 +11,10 @@ struct AppRecord {
     QString id;     // bundle identifier: the desktop-entry id without ".desktop"
     QString name;   // shown to the user
     QString appURL; // location: the desktop file's path
+    // Browsers only: what Pathwick knows of the install beyond its entry.
+    Packaging packaging = Packaging::native;
+    bool hasPrivateWindow = false;
+    QList<BrowserProfile> profiles{};
 
     friend bool operator==(const AppRecord &a, const AppRecord &b) { return a.id == b.id; }
 };

@@ -32,6 +32,16 @@ const char16_t *const kKnownBrowsers[] = {
     u"com.opera.Opera",
     u"librewolf",
     u"io.gitlab.librewolf-community",
+    u"firefox_firefox",
+    u"chromium_chromium",
+    u"google-chrome-beta",
+    u"google-chrome-unstable",
+    u"microsoft-edge-beta",
+    u"microsoft-edge-dev",
+    u"waterfox",
+    u"net.waterfox.waterfox",
+    u"floorp",
+    u"one.ablaze.floorp",
     u"org.gnome.Epiphany",
     u"org.torproject.torbrowser-launcher",
     u"org.qutebrowser.qutebrowser",
@@ -49,8 +59,37 @@ void add(const Workspace &workspace, const QString &bundleID, QList<BrowserInfo>
     if (!location)
         return;
     const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
-    to.append({bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location});
+    BrowserInfo browser{bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location};
+    const BrowserTraits traits = workspace.browserTraits(bundleID, *location);
+    browser.packaging = traits.packaging;
+    browser.hasPrivateWindow = traits.privateWindow;
+    browser.profiles = traits.profiles;
+    to.append(std::move(browser));
     seen.insert(bundleID);
+}
+
+QString packagingSuffix(Packaging packaging)
+{
+    switch (packaging) {
+    case Packaging::native: return {};
+    case Packaging::flatpak: return QStringLiteral(" (Flatpak)");
+    case Packaging::snap: return QStringLiteral(" (Snap)");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+// The same browser installed twice (a Debian package and a Flatpak) has two entries of one name;
+// the packaging tells them apart.
+void nameThePackaging(QList<BrowserInfo> &browsers)
+{
+    QHash<QString, int> count;
+    for (const BrowserInfo &browser : std::as_const(browsers))
+        ++count[browser.name];
+    for (BrowserInfo &browser : browsers) {
+        if (count.value(browser.name) > 1)
+            browser.name += packagingSuffix(browser.packaging);
+    }
 }
 
 } // namespace
@@ -74,6 +113,7 @@ QList<BrowserInfo> BrowserDetector::detect(const Workspace &workspace)
     }
     for (const char16_t *bundleID : kKnownBrowsers)
         add(workspace, QString::fromUtf16(bundleID), found, seen);
+    nameThePackaging(found);
     sortByName(found);
     return found;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BrowserProfiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -66,5 +68,12 @@ public:
                                                      const QString &relativePath) const
     {
         return std::nullopt;
+    }
+
+    // The packaging, private mode and profiles of the browser with this identifier, installed at
+    // `location`. Reads the browser's own files, so it belongs off the main thread.
+    virtual BrowserTraits browserTraits(const QString &bundleID, const QString &location) const
+    {
+        return {};
     }
 };

@@ -1,6 +1,10 @@
 #include "support/RunProgram.h"
 #include "support/XdgFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +49,41 @@ TEST(ListCommands, PrintOneLinePerEntryInListOrder)
         EXPECT_EQ(run.out.toStdString(), QString(c.lines.join(u'\n') + u'\n').toStdString());
         EXPECT_EQ(run.err.toStdString(), "");
     }
+}
+
+TEST(ListCommands, BrowsersListTheirProfilesAndTwoInstallsOfOneAreToldApart)
+{
+    XdgFixture xdg;
+    const QString home = xdg.dataHome() + QStringLiteral("/applications");
+    xdg.writeEntry(home, "firefox.desktop", XdgFixture::applicationEntry("Firefox"));
+    xdg.writeEntry(home, "org.mozilla.firefox.desktop", XdgFixture::applicationEntry("Firefox"));
+    xdg.writeEntry(home, "chromium.desktop", XdgFixture::applicationEntry("Chromium"));
+    xdg.updateDesktopDatabase();
+    auto write = [&](const QString &relative, const QByteArray &contents) {
+        const QString path = xdg.root() + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write(".mozilla/firefox/profiles.ini",
+          "[Profile0]\nName=Work\tand more\nIsRelative=1\nPath=x7k2.Work\n\n"
+          "[Profile1]\nName=default-release\nIsRelative=1\nPath=ab12.default-release\n");
+    write(".var/app/org.mozilla.firefox/.mozilla/firefox/profiles.ini", "[Profile0]\nName=Sandboxed\nIsRelative=1\nPath=s.Sandboxed\n");
+    write("config/chromium/Local State", R"({"profile":{"info_cache":{"Default":{"name":"Person 1"}}}})");
+
+    const Outcome run = pathwick(xdg, {"--list-browsers"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines{
+        "chromium\tChromium\t" + home + "/chromium.desktop",
+        "\tprofile\tDefault\tPerson 1",
+        "firefox\tFirefox\t" + home + "/firefox.desktop",
+        "\tprofile\tx7k2.Work\tWork and more",
+        "\tprofile\tab12.default-release\tdefault-release",
+        "org.mozilla.firefox\tFirefox (Flatpak)\t" + home + "/org.mozilla.firefox.desktop",
+        "\tprofile\ts.Sandboxed\tSandboxed",
+    };
+    EXPECT_EQ(run.out.toStdString(), QString(lines.join(u'\n') + u'\n').toStdString());
 }
 
 TEST(ListCommands, AnEmptyListNamesTheFoldersAndOtherArgumentsAreRefused)

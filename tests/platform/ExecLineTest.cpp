@@ -1,40 +1,9 @@
 #include "platform/linux/ExecLine.h"
 #include "support/QtPrinters.h"
 
-#include <glib.h>
+#include "ExecWords.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// The words GLib makes of an Exec value once its field codes are expanded, with %u standing for
-// the link "LINK" and %% for '%'.
-QStringList wordsAfterExpansion(const QString &exec)
-{
-    QString expanded;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        if (exec[i] == u'%' && i + 1 < exec.size()) {
-            const QChar code = exec[++i];
-            if (code == u'%')
-                expanded += u'%';
-            else if (code == u'u')
-                expanded += QStringLiteral("LINK");
-            continue;
-        }
-        expanded += exec[i];
-    }
-    int argc = 0;
-    char **argv = nullptr;
-    QStringList words;
-    if (g_shell_parse_argv(expanded.toUtf8().constData(), &argc, &argv, nullptr)) {
-        for (int i = 0; i < argc; ++i)
-            words << QString::fromUtf8(argv[i]);
-        g_strfreev(argv);
-    }
-    return words;
-}
-
-} // namespace
 
 TEST(ExecLine, WhatACommandTakesIsReadAsGLibExpandsIt)
 {

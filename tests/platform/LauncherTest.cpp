@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -393,6 +394,59 @@ TEST_F(Launching, AFlatpakCommandGetsTheLinkBetweenItsMarkers)
     launcher.open({link, id, {}}, extra);
     ASSERT_EQ(waitForRuns(id, 2).size(), 2);
     EXPECT_EQ(runs(id)[1].arguments, base + extra + group);
+}
+
+TEST_F(Launching, TheRequestsProfileAndPrivateWindowReachTheBrowserOrAreWarnedAbout)
+{
+    qputenv("HOME", session.xdg.root().toUtf8());
+    const auto write = [](const QString &path, const QByteArray &contents) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    const QString mozilla = session.xdg.root() + QStringLiteral("/.mozilla/firefox");
+    write(mozilla + QStringLiteral("/profiles.ini"), "[Profile0]\nName=Work\nIsRelative=1\nPath=x7k2.Work\n");
+    write(session.xdg.configHome() + QStringLiteral("/chromium/Local State"),
+          R"({"profile":{"info_cache":{"Default":{"name":"Me"},"Profile 1":{"name":"Work"}}}})");
+    addRecorder(QStringLiteral("firefox"));
+    addRecorder(QStringLiteral("chromium"), {}, QStringLiteral("%U"));
+    // A browser the bus would start runs its command when the launch needs arguments.
+    addRecorder(QStringLiteral("microsoft-edge"), {}, QStringLiteral("%U"));
+    writeEntry(QStringLiteral("microsoft-edge"), QStringLiteral("%1 %2 %U").arg(session.recorder, records(QStringLiteral("microsoft-edge"))),
+               {QStringLiteral("DBusActivatable=true")});
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
+    const QString link = QStringLiteral("https://x.example/");
+
+    struct Case {
+        QString bundleID;
+        QString profile;
+        bool privateWindow;
+        QStringList arguments;
+        QString warning;
+    };
+    const QList<Case> cases{
+        {"firefox", "x7k2.Work", true, {"--profile", mozilla + "/x7k2.Work", "--private-window", link}, {}},
+        {"firefox", "gone.Old", false, {link}, "Profile \"gone.Old\" of firefox no longer exists"},
+        {"chromium", "Profile 1", true, {"--profile-directory=Profile 1", "--incognito", link}, {}},
+        {"microsoft-edge", "", true, {"--inprivate", link}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bundleID.toStdString() + " " + c.profile.toStdString());
+        const qsizetype before = runs(c.bundleID).size();
+        LaunchRequest request{link, c.bundleID, {}};
+        request.profile = c.profile;
+        request.privateWindow = c.privateWindow;
+        launcher.open(request);
+        const QList<BrowserRun> got = waitForRuns(c.bundleID, int(before) + 1);
+        ASSERT_EQ(got.size(), before + 1);
+        EXPECT_EQ(got.last().arguments, c.arguments);
+        if (!c.warning.isEmpty()) {
+            const QList<LogCapture::Entry> lines = linesAbout(c.warning);
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].type, QtWarningMsg);
+        }
+    }
 }
 
 TEST_F(Launching, ASpawnedBrowserMovesIntoAScopeOfItsOwnWhenTheSessionHasAUserManager)

@@ -1,5 +1,6 @@
 #include "platform/linux/BrowserLauncher.h"
 
+#include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
 #include "routing/Logging.h"
 
@@ -95,13 +96,20 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
     const QPointer<BrowserLauncher> self(this);
     QMetaObject::invokeMethod(m_glibContext, [this, self, request, extraArguments] {
         m_glibContext->holdSessionBus();
+        // The profile is looked up at each launch, in the browser's own files, so that one made or
+        // removed since the rule was written counts as it is now.
+        BrowserFamilies::Arguments profile = BrowserFamilies::launchArguments(
+            request.bundleID, request.profile, request.privateWindow, BrowserFamilies::Homes::fromEnvironment());
+        for (const QString &warning : std::as_const(profile.warnings))
+            qCWarning(lcLauncher).noquote() << warning;
+        const QStringList arguments = extraArguments + profile.arguments;
         int captureFd = -1;
         if (m_captured.fetch_add(1) < m_limits.capturedStreams)
             captureFd = captureFile();
         if (captureFd < 0)
             m_captured.fetch_sub(1);
         const DesktopEntryLaunch::Outcome outcome =
-            DesktopEntryLaunch::launch(m_workspace, request, extraArguments, captureFd);
+            DesktopEntryLaunch::launch(m_workspace, request, arguments, captureFd);
         if (outcome.kind != DesktopEntryLaunch::Outcome::Kind::spawned && captureFd >= 0) {
             ::close(captureFd);
             m_captured.fetch_sub(1);

@@ -50,7 +50,7 @@ public:
 
     void open(const LaunchRequest &request) override;
     // The same, with `extraArguments` added to the entry's command just before the link's field
-    // code (bus-started entries take none).
+    // code, ahead of those that open the request's profile and private window.
     void open(const LaunchRequest &request, const QStringList &extraArguments);
 
 private:

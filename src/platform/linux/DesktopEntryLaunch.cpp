@@ -85,11 +85,15 @@ Outcome launch(const Workspace &workspace, const LaunchRequest &request,
 
     Outcome outcome;
     outcome.location = location;
-    outcome.busName = busNameOf(entry, location);
+    // Open takes no arguments: a launch that needs some (a profile, a private window) runs the
+    // entry's command instead.
+    if (extraArguments.isEmpty())
+        outcome.busName = busNameOf(entry, location);
     if (!outcome.busName.isEmpty()) {
         outcome.kind = Outcome::Kind::overBus;
         return outcome;
     }
+    g_key_file_remove_key(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE, nullptr);
 
     g_autofree char *execValue = g_key_file_get_string(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
     const QString exec = QString::fromUtf8(execValue);

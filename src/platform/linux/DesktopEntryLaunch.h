@@ -30,7 +30,8 @@ struct Outcome {
 };
 
 // Opens `request.linkText` in the entry of `request.bundleID` as `workspace` finds it.
-// `extraArguments` go into the entry's command just before the link's field code. The child's
+// `extraArguments` go into the entry's command just before the link's field code; an entry that
+// the bus starts is then started by its command, since its Open call takes none. The child's
 // standard error is `stderrFd` when it is not -1, and this process's own otherwise.
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
                const QStringList &extraArguments, int stderrFd);

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/GLibPointers.h"
 
 #include <QDir>
@@ -119,4 +120,20 @@ std::optional<BundleInfo> LinuxWorkspace::bundleInFolder(const QString &folder,
     QString identifier = withoutDesktopSuffix(relativePath);
     identifier.replace(u'/', u'-');
     return loadDesktopEntry(folder + u'/' + relativePath, identifier);
+}
+
+BrowserTraits LinuxWorkspace::browserTraits(const QString &bundleID, const QString &location) const
+{
+    BrowserTraits traits;
+    const std::optional<BrowserFamilies::Install> install =
+        BrowserFamilies::installOf(bundleID, BrowserFamilies::Homes::fromEnvironment());
+    if (!install) {
+        traits.packaging = BrowserFamilies::packagingAt(location);
+        return traits;
+    }
+    traits.packaging = install->packaging;
+    traits.privateWindow = true;
+    for (const BrowserFamilies::Profile &found : BrowserFamilies::profilesOf(*install))
+        traits.profiles.append(found.profile);
+    return traits;
 }

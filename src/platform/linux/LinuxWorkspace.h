@@ -23,4 +23,6 @@ public:
     // The freedesktop desktop-file id: "vendor/chat.desktop" is "vendor-chat".
     std::optional<BundleInfo> bundleInFolder(const QString &folder,
                                              const QString &relativePath) const override;
+    // The known browser families' own files, under the folders of this process's environment.
+    BrowserTraits browserTraits(const QString &bundleID, const QString &location) const override;
 };

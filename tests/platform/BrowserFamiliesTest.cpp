@@ -1,0 +1,286 @@
+#include "platform/linux/BrowserFamilies.h"
+#include "platform/linux/ExecLine.h"
+#include "support/QtPrinters.h"
+
+#include "ExecWords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace BrowserFamilies;
+
+namespace {
+
+const char kFirefoxProfiles[] = R"([Profile1]
+Name=Work
+IsRelative=1
+Path=x7k2.Work
+
+[Profile0]
+Name=default-esr
+IsRelative=1
+Path=ab12.default-esr
+Default=1
+
+[Profile2]
+Name=Elsewhere
+IsRelative=0
+Path=/srv/profiles/elsewhere
+
+[Profile3]
+Name=No path
+
+[General]
+StartWithLastProfile=1
+Version=2
+
+[InstallA1B2C3]
+Default=ab12.default-esr
+Locked=1
+)";
+
+const char kLocalState[] = R"({"browser":{"enabled_labs_experiments":[]},
+ "profile":{"info_cache":{"Profile 10":{"name":"Client"},"Default":{"name":"Person 1"},
+   "Profile 2":{"name":"Work"},"Profile 1":{"avatar_icon":"x"},"../outside":{"name":"Not a profile"}},
+   "last_used":"Profile 2"}})";
+
+// A home folder to fill with the browsers' own files.
+class HomeTree {
+public:
+    Homes homes() const
+    {
+        return {m_dir.path(), m_dir.path() + QStringLiteral("/.config"), m_dir.path() + QStringLiteral("/.config")};
+    }
+    QString path(const QString &relative) const { return m_dir.path() + u'/' + relative; }
+    void write(const QString &relative, const QByteArray &contents) const
+    {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(contents);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// "key|name|folder", with the home folder as "~".
+QStringList describe(const QList<Profile> &profiles, const HomeTree &home)
+{
+    QStringList lines;
+    for (const Profile &each : profiles) {
+        QString folder = each.folder;
+        folder.replace(home.path(QString()), QStringLiteral("~/"));
+        lines << each.profile.key + u'|' + each.profile.name + u'|' + folder;
+    }
+    return lines;
+}
+
+QList<Profile> profilesFor(const QString &bundleID, const HomeTree &home)
+{
+    const std::optional<Install> install = installOf(bundleID, home.homes());
+    EXPECT_TRUE(install) << bundleID.toStdString();
+    return install ? profilesOf(*install) : QList<Profile>();
+}
+
+const QStringList kFirefoxFound{"x7k2.Work|Work|FOLDER/x7k2.Work", "ab12.default-esr|default-esr|FOLDER/ab12.default-esr",
+                                "/srv/profiles/elsewhere|Elsewhere|/srv/profiles/elsewhere"};
+const QStringList kChromiumFound{"Default|Person 1|FOLDER/Default", "Profile 1|Profile 1|FOLDER/Profile 1",
+                                 "Profile 2|Work|FOLDER/Profile 2", "Profile 10|Client|FOLDER/Profile 10"};
+
+QStringList at(const QStringList &found, const QString &folder)
+{
+    QStringList lines = found;
+    lines.replaceInStrings(QStringLiteral("FOLDER"), folder);
+    return lines;
+}
+
+} // namespace
+
+TEST(BrowserProfiles, EachInstallReadsItsOwnFolder)
+{
+    struct Case {
+        const char *bundleID;
+        const char *folder; // under the home folder
+        Packaging packaging;
+    };
+    const Case cases[] = {
+        {"firefox", ".mozilla/firefox", Packaging::native},
+        {"firefox-esr", ".mozilla/firefox", Packaging::native},
+        {"org.mozilla.firefox", ".var/app/org.mozilla.firefox/.mozilla/firefox", Packaging::flatpak},
+        {"firefox_firefox", "snap/firefox/common/.mozilla/firefox", Packaging::snap},
+        {"io.gitlab.librewolf-community", ".var/app/io.gitlab.librewolf-community/.librewolf", Packaging::flatpak},
+        {"chromium", ".config/chromium", Packaging::native},
+        {"org.chromium.Chromium", ".var/app/org.chromium.Chromium/config/chromium", Packaging::flatpak},
+        {"chromium_chromium", "snap/chromium/common/chromium", Packaging::snap},
+        {"google-chrome", ".config/google-chrome", Packaging::native},
+        {"com.brave.Browser", ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser", Packaging::flatpak},
+        {"microsoft-edge", ".config/microsoft-edge", Packaging::native},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bundleID);
+        HomeTree home;
+        const std::optional<Install> install = installOf(c.bundleID, home.homes());
+        ASSERT_TRUE(install);
+        EXPECT_EQ(install->packaging, c.packaging);
+        const bool firefox = install->family == Family::firefox;
+        EXPECT_TRUE(profilesOf(*install).isEmpty()) << "nothing written yet";
+        home.write(QString::fromUtf8(c.folder) + (firefox ? "/profiles.ini" : "/Local State"),
+                   firefox ? kFirefoxProfiles : kLocalState);
+        EXPECT_EQ(describe(profilesOf(*install), home),
+                  at(firefox ? kFirefoxFound : kChromiumFound, "~/" + QString::fromUtf8(c.folder)));
+    }
+    EXPECT_FALSE(installOf(QStringLiteral("org.gnome.Epiphany"), Homes()));
+    EXPECT_FALSE(installOf(QStringLiteral("Firefox"), Homes())) << "ids are exact";
+}
+
+TEST(BrowserProfiles, FirefoxTakesItsLegacyFolderOverTheXdgOneAndChromeItsOwnConfigHome)
+{
+    HomeTree home;
+    home.write(QStringLiteral(".config/mozilla/firefox/profiles.ini"), "[Profile0]\nName=New\nIsRelative=1\nPath=n.New\n");
+    EXPECT_EQ(describe(profilesFor(QStringLiteral("firefox"), home), home),
+              (QStringList{"n.New|New|~/.config/mozilla/firefox/n.New"}));
+    home.write(QStringLiteral(".mozilla/firefox/profiles.ini"), "[Profile0]\nName=Old\nIsRelative=1\nPath=o.Old\n");
+    EXPECT_EQ(describe(profilesFor(QStringLiteral("firefox"), home), home),
+              (QStringList{"o.Old|Old|~/.mozilla/firefox/o.Old"}));
+
+    home.write(QStringLiteral(".var/app/org.mozilla.firefox/config/mozilla/firefox/profiles.ini"),
+               "[Profile0]\nName=Flat\nIsRelative=1\nPath=f.Flat\n");
+    EXPECT_EQ(describe(profilesFor(QStringLiteral("org.mozilla.firefox"), home), home),
+              (QStringList{"f.Flat|Flat|~/.var/app/org.mozilla.firefox/config/mozilla/firefox/f.Flat"}));
+
+    Homes chromeHome = home.homes();
+    chromeHome.chromeConfigHome = home.path(QStringLiteral("chrome-config"));
+    home.write(QStringLiteral("chrome-config/google-chrome/Local State"), kLocalState);
+    EXPECT_EQ(profilesOf(*installOf(QStringLiteral("google-chrome"), chromeHome)).size(), 4);
+    EXPECT_TRUE(profilesFor(QStringLiteral("google-chrome"), home).isEmpty());
+}
+
+TEST(BrowserProfiles, UnreadableAndHalfWrittenFilesGiveNoProfiles)
+{
+    const QByteArray localState(kLocalState);
+    const QByteArray profiles(kFirefoxProfiles);
+    struct Case {
+        const char *what;
+        const char *bundleID;
+        QByteArray contents; // empty: a folder where the file should be
+    };
+    const Case cases[] = {
+        {"Local State cut short", "chromium", localState.left(localState.size() / 2)},
+        {"Local State of another shape", "chromium", R"({"profile":{"info_cache":["Default"]}})"},
+        {"Local State not an object", "chromium", "[1, 2]"},
+        {"Local State unreadable", "chromium", {}},
+        {"profiles.ini cut inside a group name", "firefox", profiles.left(profiles.indexOf("[Profile2]") + 5)},
+        {"profiles.ini not a key file", "firefox", "Name=Work\nPath=x\n"},
+        {"profiles.ini unreadable", "firefox", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeTree home;
+        const bool firefox = QByteArray(c.bundleID) == "firefox";
+        const QString file = firefox ? QStringLiteral(".mozilla/firefox/profiles.ini") : QStringLiteral(".config/chromium/Local State");
+        if (c.contents.isEmpty())
+            QDir().mkpath(home.path(file));
+        else
+            home.write(file, c.contents);
+        EXPECT_TRUE(profilesFor(QString::fromUtf8(c.bundleID), home).isEmpty());
+    }
+}
+
+TEST(ProfileLaunch, ArgumentsOfEachFamilyGoIntoEachPackagingsCommand)
+{
+    HomeTree home;
+    home.write(QStringLiteral(".mozilla/firefox/profiles.ini"), kFirefoxProfiles);
+    home.write(QStringLiteral(".var/app/org.mozilla.firefox/.mozilla/firefox/profiles.ini"), kFirefoxProfiles);
+    home.write(QStringLiteral("snap/firefox/common/.mozilla/firefox/profiles.ini"), kFirefoxProfiles);
+    home.write(QStringLiteral(".config/chromium/Local State"), kLocalState);
+    home.write(QStringLiteral(".var/app/org.chromium.Chromium/config/chromium/Local State"), kLocalState);
+    home.write(QStringLiteral("snap/chromium/common/chromium/Local State"), kLocalState);
+    home.write(QStringLiteral(".config/microsoft-edge/Local State"), kLocalState);
+    const QString h = home.path(QString()).chopped(1);
+
+    struct Case {
+        const char *bundleID;
+        const char *exec; // as the package writes it
+        const char *profile;
+        bool privateWindow;
+        QStringList words;
+    };
+    const QList<Case> cases{
+        {"firefox-esr", "/usr/lib/firefox-esr/firefox-esr %u", "x7k2.Work", false,
+         {"/usr/lib/firefox-esr/firefox-esr", "--profile", h + "/.mozilla/firefox/x7k2.Work", "LINK"}},
+        {"firefox-esr", "/usr/lib/firefox-esr/firefox-esr %u", "/srv/profiles/elsewhere", true,
+         {"/usr/lib/firefox-esr/firefox-esr", "--profile", "/srv/profiles/elsewhere", "--private-window", "LINK"}},
+        {"firefox-esr", "/usr/lib/firefox-esr/firefox-esr %u", "", true,
+         {"/usr/lib/firefox-esr/firefox-esr", "--private-window", "LINK"}},
+        {"org.mozilla.firefox",
+         "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding org.mozilla.firefox @@u %u @@",
+         "x7k2.Work", true,
+         {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=firefox", "--file-forwarding",
+          "org.mozilla.firefox", "--profile", h + "/.var/app/org.mozilla.firefox/.mozilla/firefox/x7k2.Work",
+          "--private-window", "@@u", "LINK", "@@"}},
+        {"firefox_firefox", "env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop /snap/bin/firefox %u",
+         "x7k2.Work", false,
+         {"env", "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop", "/snap/bin/firefox",
+          "--profile", h + "/snap/firefox/common/.mozilla/firefox/x7k2.Work", "LINK"}},
+        {"chromium", "/usr/bin/chromium %U", "Profile 2", true,
+         {"/usr/bin/chromium", "--profile-directory=Profile 2", "--incognito", "LINK"}},
+        {"org.chromium.Chromium",
+         "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=/app/bin/chromium --file-forwarding org.chromium.Chromium @@u %U @@",
+         "Default", false,
+         {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=/app/bin/chromium", "--file-forwarding",
+          "org.chromium.Chromium", "--profile-directory=Default", "@@u", "LINK", "@@"}},
+        {"chromium_chromium", "env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/chromium_chromium.desktop /snap/bin/chromium %U",
+         "Profile 10", false,
+         {"env", "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/chromium_chromium.desktop", "/snap/bin/chromium",
+          "--profile-directory=Profile 10", "LINK"}},
+        {"microsoft-edge", "/usr/bin/microsoft-edge-stable %U", "Profile 1", true,
+         {"/usr/bin/microsoft-edge-stable", "--profile-directory=Profile 1", "--inprivate", "LINK"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.bundleID) + " " + c.profile);
+        const Arguments arguments = launchArguments(c.bundleID, c.profile, c.privateWindow, home.homes());
+        EXPECT_EQ(arguments.warnings, QStringList());
+        EXPECT_EQ(wordsAfterExpansion(ExecLine::withArguments(c.exec, arguments.arguments)), c.words);
+    }
+}
+
+TEST(ProfileLaunch, WhatCannotBeDoneIsLeftOutWithOneWarningEach)
+{
+    HomeTree home;
+    home.write(QStringLiteral(".mozilla/firefox/profiles.ini"), kFirefoxProfiles);
+    home.write(QStringLiteral(".config/chromium/Local State"), kLocalState);
+    struct Case {
+        const char *bundleID;
+        const char *profile;
+        bool privateWindow;
+        QStringList arguments;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"firefox", "gone.Old", true, {"--private-window"},
+         {"Profile \"gone.Old\" of firefox no longer exists; the link opens in its default profile"}},
+        {"firefox", "Work", false, {}, // a name is not a key
+         {"Profile \"Work\" of firefox no longer exists; the link opens in its default profile"}},
+        {"chromium", "Profile 3", false, {},
+         {"Profile \"Profile 3\" of chromium no longer exists; the link opens in its default profile"}},
+        {"chromium", "../outside", false, {},
+         {"Profile \"../outside\" of chromium no longer exists; the link opens in its default profile"}},
+        {"org.gnome.Epiphany", "", true, {},
+         {"org.gnome.Epiphany has no private window that Pathwick knows of; the link opens in a normal window"}},
+        {"org.gnome.Epiphany", "Work", false, {},
+         {"org.gnome.Epiphany has no profiles that Pathwick knows of; profile \"Work\" is not used and the link "
+          "opens in its default profile"}},
+        {"org.gnome.Epiphany", "", false, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.bundleID) + " " + c.profile);
+        const Arguments arguments = launchArguments(c.bundleID, c.profile, c.privateWindow, home.homes());
+        EXPECT_EQ(arguments.arguments, c.arguments);
+        EXPECT_EQ(arguments.warnings, c.warnings);
+    }
+}
