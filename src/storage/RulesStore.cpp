@@ -39,6 +39,8 @@ void RulesStore::setFallbackAsk(bool ask)
 {
     m_fallbackAsk = ask;
     Q_EMIT fallbackAskChanged();
+}
+
 void RulesStore::setFallbackProfile(const QString &profile)
 {
     m_fallbackProfile = profile;

@@ -101,8 +101,7 @@ TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
         SettingsFile file;
         file.seed({{RulesStore::debugModeKey, each.stored}, {RulesStore::showTipsKey, each.stored},
                    {RulesStore::unwrapLinksKey, each.stored}, {RulesStore::removeTrackingKey, each.stored},
-                   {RulesStore::fallbackAskKey, each.stored}});
-                   {RulesStore::fallbackPrivateKey, each.stored}});
+                   {RulesStore::fallbackAskKey, each.stored}, {RulesStore::fallbackPrivateKey, each.stored}});
         const auto store = file.store();
         EXPECT_EQ(store->debugModeEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->showTipsEnabled(), each.reading.value_or(true));
