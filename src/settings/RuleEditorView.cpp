@@ -16,20 +16,45 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kPickerWidth = 210;
+constexpr int kEditorWidth = 440;
+constexpr int kPatternMinLines = 3;
+constexpr int kPatternMaxLines = 10;
 
-// Starts a few lines tall, so that the sheet's height follows its content; grows with the sheet.
+// As tall as its text, from three lines up to ten; beyond that it scrolls. The sheet's height
+// follows it.
 class PatternEdit : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit PatternEdit(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(this, &QPlainTextEdit::textChanged, this, &QWidget::updateGeometry);
+    }
 
     QSize sizeHint() const override
     {
-        return {QPlainTextEdit::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 4};
+        int lines = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+        lines = std::clamp(lines, kPatternMinLines, kPatternMaxLines);
+        return {QPlainTextEdit::sizeHint().width(), fontMetrics().lineSpacing() * lines + 4};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        // A new width wraps the lines anew.
+        updateGeometry();
     }
 };
 
@@ -55,6 +80,8 @@ StyledLabel *caption(const QString &text, QWidget *parent)
     auto *label =
         new StyledLabel(text, Style::Text::body, Style::Tone::secondary, StyledLabel::Lines::one, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A caption is never cut: the sheet grows instead.
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
 
@@ -66,7 +93,6 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     : QWidget(parent), m_rule(std::move(rule)), m_store(store), m_detector(detector),
       m_appDetector(appDetector)
 {
-    setFixedWidth(440);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);
@@ -84,7 +110,7 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     header->addWidget(m_title, 1);
     layout->addLayout(header);
 
-    layout->addWidget(buildForm(), 1);
+    layout->addWidget(buildForm());
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(defaultSpacing);
@@ -115,6 +141,14 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), saveIfAllowed);
 
     prefill();
+}
+
+QSize RuleEditorView::sizeHint() const
+{
+    // As wide as the design when everything fits, wider when the fonts need it; as tall as the
+    // content at that width.
+    const int width = std::max(kEditorWidth, minimumSizeHint().width());
+    return {width, heightForWidth(width)};
 }
 
 QWidget *RuleEditorView::buildForm()
@@ -186,8 +220,9 @@ QWidget *RuleEditorView::buildForm()
     m_pattern->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pattern->document()->setDocumentMargin(0);
     frame->setMinimumHeight(64);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     frameLayout->addWidget(m_pattern);
-    patternLayout->addWidget(frame, 1);
+    patternLayout->addWidget(frame);
     connect(m_pattern, &QPlainTextEdit::textChanged, this,
             [this] { setPattern(m_pattern->toPlainText()); });
     m_placeholder = new StyledLabel({}, Style::Text::caption, Style::Tone::tertiary,
@@ -198,7 +233,6 @@ QWidget *RuleEditorView::buildForm()
     patternLayout->addWidget(m_status);
     StyledLabel *patternCaption = addRow(tr("Pattern:"), patternColumn, true);
     patternCaption->setContentsMargins(0, 4, 0, 0);
-    grid->setRowStretch(row - 1, 1);
     divider();
 
     m_browserPicker = new BrowserPicker(m_detector, tr("Choose browser…"),

@@ -30,6 +30,7 @@ public:
     const RuleEditorState &state() const { return m_state; }
     bool isEditing() const { return m_rule.has_value(); }
     bool isSaveDisabled() const { return ::isSaveDisabled(m_state); }
+    QSize sizeHint() const override;
 
     QLineEdit *nameField() const { return m_name; }
     AppPicker *appPicker() const { return m_appPicker; }

@@ -23,15 +23,20 @@
 
 namespace {
 
-// A window-modal dialog around the rule editor. Escape cancels it, as Ctrl+Escape does.
+// A window-modal dialog around the rule editor. Escape cancels it, as Ctrl+Escape does. It is
+// always the size of its content, which grows and shrinks as notes and errors come and go, so
+// it has nothing to resize or maximise.
 class EditorSheet : public QDialog {
 public:
-    EditorSheet(RuleEditorView *editor, QWidget *parent) : QDialog(parent)
+    EditorSheet(RuleEditorView *editor, QWidget *parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowCloseButtonHint)
     {
         setWindowModality(Qt::WindowModal);
         setWindowTitle(editor->titleText());
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         editor->setParent(this);
         layout->addWidget(editor);
         connect(editor, &RuleEditorView::dismiss, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include "settings/BundlePicker.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsFooter.h"
+#include "settings/StyledLabel.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -67,7 +68,95 @@ protected:
     }
 };
 
+// The widgets the editor's layouts place, containers and all.
+void placedWidgets(QLayout *layout, QList<QWidget *> &out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->layout())
+            placedWidgets(item->layout(), out);
+        if (QWidget *widget = item->widget(); widget && widget->isVisible()) {
+            out.append(widget);
+            if (widget->layout())
+                placedWidgets(widget->layout(), out);
+        }
+    }
+}
+
 } // namespace
+
+// At each font size the editor keeps its own width when everything fits and grows when the
+// fonts need it; nothing in it overlaps, is clipped or cut, also once a source application
+// brings its note and status line; the sheet is its content's size and cannot be resized.
+TEST_F(RuleEditorTest, TheEditorFitsItsContentAtEveryFontSize)
+{
+    const QFont original = QApplication::font();
+    for (const int points : {0, 9, 10, 11, 12}) {
+        SCOPED_TRACE(points);
+        QFont font = original;
+        if (points > 0)
+            font.setPointSize(points);
+        QApplication::setFont(font);
+        open();
+        openAddSheet();
+        for (const bool withApp : {false, true}) {
+            SCOPED_TRACE(withApp);
+            if (withApp) {
+                choose(editor->appPicker(), QStringLiteral("im.riot.Riot"));
+                settle();
+                ASSERT_TRUE(editor->shownAppNote());
+            }
+            QDialog *sheet = view->sheet();
+            EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize()) << "not resizable";
+            EXPECT_FALSE(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_EQ(sheet->size(), editor->size());
+            EXPECT_GE(editor->width(), 440);
+            if (points == 0)
+                EXPECT_EQ(editor->width(), 440) << "the design's width when everything fits";
+
+            QList<QWidget *> placed;
+            placedWidgets(editor->layout(), placed);
+            for (QWidget *widget : placed) {
+                const QRect at(widget->mapTo(editor, QPoint(0, 0)), widget->size());
+                EXPECT_TRUE(editor->rect().contains(at)) << widget->metaObject()->className();
+                EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << widget->metaObject()->className();
+                EXPECT_GE(widget->height(), widget->minimumSizeHint().height()) << widget->metaObject()->className();
+                if (auto *label = qobject_cast<StyledLabel *>(widget); label && !label->isSymbol()
+                    && label->wordWrap() == false)
+                    EXPECT_EQ(label->shownText(), label->fullText());
+                for (QWidget *other : placed) {
+                    if (other == widget || other->isAncestorOf(widget) || widget->isAncestorOf(other))
+                        continue;
+                    const QRect otherAt(other->mapTo(editor, QPoint(0, 0)), other->size());
+                    EXPECT_FALSE(at.intersects(otherAt))
+                        << widget->metaObject()->className() << " over " << other->metaObject()->className();
+                }
+            }
+        }
+        editor->cancel();
+        settle();
+    }
+    QApplication::setFont(original);
+}
+
+TEST_F(RuleEditorTest, ThePatternBoxGrowsWithItsLinesUpToTen)
+{
+    open();
+    openAddSheet();
+    const int start = editor->patternEditor()->height();
+    typePattern(QStringLiteral("a\nb\nc\nd\ne"));
+    settle();
+    const int five = editor->patternEditor()->height();
+    EXPECT_GT(five, start);
+    typePattern(QStringLiteral("\nf\ng\nh\ni\nj\nk\nl\nm"));
+    settle();
+    const int most = editor->patternEditor()->height();
+    EXPECT_GT(most, five);
+    typePattern(QStringLiteral("\nn\no"));
+    settle();
+    EXPECT_EQ(editor->patternEditor()->height(), most) << "beyond ten lines it scrolls";
+    EXPECT_EQ(view->sheet()->height(), editor->height());
+}
 
 TEST_F(RuleEditorTest, ANewSheetStartsEmptyWithSaveDisabled)
 {
