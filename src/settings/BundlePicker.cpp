@@ -5,6 +5,7 @@
 #include "ui/Style.h"
 
 #include <QEvent>
+#include <QWheelEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -28,6 +29,9 @@ BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Bindi
     : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected))
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A wheel turned over the picker, say while scrolling the list above it, neither focuses nor
+    // changes it.
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumContentsLength(8);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_leading) {
@@ -108,6 +112,11 @@ void BundlePicker::showChosen()
     m_styling = true;
     setPalette(own);
     m_styling = false;
+}
+
+void BundlePicker::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 void BundlePicker::changeEvent(QEvent *event)

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -137,6 +138,34 @@ TEST_F(RuleEditorTest, TheEditorFitsItsContentAtEveryFontSize)
         settle();
     }
     QApplication::setFont(original);
+}
+
+// Scrolling that overshoots onto a picker leaves it as it was: the fallback, the source
+// application and the browser change only by a click or a key.
+TEST_F(RuleEditorTest, AWheelOverAPickerChangesNothing)
+{
+    open({makeRule("A")});
+    store.setFallbackBrowserID(QStringLiteral("org.chromium.Chromium"));
+    openAddSheet();
+    choose(editor->browserPicker(), QStringLiteral("org.chromium.Chromium"));
+    const RuleEditorState before = editor->state();
+    for (BundlePicker *picker : {static_cast<BundlePicker *>(view->footer()->fallbackPicker()),
+                                 static_cast<BundlePicker *>(editor->appPicker()),
+                                 static_cast<BundlePicker *>(editor->browserPicker())}) {
+        const int index = picker->currentIndex();
+        for (const int delta : {-120, 120, 120}) {
+            QWheelEvent wheel(QPointF(picker->rect().center()), QPointF(picker->mapToGlobal(picker->rect().center())),
+                              {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(picker, &wheel);
+        }
+        settle();
+        EXPECT_EQ(picker->currentIndex(), index);
+        EXPECT_FALSE(picker->hasFocus());
+    }
+    EXPECT_EQ(store.fallbackBrowserID(), "org.chromium.Chromium");
+    EXPECT_EQ(saves->size(), 0);
+    EXPECT_EQ(editor->state().sourceAppBundleID, before.sourceAppBundleID);
+    EXPECT_EQ(editor->state().browserBundleID, before.browserBundleID);
 }
 
 TEST_F(RuleEditorTest, ThePatternBoxGrowsWithItsLinesUpToTen)
