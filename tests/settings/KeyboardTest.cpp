@@ -3,6 +3,7 @@
 
 #include "support/Wait.h"
 
+#include <QDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -107,6 +108,9 @@ TEST_F(KeyboardTest, KeysSelectMoveFlipEditAndRemoveRules)
     type("Return");
     ASSERT_TRUE(waitUntil([&] { return view->sheet() != nullptr; }));
     EXPECT_EQ(state().editingRule()->id, a.id);
+    // Focus goes to the dialog as a window manager would give it.
+    view->sheet()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return view->sheet()->isActiveWindow(); }));
     type("Escape");
     ASSERT_TRUE(waitUntil([&] { return view->sheet() == nullptr; }));
     // There is no window manager to give the window back its focus.
