@@ -61,5 +61,5 @@ void AppDelegate::openSettings()
 
 void AppDelegate::quit()
 {
-    QCoreApplication::quit();
+    m_services.quit();
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class BrowserDetector;
 class InstalledAppDetector;
 class MenuBarManager;
@@ -25,6 +27,7 @@ public:
         InstalledAppDetector &apps;
         MenuBarManager *tray; // none without a display
         const Workspace &workspace;
+        std::function<void()> quit; // the program's own ordered way out
     };
 
     explicit AppDelegate(Services services, QObject *parent = nullptr);

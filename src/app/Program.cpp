@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTextStream>
 
@@ -67,12 +68,12 @@ Program::Program(bool withDisplay)
                                   : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get()}, m_engine,
-                               m_scheduler, [] { QCoreApplication::quit(); },
+                               m_scheduler, [this] { quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);
                                })
                          : nullptr),
-      m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get(), m_workspace}),
+      m_delegate({m_store, m_engine, m_tracker, m_browsers, m_apps, m_tray.get(), m_workspace, [this] { quit(); }}),
       m_notifications(QDBusConnection::sessionBus()),
       m_droppedLinks(m_engine, m_notifications,
                      m_tray ? std::function<void()>([this] { m_delegate.openSettings(); }) : nullptr),
@@ -102,14 +103,40 @@ int Program::run(CommandLine::Mode mode)
     }
     if (!m_tray)
         qCInfo(lcLifecycle) << "No display: routing links without tray or windows.";
-    QCoreApplication *app = QCoreApplication::instance();
-    QObject::connect(app, &QCoreApplication::aboutToQuit, &m_delegate, &AppDelegate::applicationWillTerminate);
-    QObject::connect(&m_service, &DBusService::busLost, app, [] {
-        qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
-        QCoreApplication::quit();
-    });
+    QObject::connect(&m_service, &DBusService::busLost, &m_delegate, [this] {
+        if (!m_quitting)
+            qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
+        quit();
+    }, Qt::QueuedConnection);
     m_delegate.applicationDidFinishLaunching();
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    if (!m_quitting) {
+        // Ended by the toolkit itself (the session manager, say): the same steps, waited for here.
+        QEventLoop loop;
+        bool finished = false;
+        m_quitting = true;
+        m_service.releaseName();
+        m_launcher.finish(quitBound, [&] {
+            finished = true;
+            loop.quit();
+        });
+        if (!finished)
+            loop.exec();
+    }
+    m_delegate.applicationWillTerminate();
+    return status;
+}
+
+void Program::quit()
+{
+    if (std::exchange(m_quitting, true))
+        return;
+    m_service.releaseName();
+    // Calls that reached this process before the name went wait in the event queue ahead of this
+    // job: they are routed, and their links count, before the launcher is asked to finish.
+    QMetaObject::invokeMethod(&m_delegate, [this] {
+        m_launcher.finish(quitBound, [] { QCoreApplication::quit(); });
+    }, Qt::QueuedConnection);
 }
 
 int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
@@ -119,8 +146,8 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
     const bool withDisplay = Session::displayAvailable();
     std::unique_ptr<QCoreApplication> app = withDisplay ? std::make_unique<QApplication>(argc, argv)
                                                         : std::make_unique<QCoreApplication>(argc, argv);
-    Session::quitOnTerminationSignals();
     Program program(withDisplay);
+    Session::quitOnTerminationSignals([&program] { program.quit(); });
     return program.run(mode);
 }
 

@@ -19,6 +19,7 @@
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 
+#include <chrono>
 #include <memory>
 
 class ChooserQueue;
@@ -43,6 +44,12 @@ public:
     // Takes the bus name and runs until the program quits. When another process holds the name,
     // `pathwick` shows that one's settings window and `pathwick --service` leaves quietly.
     int run(CommandLine::Mode mode);
+    // Every way out goes here. Gives the bus name up, so that a new link starts a new Pathwick
+    // instead of failing, launches every link already accepted (those still on their way after
+    // `quitBound` are logged as not opened), then ends the event loop; run() saves after it.
+    void quit();
+
+    static constexpr std::chrono::seconds quitBound{10};
 
     // `pathwick` and `pathwick --service`, from the log and the application object on.
     static int serve(int &argc, char **argv, CommandLine::Mode mode);
@@ -76,4 +83,5 @@ private:
     FreedesktopNotifications m_notifications;
     DroppedLinkNotice m_droppedLinks;
     DBusService m_service;
+    bool m_quitting = false;
 };

@@ -113,6 +113,12 @@ DBusService::~DBusService()
     m_connection.unregisterObject(PathwickBus::objectPath);
 }
 
+void DBusService::releaseName()
+{
+    if (std::exchange(m_ownsName, false) && m_connection.isConnected())
+        m_connection.unregisterService(PathwickBus::serviceName);
+}
+
 DBusService::Registration DBusService::registerOnBus(QString *message)
 {
     if (!m_connection.isConnected()) {

@@ -70,6 +70,9 @@ public:
     // Exports the object, then asks for the name. On failure `message` names the reason, and the
     // owner when the name is taken.
     Registration registerOnBus(QString *message);
+    // Gives the name up while the object stays: calls already on their way to this process are
+    // still answered, and the next link makes the bus start a new Pathwick. For quitting.
+    void releaseName();
 
 Q_SIGNALS:
     // The connection to the session bus is gone.

@@ -353,6 +353,45 @@ TEST_F(Launching, ABusBrowserThatNeverAnswersHoldsUpNoOtherBrowser)
     EXPECT_TRUE(log.messages(kCategory).filter(QStringLiteral("//silent.example/")).isEmpty());
 }
 
+TEST_F(Launching, FinishingWaitsForEveryLinkUpToItsBoundAndNamesEachThatWasNotOpened)
+{
+    session.xdg.addBusBrowser(QStringLiteral("org.example.Silent"), QStringLiteral("Silent"), QStringLiteral(PATHWICK_BUS_BROWSER),
+                              {QStringLiteral("--never-answer")});
+    addRecorder(QStringLiteral("org.example.Other"));
+    BrowserLauncher launcher(workspace, bus, scheduler, quick());
+    bool finished = false;
+    const auto finish = [&] { launcher.finish(std::chrono::milliseconds(1500), [&] { finished = true; }); };
+
+    // Nothing on its way: done at once.
+    finish();
+    EXPECT_TRUE(finished);
+
+    finished = false;
+    QStringList others;
+    for (int i = 0; i < 20; ++i) {
+        others << QStringLiteral("https://other.example/%1").arg(i);
+        launcher.open({others.last(), QStringLiteral("org.example.Other"), {}});
+    }
+    finish();
+    EXPECT_FALSE(finished);
+    // Links given while finishing count too.
+    launcher.open({QStringLiteral("https://silent.example/late"), QStringLiteral("org.example.Silent"), {}});
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 10000));
+    EXPECT_EQ(launcher.unsettled(), 0);
+    EXPECT_EQ(waitForRuns(QStringLiteral("org.example.Other"), int(others.size())).size(), others.size());
+    // The spawned browsers are not waited for beyond their start: each is logged as opened.
+    EXPECT_EQ(linesAbout(QStringLiteral("Successfully opened https://other.example/"), int(others.size())).size(), others.size());
+    const QList<LogCapture::Entry> silent = linesAbout(QStringLiteral("//silent.example/"));
+    ASSERT_EQ(silent.size(), 1);
+    EXPECT_EQ(silent[0].message, QStringLiteral("Failed to open https://silent.example/late in org.example.Silent: "
+                                                "Pathwick quit before the launch finished"));
+    EXPECT_EQ(silent[0].type, QtCriticalMsg);
+
+    // Once given up on, a late answer logs nothing more.
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(linesAbout(QStringLiteral("//silent.example/")).size(), 1);
+}
+
 TEST_F(Launching, LinksToOneBrowserStartItInTheOrderTheyCame)
 {
     addRecorder(QStringLiteral("org.example.Ordered"));

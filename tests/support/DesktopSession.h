@@ -46,6 +46,8 @@ public:
     // What the bus and the programs it started wrote so far (Pathwick's log when it has no
     // journal), for failure messages.
     QString busLog() const;
+    // Ends the session bus; whatever it started runs on without it.
+    void stopBus() { m_bus->stop(); }
     // The process that owns Pathwick's bus name, or 0.
     qint64 servicePid() const;
     // Sends the running Pathwick `signal` and waits until it is gone, its final save done.

@@ -21,6 +21,13 @@ PrivateBus::PrivateBus(const QString &folder, const QProcessEnvironment &environ
 
 PrivateBus::~PrivateBus()
 {
+    stop();
+}
+
+void PrivateBus::stop()
+{
+    if (m_daemon->state() == QProcess::NotRunning)
+        return;
     m_daemon->terminate();
     m_daemon->waitForFinished(5000);
 }

@@ -21,6 +21,8 @@ public:
     QString logPath() const { return m_logPath; }
     // What the bus and the services it started wrote so far.
     QString log() const;
+    // Ends the daemon, as at the end of a login session; the services it started live on.
+    void stop();
 
 private:
     std::unique_ptr<QProcess> m_daemon;

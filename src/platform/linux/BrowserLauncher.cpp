@@ -1,5 +1,6 @@
 #include "platform/linux/BrowserLauncher.h"
 
+#include "platform/Scheduler.h"
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
 #include "routing/Logging.h"
@@ -24,6 +25,18 @@ public:
 
 private:
     std::optional<DesktopEntryLaunch::SessionBusHold> m_sessionBus;
+};
+
+// A link handed to the launcher thread. Whichever side takes it first, that thread to launch it or
+// a quitting program to give up on it, has it alone.
+struct BrowserLauncher::Pending {
+    explicit Pending(LaunchRequest request) : request(std::move(request)) {}
+    bool take() { return !m_taken.exchange(true); }
+
+    const LaunchRequest request;
+
+private:
+    std::atomic<bool> m_taken = false;
 };
 
 namespace {
@@ -71,7 +84,7 @@ BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus
 
 BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
                                  QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_limits(limits),
+    : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_scheduler(scheduler), m_limits(limits),
       m_children(scheduler, limits.earlyExitWindow), m_scopes(m_bus), m_glibContext(new LaunchThreadContext)
 {
     m_glibThread.setObjectName(QStringLiteral("launcher"));
@@ -93,9 +106,16 @@ void BrowserLauncher::open(const LaunchRequest &request)
 
 void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extraArguments)
 {
+    const quint64 serial = ++m_serial;
+    auto pending = std::make_shared<Pending>(request);
+    m_unsettled.emplace(serial, pending);
     const QPointer<BrowserLauncher> self(this);
-    QMetaObject::invokeMethod(m_glibContext, [this, self, request, extraArguments] {
+    QMetaObject::invokeMethod(m_glibContext, [this, self, serial, pending, extraArguments] {
+        // Given up on while it waited: the program is quitting and has logged it.
+        if (!pending->take())
+            return;
         m_glibContext->holdSessionBus();
+        const LaunchRequest &request = pending->request;
         // The profile is looked up at each launch, in the browser's own files, so that one made or
         // removed since the rule was written counts as it is now.
         BrowserFamilies::Arguments profile = BrowserFamilies::launchArguments(
@@ -115,54 +135,78 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
             m_captured.fetch_sub(1);
             captureFd = -1;
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, request, outcome, captureFd] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, serial, outcome, captureFd] {
             if (self)
-                self->launched(request, outcome, captureFd);
+                self->launched(serial, outcome, captureFd);
             else if (captureFd >= 0)
                 ::close(captureFd);
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
 }
 
-void BrowserLauncher::launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd)
+const LaunchRequest *BrowserLauncher::requestOf(quint64 serial) const
+{
+    const auto found = m_unsettled.find(serial);
+    return found == m_unsettled.end() ? nullptr : &found->second->request;
+}
+
+void BrowserLauncher::launched(quint64 serial, const DesktopEntryLaunch::Outcome &outcome, int captureFd)
 {
     using Kind = DesktopEntryLaunch::Outcome::Kind;
+    const LaunchRequest *request = requestOf(serial);
+    if (!request) {
+        // Logged as not opened when the program gave up waiting; a browser started after all
+        // is left to run.
+        if (captureFd >= 0) {
+            ::close(captureFd);
+            m_captured.fetch_sub(1);
+        }
+        return;
+    }
     switch (outcome.kind) {
     case Kind::notFound:
         qCCritical(lcLauncher).noquote()
-            << QStringLiteral("No application found for bundle ID: %1").arg(request.bundleID);
+            << QStringLiteral("No application found for bundle ID: %1").arg(request->bundleID);
+        settle(serial);
         return;
     case Kind::refused:
         qCCritical(lcLauncher).noquote() << QStringLiteral("Failed to launch %1 for %2 in %3: %4")
-                                                .arg(outcome.location, request.linkText, request.bundleID, outcome.reason);
+                                                .arg(outcome.location, request->linkText, request->bundleID, outcome.reason);
+        settle(serial);
         return;
     case Kind::overBus:
-        openOverBus(request, outcome.busName);
+        openOverBus(serial, outcome.busName);
         return;
     case Kind::spawned:
-        watchSpawned(request, outcome.pid, captureFd);
+        watchSpawned(serial, outcome.pid, captureFd);
         return;
     }
 }
 
-void BrowserLauncher::openOverBus(const LaunchRequest &request, const QString &busName)
+void BrowserLauncher::openOverBus(quint64 serial, const QString &busName)
 {
+    const LaunchRequest &request = *requestOf(serial);
     const QDBusMessage call = BusActivation::openMessage(busName, request.linkText, request.activationToken);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, int(m_limits.busTimeout.count())), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, request] {
-        if (watcher->isError())
-            logFailure(request, watcher->error().message());
-        else
-            logSuccess(request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, serial] {
         watcher->deleteLater();
+        const LaunchRequest *request = requestOf(serial);
+        if (!request)
+            return;
+        if (watcher->isError())
+            logFailure(*request, watcher->error().message());
+        else
+            logSuccess(*request);
+        settle(serial);
     });
 }
 
-void BrowserLauncher::watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd)
+void BrowserLauncher::watchSpawned(quint64 serial, pid_t pid, int captureFd)
 {
+    const LaunchRequest request = *requestOf(serial);
     m_scopes.moveInto(pid, request.bundleID);
     const bool captured = captureFd >= 0;
-    m_children.watch(pid, captureFd, [this, request, captured](const std::optional<ChildWatch::Exit> &exit) {
+    m_children.watch(pid, captureFd, [this, request, serial, captured](const std::optional<ChildWatch::Exit> &exit) {
         if (captured)
             m_captured.fetch_sub(1);
         // Still running, or handed the link to a running instance of itself and ended.
@@ -170,5 +214,43 @@ void BrowserLauncher::watchSpawned(const LaunchRequest &request, pid_t pid, int 
             logSuccess(request);
         else
             logFailure(request, failureMessage(*exit));
+        settle(serial);
     });
+}
+
+void BrowserLauncher::settle(quint64 serial)
+{
+    m_unsettled.erase(serial);
+    finishIfSettled();
+}
+
+void BrowserLauncher::finishIfSettled()
+{
+    if (m_finished && m_unsettled.empty()) {
+        m_finishBound.reset();
+        std::exchange(m_finished, {})();
+    }
+}
+
+void BrowserLauncher::finish(std::chrono::milliseconds bound, std::function<void()> done)
+{
+    if (m_unsettled.empty()) {
+        done();
+        return;
+    }
+    m_finished = std::move(done);
+    m_finishBound = std::make_unique<QObject>();
+    m_scheduler.after(bound, m_finishBound.get(), [this] { giveUp(); });
+}
+
+void BrowserLauncher::giveUp()
+{
+    // Browsers that have started have their link: nobody would hear the end of their windows.
+    m_children.endWindows();
+    for (const auto &[serial, pending] : m_unsettled) {
+        pending->take();
+        logFailure(pending->request, QStringLiteral("Pathwick quit before the launch finished"));
+    }
+    m_unsettled.clear();
+    finishIfSettled();
 }

@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
 
 class LaunchThreadContext;
 class Scheduler;
@@ -53,17 +56,38 @@ public:
     // code, ahead of those that open the request's profile and private window.
     void open(const LaunchRequest &request, const QStringList &extraArguments);
 
+    // For quitting: calls `done` once every link given so far, and every link given meanwhile,
+    // has been launched and its outcome logged, or once `bound` has passed. Then each link still
+    // on its way is logged as not opened, and none is launched any more. A spawned browser is
+    // not waited for beyond its start.
+    void finish(std::chrono::milliseconds bound, std::function<void()> done);
+    // Links given whose outcome has not been logged yet.
+    int unsettled() const { return int(m_unsettled.size()); }
+
 private:
-    void launched(const LaunchRequest &request, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
-    void openOverBus(const LaunchRequest &request, const QString &busName);
-    void watchSpawned(const LaunchRequest &request, pid_t pid, int captureFd);
+    struct Pending;
+
+    void launched(quint64 serial, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
+    void openOverBus(quint64 serial, const QString &busName);
+    void watchSpawned(quint64 serial, pid_t pid, int captureFd);
+    // The outcome of the link has been logged.
+    void settle(quint64 serial);
+    void finishIfSettled();
+    void giveUp();
+    const LaunchRequest *requestOf(quint64 serial) const;
 
     const Workspace &m_workspace;
     QDBusConnection m_bus;
+    Scheduler &m_scheduler;
     const Limits m_limits;
     ChildWatch m_children;
     ScopeMover m_scopes;
     std::atomic<int> m_captured = 0;
+    // Every link given and not settled, in the order given.
+    std::map<quint64, std::shared_ptr<Pending>> m_unsettled;
+    quint64 m_serial = 0;
+    std::function<void()> m_finished; // set while finishing
+    std::unique_ptr<QObject> m_finishBound;
     QThread m_glibThread;
     LaunchThreadContext *m_glibContext;
 };

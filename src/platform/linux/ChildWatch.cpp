@@ -79,6 +79,13 @@ void ChildWatch::watch(pid_t pid, int captureFd, Done done)
     pollSoon(m_earlyPollDue, true, kEarlyPoll, &ChildWatch::sweepEarly);
 }
 
+void ChildWatch::endWindows()
+{
+    for (Early &child : m_early)
+        child.windowOver = true;
+    sweepEarly();
+}
+
 void ChildWatch::pollSoon(bool &due, bool needed, std::chrono::milliseconds interval, void (ChildWatch::*sweep)())
 {
     if (due || !needed)

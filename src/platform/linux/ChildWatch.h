@@ -35,6 +35,10 @@ public:
     // to; this object closes it.
     void watch(pid_t pid, int captureFd, Done done);
 
+    // Ends every window now: each child is reported as it stands, ended or still running. For
+    // quitting, when nobody would be left to hear the end of a window.
+    void endWindows();
+
     // Children still in their window, and those being reaped later.
     int early() const { return int(m_early.size()); }
     int late() const { return int(m_late.size()); }
