@@ -2,6 +2,7 @@
 #include "storage/AbandonedLock.h"
 #include "storage/StorageLog.h"
 
+#include <QSet>
 #include <QSettings>
 
 namespace {
@@ -33,6 +34,27 @@ std::optional<bool> readBool(const QSettings &settings, const QString &key)
     return std::nullopt;
 }
 
+// Every edit finds its rule by id, so two rules with one id would let a change meant for the
+// second land on the first. A rule whose id is taken gets a fresh one; all are kept, in order.
+void giveDuplicatesFreshIDs(QList<Rule> &rules)
+{
+    QSet<QUuid> seen;
+    seen.reserve(rules.size());
+    int renamed = 0;
+    for (Rule &rule : rules) {
+        if (seen.contains(rule.id)) {
+            do
+                rule.id = QUuid::createUuid();
+            while (seen.contains(rule.id));
+            ++renamed;
+        }
+        seen.insert(rule.id);
+    }
+    if (renamed > 0)
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("Stored rules with the id of an earlier rule got new ids: %1").arg(renamed);
+}
+
 QString readText(const QSettings &settings, const QString &key)
 {
     const QVariant value = settings.value(key);
@@ -58,8 +80,10 @@ void RulesStore::load()
     if (fromLegacy)
         data = readData(*m_settings, legacyRulesKey);
     std::optional<QList<Rule>> decoded = data ? decodeRules(*data) : std::nullopt;
-    if (decoded)
+    if (decoded) {
+        giveDuplicatesFreshIDs(*decoded);
         m_rules = std::move(*decoded);
+    }
     // Whatever `rulesKey` held without giving the list is kept aside until a save replaces it.
     if (stored.isValid() && (fromLegacy || !decoded))
         m_unreadableRules = stored;

@@ -1,4 +1,5 @@
 #include "SettingsFile.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,40 @@ TEST(StoreLoad, UnreadableRulesAreKeptAsideByTheFirstSaveThatReplacesThem)
         EXPECT_EQ(disk.value(RulesStore::unreadableRulesKey), each.copyAfterSave);
         EXPECT_EQ(disk.value(RulesStore::rulesKey).toByteArray(), encoded(store->rules()));
     }
+}
+
+TEST(StoreLoad, RulesSharingAnIdAreAllKeptInOrderAndEachLaterOneGetsAFreshId)
+{
+    Rule second = b;
+    second.id = a.id;
+    Rule fourth = c;
+    fourth.id = a.id;
+    SettingsFile file;
+    file.seed({{RulesStore::rulesKey, encoded({a, second, c, fourth})}});
+    LogCapture log;
+    const auto store = file.store();
+
+    QStringList names;
+    QSet<QUuid> ids;
+    for (const Rule &rule : store->rules()) {
+        names << rule.name;
+        ids.insert(rule.id);
+    }
+    EXPECT_EQ(names, QStringList({"A", "B", "C", "C"}));
+    EXPECT_EQ(ids.size(), 4);
+    EXPECT_EQ(store->rules()[0].id, a.id);
+    EXPECT_EQ(store->rules()[2].id, c.id);
+    EXPECT_EQ(log.messages(QStringLiteral("com.zorvet.Pathwick.storage")).size(), 1);
+
+    // The second rule's switch changes the second rule alone.
+    Rule flipped = store->rules()[1];
+    flipped.isEnabled = !flipped.isEnabled;
+    store->update(flipped);
+    EXPECT_EQ(store->rules()[0], a);
+    EXPECT_EQ(store->rules()[1], flipped);
+
+    store->saveNow();
+    const std::optional<QList<Rule>> saved = decodeRules(file.onDisk().value(RulesStore::rulesKey).toByteArray());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, store->rules());
 }

@@ -55,12 +55,14 @@ public:
         return arrived;
     }
 
-    // Asks the service to quit, which saves, and waits until it has gone.
+    // Asks the service to quit, which saves, and waits until it has gone. It gives up its name
+    // before it saves: only its process ending says the save is done.
     bool quit()
     {
+        const qint64 pid = session.servicePid();
         m_bus.call(call(QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
                                 {QStringLiteral("quit"), QVariantList(), QVariantMap()}));
-        return waitUntil([&] { return session.servicePid() == 0; }, 10000);
+        return waitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000);
     }
 
     // The service's log lines that contain `part`.
