@@ -12,7 +12,9 @@ struct Link {
     QUrl url;
 
     // Strict parsing, and only absolute links: a text without a scheme is meaningless to a
-    // browser, and the opener would read one that starts with "-" as an option.
+    // browser, and the opener would read one that starts with "-" as an option. A web link
+    // written without its two slashes ("https:example.com/") is read, and passed on, with them,
+    // as browsers read it.
     static std::optional<Link> parse(const QString &text);
     static Link fromLocalFile(const QString &absolutePath);
 };

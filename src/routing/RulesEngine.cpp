@@ -156,15 +156,21 @@ struct RulesEngine::LinkForms {
         }
         return loweredView;
     }
-    // The host as displayed and in its ASCII form, so a pattern written either way matches.
+    // The host as displayed and in its ASCII form, so a pattern written either way matches;
+    // without the one trailing dot that names the same host ("example.com.").
     const QStringList &hosts()
     {
         if (!foldedHosts) {
             foldedHosts.emplace();
-            const QString host = link.url.host();
+            const auto withoutRoot = [](QString host) {
+                if (host.endsWith(u'.'))
+                    host.chop(1);
+                return host;
+            };
+            const QString host = withoutRoot(link.url.host());
             if (!host.isEmpty()) {
                 foldedHosts->append(TextCase::folded(host));
-                const QString ascii = TextCase::folded(link.url.host(QUrl::EncodeUnicode));
+                const QString ascii = TextCase::folded(withoutRoot(link.url.host(QUrl::EncodeUnicode)));
                 if (ascii != foldedHosts->first())
                     foldedHosts->append(ascii);
             }

@@ -89,6 +89,14 @@ TEST_F(EngineTest, EachMatchKindComparesAsDocumented)
         {Kind::domain, "b\xc3\xbc" "cher.com", "https://b\xc3\xbc" "cher.com/", true},
         {Kind::domain, "caf\xc3\xa9.fr", "https://www.caf\xc3\xa9.fr/", false},
         {Kind::domain, "caf\xc3\xa9.fr", "https://cafe.fr/", false},
+        // The same host with the root's dot, or written without the slashes as browsers read it.
+        {Kind::domain, "work.example.com", "https://work.example.com./", true},
+        {Kind::domain, "work.example.com", "https://WORK.example.com.:8443/x", true},
+        {Kind::domain, "work.example.com", "https://work.example.com../", false},
+        {Kind::domain, "work.example.com", "https:work.example.com/", true},
+        {Kind::domain, "work.example.com", "HTTP:/work.example.com/", true},
+        {Kind::domain, "work.example.com", "https:\\\\work.example.com/", true},
+        {Kind::domain, "work.example.com", "mailto:work.example.com", false},
         {Kind::prefix, "HTTPS://Login.", "https://login.example.com/", true},
         {Kind::prefix, "login.example.com", "https://login.example.com/", false},
         {Kind::regex, "corp\\.example\\.com/.*", "https://jira.CORP.example.com/x", true},
@@ -212,6 +220,32 @@ TEST_F(EngineTest, NeverLaunchesItself)
     RulesEngine anonymous(store, debug, launcher, QString());
     anonymous.route(link("https://x.example/self"), {});
     EXPECT_EQ(launcher.launches.size(), 1);
+}
+
+TEST(Link, AWebLinkWithoutItsSlashesIsReadAsBrowsersReadIt)
+{
+    struct Case {
+        const char *arrived;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"https:work.example.com/a?b", "https://work.example.com/a?b"},
+        {"https:/work.example.com/", "https://work.example.com/"},
+        {"Https:///work.example.com/", "Https://work.example.com/"},
+        {"http:\\\\work.example.com/", "http://work.example.com/"},
+        {"wss:chat.example.com/socket", "wss://chat.example.com/socket"},
+        // Left as they are: already right, not a web scheme, or nothing after the colon.
+        {"https://work.example.com/", "https://work.example.com/"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"file:tmp/a", "file:tmp/a"},
+        {"https:", "https:"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Link> link = Link::parse(QString::fromUtf8(c.arrived));
+        ASSERT_TRUE(link) << c.arrived;
+        EXPECT_EQ(link->text, QString::fromUtf8(c.read)) << c.arrived;
+        EXPECT_EQ(link->url, QUrl(QString::fromUtf8(c.read))) << c.arrived;
+    }
 }
 
 TEST_F(EngineTest, HandsOnTheLinkExactlyAsItArrived)
