@@ -92,6 +92,13 @@ int Program::run(CommandLine::Mode mode)
     case DBusService::Registration::registered:
         break;
     case DBusService::Registration::nameTaken:
+        if (const std::optional<QString> squatter = PathwickBus::foreignOwner(QDBusConnection::sessionBus())) {
+            // Links would go to it and never reach a browser: say so where it will be seen.
+            if (mode != CommandLine::Mode::service)
+                return fail(ServiceClient::notPathwick(*squatter));
+            qCCritical(lcLifecycle).noquote() << ServiceClient::notPathwick(*squatter);
+            return 1;
+        }
         // Never a second router: the running one keeps the links.
         if (mode == CommandLine::Mode::service)
             return 0;

@@ -21,6 +21,10 @@ QDBusMessage call(const QString &interface, const QString &method, const QVarian
     if (!bus.isConnected())
         return QDBusMessage::createError(QDBusError::Disconnected,
                                          QStringLiteral("no D-Bus session bus: %1").arg(bus.lastError().message()));
+    // Nothing goes to a program that only holds the name: it would take the links and open none.
+    static const std::optional<QString> squatter = PathwickBus::foreignOwner(bus);
+    if (squatter)
+        return QDBusMessage::createError(QDBusError::AccessDenied, ServiceClient::notPathwick(*squatter));
     QDBusMessage message = QDBusMessage::createMethodCall(PathwickBus::serviceName, PathwickBus::objectPath,
                                                           interface, method);
     message.setArguments(arguments);
@@ -29,6 +33,11 @@ QDBusMessage call(const QString &interface, const QString &method, const QVarian
 }
 
 } // namespace
+
+QString ServiceClient::notPathwick(const QString &owner)
+{
+    return QStringLiteral("%1 is held by %2, which is not Pathwick").arg(PathwickBus::serviceName, owner);
+}
 
 QString ServiceClient::openURLs(const QStringList &urls, const QString &activationToken)
 {

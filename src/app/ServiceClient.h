@@ -10,4 +10,7 @@ namespace ServiceClient {
 QString openURLs(const QStringList &urls, const QString &activationToken);
 QString openFiles(const QStringList &absolutePaths);
 QString activate();
+// What is said when the name is held by `owner`, a program that is not Pathwick; every call
+// above refuses to go to one.
+QString notPathwick(const QString &owner);
 } // namespace ServiceClient

@@ -7,7 +7,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <optional>
 
@@ -25,7 +27,47 @@ std::optional<qint64> senderPid(const QDBusConnection &connection, const QDBusMe
     return qint64(pid.value());
 }
 
+bool declaresInterface(const QString &introspection, const QString &interface)
+{
+    QXmlStreamReader reader(introspection);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("interface")
+            && reader.attributes().value(QLatin1String("name")) == interface)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString PathwickBus::describeOwner(const QDBusConnection &bus)
+{
+    QDBusConnectionInterface *daemon = bus.interface();
+    const QDBusReply<uint> pid = daemon ? daemon->servicePid(serviceName) : QDBusReply<uint>();
+    if (!pid.isValid())
+        return QStringLiteral("another process");
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid.value()));
+    return executable.isEmpty() ? QStringLiteral("pid %1").arg(pid.value())
+                                : QStringLiteral("pid %1 (%2)").arg(pid.value()).arg(executable);
+}
+
+std::optional<QString> PathwickBus::foreignOwner(const QDBusConnection &bus)
+{
+    const QDBusMessage introspect = QDBusMessage::createMethodCall(
+        serviceName, objectPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    // As long as a cold start may take.
+    const QDBusMessage reply = bus.call(introspect, QDBus::Block, 30000);
+    if (reply.type() == QDBusMessage::ReplyMessage
+        && declaresInterface(reply.arguments().value(0).toString(), pathwickInterface))
+        return std::nullopt;
+    // Nobody there and nothing to start, or no bus: the call that follows says so itself.
+    const QString error = reply.errorName();
+    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || error == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
+        return std::nullopt;
+    return describeOwner(bus);
+}
 
 ApplicationAdaptor::ApplicationAdaptor(DBusService *parent, URLInterceptor &interceptor,
                                        ServiceRequests &requests)
@@ -140,11 +182,8 @@ DBusService::Registration DBusService::registerOnBus(QString *message)
     }
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_connection.unregisterObject(PathwickBus::objectPath);
-        const QString owner = bus->serviceOwner(PathwickBus::serviceName).value();
-        const QDBusReply<uint> pid = bus->servicePid(PathwickBus::serviceName);
-        *message = QStringLiteral("%1 is already owned by %2%3")
-                       .arg(PathwickBus::serviceName, owner.isEmpty() ? QStringLiteral("another process") : owner,
-                            pid.isValid() ? QStringLiteral(" (pid %1)").arg(pid.value()) : QString());
+        *message = QStringLiteral("%1 is already owned by %2")
+                       .arg(PathwickBus::serviceName, PathwickBus::describeOwner(m_connection));
         return Registration::nameTaken;
     }
     m_ownsName = true;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class DBusService;
 class ServiceRequests;
 class URLInterceptor;
@@ -16,6 +18,14 @@ inline const QString serviceName = QStringLiteral("com.zorvet.Pathwick");
 inline const QString objectPath = QStringLiteral("/com/zorvet/Pathwick");
 inline const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 inline const QString pathwickInterface = QStringLiteral("com.zorvet.Pathwick");
+
+// The process that holds the name on `bus`, for messages: "pid 1234 (/usr/bin/python3)", or as
+// much of that as the bus and /proc tell.
+QString describeOwner(const QDBusConnection &bus);
+// When the name is held by a program that does not serve Pathwick's own interface at its object
+// (a program that took the name by mistake or on purpose), that program as describeOwner() has
+// it; else none, also when the bus cannot say. Asking starts Pathwick when nobody holds the name.
+std::optional<QString> foreignOwner(const QDBusConnection &bus);
 } // namespace PathwickBus
 
 // The freedesktop activation interface: how desktops hand links to the default browser.

@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -258,4 +259,38 @@ TEST(Faults, AHostileExpressionOnALongLinkCountsAsNotMatching)
     // Named once per pattern, however often it runs away.
     const QStringList warnings = routing.logLines(QStringLiteral("took too long"));
     EXPECT_EQ(warnings.size(), 2) << routing.session.busLog().toStdString();
+}
+
+TEST(Faults, AProgramHoldingTheBusNameIsNamedAndNothingIsHandedToIt)
+{
+    DesktopSession session;
+    // A program of another kind that took the name first: it takes the desktop's calls, but is
+    // no Pathwick.
+    const QString records = session.xdg().root() + QStringLiteral("/squatter");
+    QDir().mkpath(records);
+    const std::unique_ptr<QProcess> squatter =
+        session.start(QStringLiteral(PATHWICK_BUS_BROWSER), {QStringLiteral("com.zorvet.Pathwick"), records});
+    ASSERT_TRUE(waitUntil([&] { return session.servicePid() == squatter->processId(); }, 10000));
+    const QString named = QStringLiteral("com.zorvet.Pathwick is held by pid %1 (%2), which is not Pathwick")
+                              .arg(squatter->processId())
+                              .arg(QFileInfo(QStringLiteral(PATHWICK_BUS_BROWSER)).canonicalFilePath());
+
+    struct Case {
+        const char *what;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"the service", {QStringLiteral("--service")}},
+        {"the tray", {}},
+        {"a link", {QStringLiteral("https://example.com/")}},
+        {"a file", {session.xdg().root()}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        const DesktopSession::Result result = session.run(session.pathwick(), each.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(named)) << result.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(records).isEmpty());
+    EXPECT_EQ(session.servicePid(), squatter->processId());
 }
