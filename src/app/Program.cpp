@@ -64,7 +64,8 @@ Program::Program(bool withDisplay)
       m_displayServer(withDisplay ? displayServer() : nullptr),
       m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
                             : nullptr),
-      m_chooserWindow(withDisplay ? std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, *m_displayServer)
+      m_chooserWindow(withDisplay ? std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, m_workspace,
+                                                                  *m_displayServer)
                                   : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get()}, m_engine,

@@ -6,12 +6,14 @@
 #include "menubar/ChooserTexts.h"
 #include "menubar/PanelPlacement.h"
 #include "platform/DisplayServer.h"
+#include "platform/Workspace.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,11 +40,31 @@ QLabel *styledLabel(const QString &name, Style::Text text, Style::Tone tone, QWi
     return label;
 }
 
+// The icon an entry names (a theme name or a file), else the theme's generic browser, else an
+// empty square that keeps the names in line.
+QIcon browserIcon(const QString &named)
+{
+    QIcon icon;
+    if (QDir::isAbsolutePath(named))
+        icon = QIcon(named);
+    else if (!named.isEmpty())
+        icon = QIcon::fromTheme(named);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("web-browser"));
+    if (icon.isNull()) {
+        QPixmap blank(kIconSize, kIconSize);
+        blank.fill(Qt::transparent);
+        icon = QIcon(blank);
+    }
+    return icon;
+}
+
 } // namespace
 
 ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, InstalledAppDetector &apps,
-                             DisplayServer &display, QWidget *parent)
-    : QWidget(parent, Qt::Dialog), m_queue(queue), m_browsers(browsers), m_apps(apps), m_display(display)
+                             const Workspace &workspace, DisplayServer &display, QWidget *parent)
+    : QWidget(parent, Qt::Dialog), m_queue(queue), m_browsers(browsers), m_apps(apps), m_workspace(workspace),
+      m_display(display)
 {
     setObjectName(QStringLiteral("chooser"));
     setWindowTitle(tr("Open Link With"));
@@ -144,7 +166,7 @@ void ChooserWindow::fillBrowsers()
         auto *button = new QPushButton(m_buttonBox);
         button->setObjectName(QStringLiteral("browserButton"));
         button->setProperty("bundleID", browser.id);
-        button->setIcon(QIcon::fromTheme(browser.id));
+        button->setIcon(browserIcon(m_workspace.iconName(browser.id)));
         button->setIconSize(QSize(kIconSize, kIconSize));
         const QString key = i < kKeyedButtons ? QString::number(i + 1) : QString();
         // The key stands at the right, where a menu shows its shortcuts.

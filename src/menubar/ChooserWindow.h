@@ -10,6 +10,7 @@ class InstalledAppDetector;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
 // button per browser with its key (1 to 9 for the first nine), and "Remember for <host>". It
@@ -19,8 +20,9 @@ class QPushButton;
 class ChooserWindow : public QWidget {
     Q_OBJECT
 public:
+    // Each browser's icon is the one its entry in `workspace` names.
     ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, InstalledAppDetector &apps,
-                  DisplayServer &display, QWidget *parent = nullptr);
+                  const Workspace &workspace, DisplayServer &display, QWidget *parent = nullptr);
     ~ChooserWindow() override;
 
     // For tests and tools.
@@ -50,6 +52,7 @@ private:
     ChooserQueue &m_queue;
     BrowserDetector &m_browsers;
     InstalledAppDetector &m_apps;
+    const Workspace &m_workspace;
     DisplayServer &m_display;
     QLabel *m_link;
     QLabel *m_source;

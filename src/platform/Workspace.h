@@ -44,6 +44,10 @@ public:
     // registry's order.
     virtual QStringList applicationsForURLScheme(const QString &scheme) const { return {}; }
 
+    // The icon the application with this bundle identifier names for itself: an icon-theme name
+    // or an absolute file path; empty when it names none or is not installed.
+    virtual QString iconName(const QString &bundleID) const { return {}; }
+
     // Bundle identifier of the application the desktop opens links of `scheme` with, or none.
     virtual std::optional<QString> defaultApplicationForURLScheme(const QString &scheme) const
     {

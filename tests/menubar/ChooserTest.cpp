@@ -48,7 +48,7 @@ protected:
         f.store.setFallbackAsk(true);
         f.store.setFallbackBrowserID(QStringLiteral("org.gnome.Epiphany"));
         f.engine.setChooser(&queue);
-        window = std::make_unique<ChooserWindow>(queue, f.detector, f.appDetector, display);
+        window = std::make_unique<ChooserWindow>(queue, f.detector, f.appDetector, f.workspace, display);
     }
 
     void arrive(const QString &text, const QStringList &sources = {"org.mozilla.Thunderbird"},
@@ -142,7 +142,7 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
     InterceptDebugStore debug;
     RulesEngine engine(store, debug, launcher, ownBundleID());
     ChooserQueue choices(store, engine, debug, display);
-    ChooserWindow chooser(choices, f.detector, f.appDetector, display);
+    ChooserWindow chooser(choices, f.detector, f.appDetector, f.workspace, display);
     const Rule first = makeRule("Work", "intranet", "org.mozilla.firefox");
     store.setRules({first});
     store.setFallbackAsk(true);

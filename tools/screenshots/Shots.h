@@ -22,5 +22,6 @@ struct ShotContext {
 
 
 // One function per set of shots; main.cpp lists them.
+bool chooserShots(const ShotContext &context);
 bool panelShots(const ShotContext &context);
 bool trayShots(const ShotContext &context);

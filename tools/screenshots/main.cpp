@@ -26,6 +26,7 @@ struct ShotSet {
 
 // Add new sets here.
 const ShotSet kSets[] = {
+    {"chooser", chooserShots},
     {"panel", panelShots},
     {"tray", trayShots},
 };

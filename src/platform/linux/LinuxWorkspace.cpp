@@ -49,12 +49,25 @@ QString withoutDesktopSuffix(const QString &name)
 
 } // namespace
 
-std::optional<QString> LinuxWorkspace::applicationLocation(const QString &bundleID) const
+static GObjectPtr<GDesktopAppInfo> installedEntry(const QString &bundleID)
 {
     if (bundleID.isEmpty())
-        return std::nullopt;
+        return GObjectPtr<GDesktopAppInfo>(nullptr);
     const QByteArray desktopID = (bundleID + QStringLiteral(".desktop")).toUtf8();
-    GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new(desktopID.constData()));
+    return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new(desktopID.constData()));
+}
+
+QString LinuxWorkspace::iconName(const QString &bundleID) const
+{
+    const GObjectPtr<GDesktopAppInfo> info = installedEntry(bundleID);
+    if (!info)
+        return {};
+    return takeString(g_desktop_app_info_get_string(info.p, G_KEY_FILE_DESKTOP_KEY_ICON)).value_or(QString());
+}
+
+std::optional<QString> LinuxWorkspace::applicationLocation(const QString &bundleID) const
+{
+    const GObjectPtr<GDesktopAppInfo> info = installedEntry(bundleID);
     if (!info)
         return std::nullopt;
     const char *filename = g_desktop_app_info_get_filename(info.p);

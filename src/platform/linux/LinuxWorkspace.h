@@ -8,6 +8,8 @@
 class LinuxWorkspace : public Workspace {
 public:
     std::optional<QString> applicationLocation(const QString &bundleID) const override;
+    // The entry's Icon key.
+    QString iconName(const QString &bundleID) const override;
 
     // The handlers of "x-scheme-handler/<scheme>" in GIO's order.
     QStringList applicationsForURLScheme(const QString &scheme) const override;

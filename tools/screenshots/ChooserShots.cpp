@@ -1,0 +1,41 @@
+#include "Fixture.h"
+#include "Shots.h"
+
+#include "menubar/ChooserQueue.h"
+#include "menubar/ChooserWindow.h"
+#include "platform/DisplayServer.h"
+
+#include <QCheckBox>
+#include <QCursor>
+
+namespace {
+// The icons of the browsers Debian installs for the tests, where the fixture's browsers have them.
+struct IconWorkspace : NoWorkspace {
+    QString iconName(const QString &bundleID) const override
+    {
+        if (bundleID == QLatin1String("org.mozilla.firefox"))
+            return QStringLiteral("firefox-esr");
+        return bundleID;
+    }
+};
+} // namespace
+
+bool chooserShots(const ShotContext &context)
+{
+    Fixture &f = context.fixture;
+    NullDisplayServer display;
+    IconWorkspace workspace;
+    ChooserQueue queue(f.store, f.engine, f.debugStore, display);
+    ChooserWindow window(queue, f.detector, f.appDetector, workspace, display);
+    const QPoint pointer = QCursor::pos();
+    QCursor::setPos(420, 180);
+    // Three links from the mail program, the chooser on the first of them.
+    for (const char *text : {"https://docs.example.org/handbook/chapter-4/installing-on-a-new-machine?ref=mail#step-2",
+                             "https://news.example.com/", "https://shop.example.net/"})
+        queue.choose({QString::fromUtf8(text), {QStringLiteral("org.mozilla.Thunderbird")}, {}});
+    window.rememberBox()->setChecked(true);
+    const bool ok = context.save(window, QStringLiteral("chooser"));
+    window.hide();
+    QCursor::setPos(pointer);
+    return ok;
+}
