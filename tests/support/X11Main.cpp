@@ -1,15 +1,16 @@
 #include "TestEnvironment.h"
 #include "Xvfb.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
-// Tests that need a real X server: each binary gets its own Xvfb and a QGuiApplication on the
-// xcb platform. Listing the tests (ctest's discovery) needs neither.
+// Tests that need a real X server: each binary gets its own Xvfb and a QApplication on the xcb
+// platform, so that widgets can be tested there too. Listing the tests (ctest's discovery)
+// needs neither.
 int main(int argc, char **argv)
 {
     bool listing = false;
@@ -30,6 +31,6 @@ int main(int argc, char **argv)
     qunsetenv("WAYLAND_DISPLAY");
     applyTestEnvironment();
     // The application goes before the server does.
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
