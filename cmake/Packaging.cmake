@@ -24,10 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What shlibdeps cannot see: the programs Pathwick runs (gio and gdbus to open browsers,
-# xdg-settings to become the default), Qt's SVG plugins for its icons, and a session bus,
-# which is how every link reaches it.
+# xdg-settings to become the default), Qt's SVG plugins for its icons, Qt's Wayland platform
+# for its windows on Wayland sessions, and a session bus, which is how every link reaches it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libglib2.0-bin, xdg-utils, libqt6svg6, default-dbus-session-bus | dbus-session-bus")
+    "libglib2.0-bin, xdg-utils, libqt6svg6, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pathwick is installed as the default web browser. Every web link opened in any
 application reaches it first and is opened in the browser that the first
 matching rule names: the link contains a text, its host is a given name, it

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config clang
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # toolkit, regular expressions, desktop entries, X11, journal
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libqt6svg6 libxkbcommon-dev
   libicu-dev
   libglib2.0-dev libglib2.0-bin desktop-file-utils
   libxcb1-dev libxcb-ewmh-dev
@@ -16,6 +16,9 @@ packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
   # a tray that embeds icons, for the tray tests and pictures
   trayer
+  # a real Wayland compositor for the Wayland tests, run headless, with its screenshot and
+  # typing tools
+  sway grim wtype
   # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
   # the manual page made from --help, lintian, AppStream and man
   dpkg-dev file help2man lintian appstream man-db

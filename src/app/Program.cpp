@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <vector>
+
 namespace {
 
 int fail(const QString &message)
@@ -31,13 +33,17 @@ int fail(const QString &message)
     return 1;
 }
 
-// The X server's view of the active window where there is one; /proc lookups alone elsewhere.
-// Decided after the application object is made, since that one holds the X connection.
-std::unique_ptr<RunningApplications> runningApplications()
+// The X server's view of the active window on an X11 session; /proc lookups alone elsewhere.
+// On a Wayland session the X server is Xwayland, which knows only its own windows: its active
+// window may be one the user left long ago. Decided after the application object is made, since
+// that one holds the X connection.
+std::unique_ptr<RunningApplications> runningApplications(bool x11Session)
 {
     ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
-    if (auto x11 = X11RunningApplications::forQtConnection(resolver))
-        return x11;
+    if (x11Session) {
+        if (auto x11 = X11RunningApplications::forQtConnection(resolver))
+            return x11;
+    }
     return std::make_unique<ProcessRunningApplications>(std::move(resolver));
 }
 
@@ -50,8 +56,8 @@ std::unique_ptr<DisplayServer> displayServer()
 
 } // namespace
 
-Program::Program(bool withDisplay)
-    : m_running(runningApplications()),
+Program::Program(bool withDisplay, bool x11Session)
+    : m_running(runningApplications(x11Session)),
       m_store(UserSettings::open(), m_scheduler),
       m_previousDefault(m_desktop, UserSettings::open()),
       m_launcher(m_workspace, QDBusConnection::sessionBus(), m_scheduler),
@@ -151,10 +157,28 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
 {
     JournalLog::install();
     // The GUI application object aborts the process when it finds no display, so ask first.
-    const bool withDisplay = Session::displayAvailable();
-    std::unique_ptr<QCoreApplication> app = withDisplay ? std::make_unique<QApplication>(argc, argv)
-                                                        : std::make_unique<QCoreApplication>(argc, argv);
-    Program program(withDisplay);
+    const Session::Facts facts = Session::currentFacts();
+    const Session::DisplayChoice display = Session::chooseDisplay(facts);
+    const bool withDisplay = display.system != Session::WindowSystem::none;
+    // Qt alone would go to Xwayland, or fail, on a Wayland session that does not announce itself
+    // in XDG_SESSION_TYPE, as the programs the bus starts often are. Asked for on the command
+    // line, not in the environment, which every browser Pathwick starts inherits.
+    QByteArray platformOption("-platform");
+    QByteArray platform = display.platform;
+    std::vector<char *> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + 1, {platformOption.data(), platform.data()});
+    arguments.push_back(nullptr);
+    int count = int(arguments.size()) - 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (withDisplay) {
+        app = std::make_unique<QApplication>(count, arguments.data());
+        // Wayland's app_id and X11's window class: desktops find the desktop entry by it.
+        QGuiApplication::setDesktopFileName(ownBundleID());
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    Program program(withDisplay, Session::isX11Session(facts));
     Session::quitOnTerminationSignals([&program] { program.quit(); });
     return program.run(mode);
 }

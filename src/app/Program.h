@@ -36,7 +36,8 @@ class RunningApplications;
 class Program {
 public:
     // `withDisplay`: the application object is a QApplication and the tray is wanted.
-    explicit Program(bool withDisplay);
+    // `x11Session`: the X server, if Qt talks to one, sees every window of the session.
+    Program(bool withDisplay, bool x11Session);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;

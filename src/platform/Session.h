@@ -1,13 +1,43 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <functional>
 
 // The desktop session the program runs in.
 namespace Session {
-// Whether a display can be opened, so that the tray and windows can be shown. Asked before the
-// GUI application object exists, because that one aborts the process when it finds no display.
-bool displayAvailable();
+
+// `other`: a platform of Qt's that needs neither, such as offscreen, chosen by QT_QPA_PLATFORM.
+enum class WindowSystem { none, x11, wayland, other };
+
+// What the choice of window system rests on: the environment and which displays answer.
+struct Facts {
+    QByteArray qpaPlatform; // QT_QPA_PLATFORM: the user's own choice of Qt platform
+    QByteArray sessionType; // XDG_SESSION_TYPE
+    bool waylandReachable = false;
+    bool x11Reachable = false;
+};
+
+struct DisplayChoice {
+    WindowSystem system = WindowSystem::none;
+    // The Qt platform to ask for; empty when QT_QPA_PLATFORM already says which.
+    QByteArray platform;
+};
+
+// Where the tray and windows go. QT_QPA_PLATFORM wins when its platform's display answers;
+// otherwise Wayland when a compositor answers (XDG_SESSION_TYPE=x11 prefers the X server),
+// else X11, else none: routing without windows.
+DisplayChoice chooseDisplay(const Facts &facts);
+// Whether the X server sees every window of the session, so that its active window is the one
+// in front. On a Wayland session it knows only Xwayland's windows.
+bool isX11Session(const Facts &facts);
+
+// The facts of this process's session. Asked before the GUI application object exists, because
+// that one aborts the process when it finds no display.
+Facts currentFacts();
+
 // SIGTERM, SIGINT and SIGHUP (logout, kill, a closed terminal) call `quit` on the event loop, so
 // the program's termination steps run.
 void quitOnTerminationSignals(std::function<void()> quit);
+
 } // namespace Session

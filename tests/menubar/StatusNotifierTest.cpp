@@ -3,6 +3,7 @@
 #include "menubar/MenuBarManager.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "support/StatusNotifierWatcher.h"
 #include "support/Wait.h"
 
 #include <QCursor>
@@ -13,88 +14,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QMutex>
 #include <QSystemTrayIcon>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-// The watcher side of the protocol. Its introspection, which QtDBus builds from the properties
-// and slots below, is what Qt reads to decide whether a host is there.
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const
-    {
-        QMutexLocker locker(&m_lock);
-        return m_items;
-    }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString &service)
-    {
-        {
-            QMutexLocker locker(&m_lock);
-            m_items.append(service);
-        }
-        Q_EMIT StatusNotifierItemRegistered(service);
-    }
-    void RegisterStatusNotifierHost(const QString &) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString &service);
-    void StatusNotifierHostRegistered();
-
-private:
-    mutable QMutex m_lock;
-    QStringList m_items;
-};
-
-// Qt asks the watcher with blocking calls from the main thread, so the watcher answers from a
-// thread and a connection of its own.
-class WatcherThread : public QThread {
-public:
-    ~WatcherThread() override
-    {
-        quit();
-        wait();
-    }
-    Watcher *watcher() const { return m_watcher; }
-    bool waitUntilServing()
-    {
-        return waitUntil([this] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(kWatcherService).value();
-        });
-    }
-
-protected:
-    void run() override
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "watcher");
-        Watcher watcher;
-        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-                               | QDBusConnection::ExportAllProperties);
-        m_watcher = &watcher;
-        bus.registerService(kWatcherService);
-        exec();
-        bus.unregisterService(kWatcherService);
-        m_watcher = nullptr;
-    }
-
-private:
-    std::atomic<Watcher *> m_watcher = nullptr;
-};
 
 // Reads an array of (width, height, ARGB bytes) and returns how many well-formed ones it held.
 int readPixmaps(const QDBusArgument &argument)
@@ -117,9 +41,8 @@ int readPixmaps(const QDBusArgument &argument)
 TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    WatcherThread host;
-    host.start();
-    ASSERT_TRUE(host.waitUntilServing());
+    StatusNotifierWatcherThread host;
+    ASSERT_TRUE(host.startServing());
 
     MenuBarFixture f;
     FakeScheduler scheduler;
@@ -169,5 +92,3 @@ TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
 }
 
 } // namespace
-
-#include "StatusNotifierTest.moc"

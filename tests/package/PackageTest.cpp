@@ -68,7 +68,7 @@ TEST(Package, ControlFieldsDescribeIt)
             depends << one.trimmed().section(u' ', 0, 0);
     }
     // From the binary, and the programs it runs.
-    for (const char *package : {"libqt6core6", "libqt6widgets6", "libglib2.0-0", "libicu72", "libglib2.0-bin", "xdg-utils"})
+    for (const char *package : {"libqt6core6", "libqt6widgets6", "libglib2.0-0", "libicu72", "libglib2.0-bin", "xdg-utils", "qt6-wayland"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from " << depends.join(u' ').toStdString();
 }
 

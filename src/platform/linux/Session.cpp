@@ -4,8 +4,10 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -20,9 +22,32 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-} // namespace
+// WAYLAND_DISPLAY is a socket name in XDG_RUNTIME_DIR, or a path of its own.
+QByteArray waylandSocketPath()
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty() || display.startsWith('/'))
+        return display;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QByteArray() : runtime + '/' + display;
+}
 
-bool Session::displayAvailable()
+bool unixSocketAnswers(const QByteArray &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool x11Answers()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
@@ -31,6 +56,14 @@ bool Session::displayAvailable()
     if (connection)
         xcb_disconnect(connection);
     return ok;
+}
+
+} // namespace
+
+Session::Facts Session::currentFacts()
+{
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"), unixSocketAnswers(waylandSocketPath()),
+            x11Answers()};
 }
 
 void Session::quitOnTerminationSignals(std::function<void()> quit)
