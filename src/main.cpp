@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return explainStoredRules(line.explainURL, line.explainSources, out, err);
+        return explainStoredRules(line.explainURL, line.explainSources, Program::windowSourceOfSession(), out, err);
     }
     case CommandLine::Mode::open: {
         QCoreApplication app(argc, argv);

@@ -77,8 +77,17 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
     return lines;
 }
 
-int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, QTextStream &out,
-                       QTextStream &err)
+QString sourcesLine(const QString &windowSource)
+{
+    if (windowSource.isEmpty())
+        return QStringLiteral("Sources in this session: the sender of a link only; nothing tells which window is in front.");
+    return QStringLiteral("Sources in this session: the sender of a link, and the last active and frontmost "
+                          "applications from %1.")
+        .arg(windowSource);
+}
+
+int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, const QString &windowSource,
+                       QTextStream &out, QTextStream &err)
 {
     const std::optional<Link> link = Link::parse(url);
     if (!link) {
@@ -97,5 +106,6 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, QTex
                        LinkRewriter(UserRewriteFile::load(UserRewriteFile::path())));
     for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
         out << text << '\n';
+    out << sourcesLine(windowSource) << '\n';
     return 0;
 }

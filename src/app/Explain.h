@@ -13,7 +13,11 @@ struct Link;
 QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
                          const QStringList &sourceAppIDs);
 
+// The last line of `pathwick --explain`: where the service takes source applications from in
+// this session, given what tells the window in front (`windowSource`, empty when nothing does).
+QString sourcesLine(const QString &windowSource);
+
 // `pathwick --explain URL [--source ID]...` over the user's stored rules: writes the lines to
 // `out`, or a complaint to `err`, and returns the exit status. Opens nothing and changes nothing.
-int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, QTextStream &out,
-                       QTextStream &err);
+int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, const QString &windowSource,
+                       QTextStream &out, QTextStream &err);

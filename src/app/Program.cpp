@@ -9,6 +9,7 @@
 #include "menubar/MenuBarManager.h"
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/ProcessRunningApplications.h"
+#include "platform/linux/SwayRunningApplications.h"
 #include "platform/linux/X11DisplayServer.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Session.h"
@@ -33,16 +34,21 @@ int fail(const QString &message)
     return 1;
 }
 
-// The X server's view of the active window on an X11 session; /proc lookups alone elsewhere.
-// On a Wayland session the X server is Xwayland, which knows only its own windows: its active
-// window may be one the user left long ago. Decided after the application object is made, since
-// that one holds the X connection.
-std::unique_ptr<RunningApplications> runningApplications(bool x11Session)
+// The X server's view of the active window on an X11 session; on Wayland the compositor's,
+// where it tells (sway and others speaking i3's IPC); /proc lookups alone elsewhere. On a
+// Wayland session the X server is Xwayland, which knows only its own windows: its active window
+// may be one the user left long ago. Decided after the application object is made, since that
+// one holds the X connection.
+std::unique_ptr<RunningApplications> runningApplications(bool x11Session, const Workspace &workspace)
 {
     ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
     if (x11Session) {
         if (auto x11 = X11RunningApplications::forQtConnection(resolver))
             return x11;
+    } else if (auto sway = SwayRunningApplications::fromEnvironment(resolver, [&workspace](const QString &id) {
+                   return workspace.applicationLocation(id).has_value();
+               })) {
+        return sway;
     }
     return std::make_unique<ProcessRunningApplications>(std::move(resolver));
 }
@@ -57,7 +63,7 @@ std::unique_ptr<DisplayServer> displayServer()
 } // namespace
 
 Program::Program(bool withDisplay, bool x11Session)
-    : m_running(runningApplications(x11Session)),
+    : m_running(runningApplications(x11Session, m_workspace)),
       m_store(UserSettings::open(), m_scheduler),
       m_previousDefault(m_desktop, UserSettings::open()),
       m_launcher(m_workspace, QDBusConnection::sessionBus(), m_scheduler),
@@ -74,8 +80,9 @@ Program::Program(bool withDisplay, bool x11Session)
                                                                   *m_displayServer)
                                   : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
-                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get()}, m_engine,
-                               m_scheduler, [this] { quit(); },
+                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
+                                               m_running->windowSource()},
+                               m_engine, m_scheduler, [this] { quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);
                                })
@@ -117,6 +124,10 @@ int Program::run(CommandLine::Mode mode)
     }
     if (!m_tray)
         qCInfo(lcLifecycle) << "No display: routing links without tray or windows.";
+    if (const QString windows = m_running->windowSource(); windows.isEmpty())
+        qCInfo(lcLifecycle) << "Source applications: the sender of each link only; nothing here tells which window is in front.";
+    else
+        qCInfo(lcLifecycle).noquote() << "Source applications: the sender of each link, and the window in front from" << windows;
     QObject::connect(&m_service, &DBusService::busLost, &m_delegate, [this] {
         if (!m_quitting)
             qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
@@ -181,6 +192,15 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
     Program program(withDisplay, Session::isX11Session(facts));
     Session::quitOnTerminationSignals([&program] { program.quit(); });
     return program.run(mode);
+}
+
+QString Program::windowSourceOfSession()
+{
+    const Session::Facts facts = Session::currentFacts();
+    if (Session::isX11Session(facts))
+        return Session::chooseDisplay(facts).system == Session::WindowSystem::x11 ? X11RunningApplications::source()
+                                                                                 : QString();
+    return qEnvironmentVariableIsEmpty("SWAYSOCK") ? QString() : SwayRunningApplications::source();
 }
 
 int Program::list(const QStringList &arguments)

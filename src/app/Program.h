@@ -58,6 +58,8 @@ public:
     static int list(const QStringList &arguments);
     // `pathwick --restore-default`, once the application object exists.
     static int restoreDefault();
+    // What would tell the service the window in front, were it started in this session now.
+    static QString windowSourceOfSession();
 
 private:
     EventLoopScheduler m_scheduler;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class BrowserDetector;
 class ChooserQueue;
 class InstalledAppDetector;
@@ -14,4 +16,6 @@ struct MenuBarServices {
     InterceptDebugStore &debugStore;
     // The browser chooser's links and switch; none where the chooser is not shown.
     ChooserQueue *choices = nullptr;
+    // What tells the window in front ("X11", "sway"), or nothing: see RunningApplications.
+    QString windowSource = {};
 };

@@ -41,6 +41,13 @@ QString sourceLine(const QStringList &sourceAppIDs)
     return tr("Source: %1").arg(sourceAppIDs.join(QStringLiteral(", ")));
 }
 
+QString sourcesAvailableLine(const QString &windowSource)
+{
+    if (windowSource.isEmpty())
+        return tr("Sources: sender only, no window in front is known");
+    return tr("Sources: sender, last active and front window (%1)").arg(windowSource);
+}
+
 QString unwrappedLine(const InterceptDebugEvent &event)
 {
     if (event.arrivedURL.isEmpty() || beforeQuery(event.arrivedURL) == beforeQuery(event.url))

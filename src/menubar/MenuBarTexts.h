@@ -16,6 +16,9 @@ QString browserLine(const QString &browserName);
 QString moreRulesLine(qsizetype ruleCount);
 // The recorded source identifiers joined by ", ", or "Source: unknown" when there are none.
 QString sourceLine(const QStringList &sourceAppIDs);
+// Where source applications can come from in this session: always the sender of a link, and the
+// window in front when `windowSource` (what tells it) is not empty.
+QString sourcesAvailableLine(const QString &windowSource);
 // "Unwrapped from <host>" with the host of the link as it arrived, when a redirect wrapper gave
 // way to the link it carried; nothing otherwise, also when only tracking parameters went.
 QString unwrappedLine(const InterceptDebugEvent &event);

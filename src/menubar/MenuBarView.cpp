@@ -144,6 +144,8 @@ QWidget *MenuBarView::debugPanel()
                                Style::color(Tone::primary, palette())));
         lines->addWidget(label(QStringLiteral("source"), sourceLine(event->sourceAppIDs),
                                Style::monospaced(Text::footnote), secondary, 2));
+        lines->addWidget(label(QStringLiteral("sourcesAvailable"), sourcesAvailableLine(m_services.windowSource),
+                               Style::font(Text::caption2), secondary, 2));
         lines->addWidget(label(QStringLiteral("url"), event->url, Style::monospaced(Text::footnote), secondary, 2));
         if (const QString unwrapped = unwrappedLine(*event); !unwrapped.isEmpty())
             lines->addWidget(label(QStringLiteral("unwrappedFrom"), unwrapped, Style::font(Text::caption2), secondary, 2));

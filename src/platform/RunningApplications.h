@@ -19,6 +19,9 @@ public:
     virtual std::optional<QString> frontmostBundleID() const = 0;
     // Begins emitting applicationActivated; calling it again does nothing.
     virtual void startWatchingActivations() = 0;
+    // What tells which window is in front ("X11", "sway"); empty where nothing does, and then
+    // only the sender of a link names its application.
+    virtual QString windowSource() const { return {}; }
 
 Q_SIGNALS:
     // Another application came to the front. Emitted on the main thread.

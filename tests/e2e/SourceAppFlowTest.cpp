@@ -11,15 +11,6 @@ namespace {
 const QString kAlpha = QStringLiteral("org.example.Alpha");
 const QString kBeta = QStringLiteral("org.example.Beta");
 
-// A command line that runs `command` as a process of the application `desktopFile`, the way a
-// GIO launcher marks the processes it starts.
-QStringList asApplication(const QString &desktopFile, const QString &command)
-{
-    return {QStringLiteral("-c"),
-            QStringLiteral("exec env GIO_LAUNCHED_DESKTOP_FILE='%1' GIO_LAUNCHED_DESKTOP_FILE_PID=$$ sh -c '%2'")
-                .arg(desktopFile, command)};
-}
-
 class SourceAppFlow : public ::testing::Test {
 protected:
     DesktopSession session;

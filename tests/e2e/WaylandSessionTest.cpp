@@ -2,8 +2,10 @@
 // bus whose services get the session's WAYLAND_DISPLAY and SWAYSOCK, and a stand-in tray.
 #include "support/DesktopSession.h"
 #include "support/HeadlessSway.h"
+#include "support/QtPrinters.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/Wait.h"
+#include "support/Xvfb.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -125,4 +127,73 @@ TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEn
         return sway.screenshot(picture, &error) && coloursIn(QImage(picture), rectOf(*settings)) > 8;
     }, 10000)) << error.toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("host"));
+}
+
+TEST_F(WaylandSession, TheFocusedWindowsApplicationIsTheSourceAndXwaylandsActiveWindowIsNot)
+{
+    const QString alpha = QStringLiteral("org.example.Alpha");
+    session.xdg().addBrowser(alpha, QStringLiteral("Alpha"));
+    const QString chat = session.xdg().addBrowser(QStringLiteral("org.example.Chat"), QStringLiteral("Chat"));
+    const QString mail = session.xdg().addBrowser(QStringLiteral("org.example.Mail"), QStringLiteral("Mail"));
+    // An X server beside the compositor, as Xwayland is, whose active window is the mail
+    // program's; Pathwick's windows even go there. It must not say where links come from.
+    XvfbServer xvfb;
+    QString error;
+    ASSERT_TRUE(xvfb.start(&error)) << error.toStdString();
+    session.setActivationEnvironment(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    session.setActivationEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    session.setActivationEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess xWindow;
+    xWindow.setProcessEnvironment(session.environment());
+    xWindow.start(QStringLiteral("sh"), asApplication(mail, QStringLiteral(PATHWICK_WINDOW_FIXTURE " 1")));
+    ASSERT_TRUE(xWindow.waitForReadyRead(10000));
+    const QString xWindowID = QString::fromLatin1(xWindow.readLine()).trimmed();
+    ASSERT_EQ(session.run(QStringLiteral(PATHWICK_SET_ACTIVE_WINDOW), {xWindowID}).exitCode, 0);
+
+    session.writeSettings({makeRule(Rule::MatchType::contains, QString(), alpha, QStringLiteral("org.example.Chat")),
+                           makeRule(Rule::MatchType::contains, QString(), kBeta, QStringLiteral("org.example.Mail"))},
+                          QString());
+    const auto open = [&](const QString &link) {
+        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), link}).exitCode, 0);
+    };
+    // Windows of the compositor, run as its user: the chat program started as an application,
+    // the mail program known by its app_id alone.
+    const QProcessEnvironment clients = sway.clientEnvironment(session.environment());
+    const auto show = [&](QProcess &window, const QStringList &command) {
+        window.setProcessEnvironment(clients);
+        window.start(command.first(), command.mid(1));
+        ASSERT_TRUE(window.waitForReadyRead(10000)) << sway.log().toStdString();
+        EXPECT_EQ(window.readLine().trimmed(), "shown");
+    };
+    QProcess chatWindow;
+    show(chatWindow, QStringList{QStringLiteral("sh")}
+                         + asApplication(chat, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                                               {QStringLiteral("org.example.Unnamed"), QStringLiteral("Chat")})
+                                                   .join(u' ')));
+
+    // The first link starts Pathwick while the chat window has the focus.
+    open(QStringLiteral("https://example.com/1"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 1)), QStringList{"https://example.com/1"})
+        << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("the window in front from sway"))) << session.busLog().toStdString();
+
+    QProcess mailWindow;
+    show(mailWindow, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                     {QStringLiteral("org.example.Mail"), QStringLiteral("Mail")}));
+    ASSERT_TRUE(waitUntil([&] { return sway.window(QStringLiteral("org.example.Mail")).value_or(QJsonObject())
+                                    .value(QLatin1String("focused")).toBool(); }));
+    open(QStringLiteral("https://example.com/2"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kBeta, 1)), QStringList{"https://example.com/2"});
+
+    ASSERT_EQ(sway.message({QStringLiteral("[title=\"^Chat$\"] focus")}).exitCode, 0);
+    open(QStringLiteral("https://example.com/3"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 2)), (QStringList{"https://example.com/1", "https://example.com/3"}));
+
+    const DesktopSession::Result explained =
+        session.run(session.pathwick(), {QStringLiteral("--explain"), QStringLiteral("https://example.com/")});
+    EXPECT_TRUE(explained.out.contains(QLatin1String("frontmost applications from sway."))) << explained.out.toStdString();
+    for (QProcess *window : {&chatWindow, &mailWindow, &xWindow}) {
+        window->closeWriteChannel();
+        window->waitForFinished(5000);
+    }
 }

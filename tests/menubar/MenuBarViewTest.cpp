@@ -167,6 +167,7 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
         std::optional<InterceptDebugEvent> event;
         int dividers;
         QStringList lines; // every debug-section text, top to bottom
+        QString windowSource = {};
     };
     const InterceptDebugEvent noSource{"https://example.com/a", {}, "No match; opened in fallback firefox"};
     const InterceptDebugEvent twoSources{"https://example.com/b", {"org.gnome.Evolution", "firefox"},
@@ -176,13 +177,16 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
     const Case cases[] = {
         {"off", false, twoSources, 2, {}},
         {"on, unwrapped", true, unwrapped, 3,
-         {"Last Intercept", unwrapped.decision, "Source: unknown", unwrapped.url,
-          "Unwrapped from eur01.safelinks.protection.outlook.com"}},
+         {"Last Intercept", unwrapped.decision, "Source: unknown", "Sources: sender only, no window in front is known",
+          unwrapped.url, "Unwrapped from eur01.safelinks.protection.outlook.com"}},
         {"on, nothing routed yet", true, std::nullopt, 3, {"Last Intercept", "No URLs intercepted yet."}},
         {"on, no source", true, noSource, 3,
-         {"Last Intercept", noSource.decision, "Source: unknown", noSource.url}},
-        {"on, two sources", true, twoSources, 3,
-         {"Last Intercept", twoSources.decision, "Source: org.gnome.Evolution, firefox", twoSources.url}},
+         {"Last Intercept", noSource.decision, "Source: unknown", "Sources: sender only, no window in front is known",
+          noSource.url}},
+        {"on, two sources, windows from sway", true, twoSources, 3,
+         {"Last Intercept", twoSources.decision, "Source: org.gnome.Evolution, firefox",
+          "Sources: sender, last active and front window (sway)", twoSources.url},
+         "sway"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +194,7 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
         if (c.event)
             debugStore.setLastEvent(*c.event);
         f.store.setDebugModeEnabled(c.debug);
-        MenuBarView view({f.store, f.detector, f.appDetector, debugStore}, {});
+        MenuBarView view({f.store, f.detector, f.appDetector, debugStore, c.windowSource}, {});
         EXPECT_EQ(view.findChildren<QWidget *>("divider").size(), c.dividers);
         const QWidget *panel = view.findChild<QWidget *>("debugPanel");
         EXPECT_EQ(panel != nullptr, c.debug);

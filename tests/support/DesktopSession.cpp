@@ -26,6 +26,13 @@ Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &brows
     return Rule{QUuid::createUuid(), QString(), pattern, type, browser, true, std::move(source)};
 }
 
+QStringList asApplication(const QString &desktopFile, const QString &command)
+{
+    return {QStringLiteral("-c"),
+            QStringLiteral("exec env GIO_LAUNCHED_DESKTOP_FILE='%1' GIO_LAUNCHED_DESKTOP_FILE_PID=$$ sh -c '%2'")
+                .arg(desktopFile, command)};
+}
+
 QStringList firstArguments(const QList<QStringList> &runs)
 {
     QStringList out;

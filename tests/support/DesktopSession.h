@@ -64,5 +64,9 @@ private:
 Rule makeRule(Rule::MatchType type, const QString &pattern, const QString &browser,
               std::optional<QString> source = std::nullopt);
 
+// Arguments of sh that run `command` as a process of the application `desktopFile`, the way a
+// GIO launcher marks the processes it starts. `command` holds no single quote.
+QStringList asApplication(const QString &desktopFile, const QString &command);
+
 // The first argument of each run of a fake browser: the link it was given.
 QStringList firstArguments(const QList<QStringList> &runs);

@@ -1,13 +1,13 @@
 #include "platform/Session.h"
 
+#include "platform/linux/UnixSocket.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -34,17 +34,11 @@ QByteArray waylandSocketPath()
 
 bool unixSocketAnswers(const QByteArray &path)
 {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = connectUnixSocket(path);
     if (fd < 0)
         return false;
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
-    return ok;
+    return true;
 }
 
 bool x11Answers()

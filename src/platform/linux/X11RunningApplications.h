@@ -24,6 +24,8 @@ public:
 
     std::optional<QString> frontmostBundleID() const override;
     void startWatchingActivations() override;
+    static QString source() { return QStringLiteral("X11"); }
+    QString windowSource() const override { return source(); }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
