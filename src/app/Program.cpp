@@ -133,6 +133,10 @@ int Program::run(CommandLine::Mode mode)
             qCInfo(lcLifecycle) << "The session bus has gone away; quitting.";
         quit();
     }, Qt::QueuedConnection);
+    m_intake.stopLoops(m_launcher, [this] {
+        if (m_tray)
+            m_tray->warnOfLoop();
+    });
     m_delegate.applicationDidFinishLaunching();
     const int status = QCoreApplication::exec();
     if (!m_quitting) {

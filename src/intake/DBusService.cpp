@@ -101,8 +101,8 @@ void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVarian
     }
 }
 
-PathwickAdaptor::PathwickAdaptor(DBusService *parent, ServiceRequests &requests)
-    : QDBusAbstractAdaptor(parent), m_call(*parent), m_requests(requests)
+PathwickAdaptor::PathwickAdaptor(DBusService *parent, URLInterceptor &interceptor, ServiceRequests &requests)
+    : QDBusAbstractAdaptor(parent), m_call(*parent), m_interceptor(interceptor), m_requests(requests)
 {
 }
 
@@ -125,6 +125,8 @@ void PathwickAdaptor::OpenURLsWithPlatformData(const QStringList &urls, const QV
         }
         links.append(std::move(*link));
     }
+    const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
+    links.removeIf([&](const Link &link) { return m_interceptor.cameBack(link, pid); });
     m_requests.openURLs(links, ActivationToken::fromPlatformData(platformData));
 }
 
@@ -145,7 +147,7 @@ DBusService::DBusService(QDBusConnection connection, URLInterceptor &interceptor
     : QObject(parent), m_connection(std::move(connection))
 {
     new ApplicationAdaptor(this, interceptor, requests);
-    new PathwickAdaptor(this, requests);
+    new PathwickAdaptor(this, interceptor, requests);
 }
 
 DBusService::~DBusService()

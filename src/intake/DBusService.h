@@ -52,7 +52,7 @@ class PathwickAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.zorvet.Pathwick")
 public:
-    PathwickAdaptor(DBusService *parent, ServiceRequests &requests);
+    PathwickAdaptor(DBusService *parent, URLInterceptor &interceptor, ServiceRequests &requests);
 
 public Q_SLOTS:
     void OpenURLs(const QStringList &urls);
@@ -62,6 +62,7 @@ public Q_SLOTS:
 
 private:
     QDBusContext &m_call;
+    URLInterceptor &m_interceptor;
     ServiceRequests &m_requests;
 };
 

@@ -1,7 +1,9 @@
 #include "intake/URLInterceptor.h"
 
 #include "intake/SourceAppTracker.h"
+#include "platform/LaunchedProcesses.h"
 #include "platform/RunningApplications.h"
+#include "routing/Logging.h"
 #include "routing/RulesEngine.h"
 
 URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
@@ -17,7 +19,7 @@ void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint6
     QString token = activationToken;
     for (const QString &text : texts) {
         const std::optional<Link> link = Link::parse(text);
-        if (!link)
+        if (!link || cameBack(*link, senderPid))
             continue;
         if (!sources)
             sources = sourceApplicationIDs(senderPid);
@@ -39,4 +41,27 @@ QStringList URLInterceptor::sourceApplicationIDs(std::optional<qint64> senderPid
     if (!m_ownBundleID.isEmpty())
         candidates.removeAll(m_ownBundleID);
     return candidates;
+}
+
+void URLInterceptor::stopLoops(const LaunchedProcesses &launched, std::function<void()> warn)
+{
+    m_launched = &launched;
+    m_warnOfLoop = std::move(warn);
+}
+
+bool URLInterceptor::cameBack(const Link &link, std::optional<qint64> senderPid) const
+{
+    if (!m_launched || !senderPid)
+        return false;
+    const std::optional<QString> browser = m_launched->launchedFor(*senderPid, link.text);
+    if (!browser)
+        return false;
+    // Opening it again would only send it round once more, for ever.
+    qCCritical(lcLauncher).noquote()
+        << QStringLiteral("Not opening %1 in %2 again: %2 handed it straight back to Pathwick, a loop "
+                          "(its command opens links with the default browser)")
+               .arg(link.text, *browser);
+    if (m_warnOfLoop)
+        m_warnOfLoop();
+    return true;
 }

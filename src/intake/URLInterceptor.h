@@ -3,9 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class LaunchedProcesses;
 class RulesEngine;
+struct Link;
 class RunningApplications;
 class SourceAppTracker;
 
@@ -26,9 +29,18 @@ public:
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.
     QStringList sourceApplicationIDs(std::optional<qint64> senderPid) const;
 
+    // From now on, a link that comes straight back from the browser started for it (its command
+    // opens links with the default browser: gio open, xdg-open, pathwick) is not routed again:
+    // it is logged as a loop naming that browser, and `warn` is called.
+    void stopLoops(const LaunchedProcesses &launched, std::function<void()> warn);
+    // Whether `link`, sent by `senderPid`, came back so; logs and warns when it did.
+    bool cameBack(const Link &link, std::optional<qint64> senderPid) const;
+
 private:
     RulesEngine &m_engine;
     SourceAppTracker &m_tracker;
     RunningApplications &m_running;
     QString m_ownBundleID;
+    const LaunchedProcesses *m_launched = nullptr;
+    std::function<void()> m_warnOfLoop;
 };

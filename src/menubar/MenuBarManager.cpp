@@ -144,10 +144,20 @@ void MenuBarManager::openSettings()
 
 void MenuBarManager::handleNoFallback()
 {
+    showWarning(tr("No browser configured"));
+}
+
+void MenuBarManager::warnOfLoop()
+{
+    showWarning(tr("A browser sent a link back to Pathwick"));
+}
+
+void MenuBarManager::showWarning(const QString &toolTip)
+{
     if (!m_statusItem)
         return;
     m_statusItem->setIcon(m_warningIcon);
-    m_statusItem->setToolTip(tr("No browser configured"));
+    m_statusItem->setToolTip(toolTip);
     // Each notice schedules its own restore; the first one due brings the normal icon back.
     QSystemTrayIcon *item = m_statusItem;
     m_scheduler.after(kWarningTime, item, [item, icon = m_normalIcon, text = tr("Pathwick")] {

@@ -44,6 +44,9 @@ public:
     void openSettings();
     // Closes the panel, which ends its watch for clicks outside it.
     void teardown();
+    // The warning icon for kWarningTime, as for a link with no browser, when a browser handed a
+    // link straight back and Pathwick stopped the loop.
+    void warnOfLoop();
 
     // Read access for tests and tools.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
@@ -53,6 +56,7 @@ public:
 private:
     void openPanel();
     void handleNoFallback();
+    void showWarning(const QString &toolTip);
     MenuBarView *makeMenuBarView();
     std::optional<QRectF> panelAnchor() const;
 

@@ -231,3 +231,16 @@ TEST_F(ManagerTest, WithoutATrayOneLogLineAndRoutingGoesOn)
 }
 
 } // namespace
+
+TEST_F(ManagerTest, AStoppedLoopShowsTheWarningIconForThreeSeconds)
+{
+    manager.setup();
+    QSystemTrayIcon *item = manager.statusItem();
+    const qint64 normal = item->icon().cacheKey();
+    manager.warnOfLoop();
+    EXPECT_NE(item->icon().cacheKey(), normal);
+    EXPECT_EQ(item->toolTip(), "A browser sent a link back to Pathwick");
+    scheduler.advanceTo(std::chrono::milliseconds(3000));
+    EXPECT_EQ(item->icon().cacheKey(), normal);
+    EXPECT_EQ(item->toolTip(), "Pathwick");
+}

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -293,4 +294,38 @@ TEST(Faults, AProgramHoldingTheBusNameIsNamedAndNothingIsHandedToIt)
     }
     EXPECT_TRUE(QDir(records).isEmpty());
     EXPECT_EQ(session.servicePid(), squatter->processId());
+}
+
+TEST(Faults, ABrowserThatHandsLinksBackToTheDefaultBrowserIsStoppedWithinAFewLaunches)
+{
+    const QString looping = QStringLiteral("org.example.Looping");
+    struct Case {
+        const char *what;
+        QString command; // run by the browser with the link it got
+    };
+    const Case cases[] = {
+        {"gio open", QStringLiteral("gio open \"$1\"")},
+        // On GNOME it runs gio: the link comes back from a grandchild of the browser.
+        {"xdg-open", QStringLiteral("XDG_CURRENT_DESKTOP=GNOME xdg-open \"$1\"")},
+        {"pathwick", QStringLiteral("'%1' \"$1\"")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        RoutingSession routing;
+        routing.session.xdg().addBrowser(looping, QStringLiteral("Looping"), {},
+                                         QString(each.command).replace(QStringLiteral("%1"), routing.session.pathwick()));
+        routing.browsers << looping;
+        routing.session.writeSettings({}, looping);
+        const QString link = QStringLiteral("https://example.com/round");
+        EXPECT_EQ(routing.route(link), looping);
+        // Long enough for a loop to go round many times.
+        QThread::sleep(3);
+        const qsizetype launches = routing.session.xdg().received(looping).size();
+        EXPECT_GE(launches, 1);
+        EXPECT_LE(launches, 3) << routing.session.busLog().right(3000).toStdString();
+        const QStringList stopped = routing.logLines(QStringLiteral("Not opening %1 in %2 again: %2 handed it straight back").arg(link, looping));
+        EXPECT_FALSE(stopped.isEmpty()) << routing.session.busLog().right(3000).toStdString();
+        // And the service goes on routing.
+        routing.session.writeSettings({}, kAlpha);
+    }
 }

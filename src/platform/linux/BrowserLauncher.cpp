@@ -3,10 +3,12 @@
 #include "platform/Scheduler.h"
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
+#include "platform/linux/ProcTexts.h"
 #include "routing/Logging.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
 
@@ -205,6 +207,8 @@ void BrowserLauncher::watchSpawned(quint64 serial, pid_t pid, int captureFd)
 {
     const LaunchRequest request = *requestOf(serial);
     m_scopes.moveInto(pid, request.bundleID);
+    forgetOldSpawns();
+    m_recentSpawns.push_back({pid, request.linkText, request.bundleID, std::chrono::steady_clock::now()});
     const bool captured = captureFd >= 0;
     m_children.watch(pid, captureFd, [this, request, serial, captured](const std::optional<ChildWatch::Exit> &exit) {
         if (captured)
@@ -216,6 +220,34 @@ void BrowserLauncher::watchSpawned(quint64 serial, pid_t pid, int captureFd)
             logFailure(request, failureMessage(*exit));
         settle(serial);
     });
+}
+
+void BrowserLauncher::forgetOldSpawns() const
+{
+    const auto since = std::chrono::steady_clock::now() - kRememberSpawns;
+    while (!m_recentSpawns.empty() && m_recentSpawns.front().at < since)
+        m_recentSpawns.pop_front();
+}
+
+std::optional<QString> BrowserLauncher::launchedFor(qint64 pid, const QString &linkText) const
+{
+    forgetOldSpawns();
+    if (m_recentSpawns.empty())
+        return std::nullopt;
+    // The caller may be the browser itself or a helper it ran (xdg-open runs gio): its parents
+    // up to this program, through a chain no longer than helpers make.
+    const qint64 self = QCoreApplication::applicationPid();
+    for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth) {
+        for (const Spawn &spawn : m_recentSpawns) {
+            if (spawn.pid == pid && spawn.linkText == linkText)
+                return spawn.bundleID;
+        }
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        pid = ProcTexts::parentPid(status.read(4096)).value_or(0);
+    }
+    return std::nullopt;
 }
 
 void BrowserLauncher::settle(quint64 serial)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LaunchedProcesses.h"
 #include "platform/linux/ChildWatch.h"
 #include "platform/linux/DesktopEntryLaunch.h"
 #include "platform/linux/ScopeMover.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,7 +32,7 @@ class Workspace;
 //
 // GLib's lookups and the spawning run on a thread of their own, in the order the links came,
 // so that the caller's thread never waits for GLib.
-class BrowserLauncher : public QObject, public Launcher {
+class BrowserLauncher : public QObject, public Launcher, public LaunchedProcesses {
     Q_OBJECT
 public:
     struct Limits {
@@ -64,6 +66,10 @@ public:
     // Links given whose outcome has not been logged yet.
     int unsettled() const { return int(m_unsettled.size()); }
 
+    // How long a spawned browser is remembered for the link it was given.
+    static constexpr std::chrono::seconds kRememberSpawns{5};
+    std::optional<QString> launchedFor(qint64 pid, const QString &linkText) const override;
+
 private:
     struct Pending;
 
@@ -73,6 +79,7 @@ private:
     // The outcome of the link has been logged.
     void settle(quint64 serial);
     void finishIfSettled();
+    void forgetOldSpawns() const;
     void giveUp();
     const LaunchRequest *requestOf(quint64 serial) const;
 
@@ -86,6 +93,14 @@ private:
     // Every link given and not settled, in the order given.
     std::map<quint64, std::shared_ptr<Pending>> m_unsettled;
     quint64 m_serial = 0;
+    struct Spawn {
+        pid_t pid;
+        QString linkText;
+        QString bundleID;
+        std::chrono::steady_clock::time_point at;
+    };
+    // The browsers spawned in the last kRememberSpawns, oldest first.
+    mutable std::deque<Spawn> m_recentSpawns;
     std::function<void()> m_finished; // set while finishing
     std::unique_ptr<QObject> m_finishBound;
     QThread m_glibThread;

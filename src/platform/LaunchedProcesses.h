@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The processes this program started for links, remembered for a few seconds: long enough to
+// know a link that a browser hands straight back (its command opens links with the default
+// browser, which is this program).
+class LaunchedProcesses {
+public:
+    virtual ~LaunchedProcesses() = default;
+    // The browser that `pid`, or a process it descends from, was started as for `linkText` within
+    // the last few seconds; none otherwise.
+    virtual std::optional<QString> launchedFor(qint64 pid, const QString &linkText) const = 0;
+};
