@@ -46,10 +46,10 @@ void ChooserQueue::pick(const Pick &pick)
         return;
     const ChoiceRequest request = m_waiting.first();
     if (pick.remember) {
-        if (const std::optional<Rule> rule = rememberedRule(request, pick.bundleID, pick.onlyFromSource))
+        if (const std::optional<Rule> rule = rememberedRule(request, pick))
             m_store.add(*rule);
     }
-    m_engine.openChosen({request.linkText, pick.bundleID, pick.activationToken});
+    m_engine.openChosen({request.linkText, pick.bundleID, pick.activationToken, pick.profile, pick.privateWindow});
     advance();
 }
 
@@ -83,10 +83,11 @@ void ChooserQueue::openLeftOverInFallback()
     const ChoiceRequest request = *m_leftOver;
     setLeftOver(std::nullopt);
     // Its focus token was spent on the chooser.
-    m_engine.openChosen({request.linkText, m_store.fallbackBrowserID(), {}});
+    m_engine.openChosen({request.linkText, m_store.fallbackBrowserID(), {}, m_store.fallbackProfile(),
+                         m_store.fallbackPrivate()});
 }
 
-std::optional<Rule> rememberedRule(const ChoiceRequest &request, const QString &bundleID, bool onlyFromSource)
+std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQueue::Pick &pick)
 {
     const QString host = QUrl(request.linkText).host();
     if (host.isEmpty())
@@ -96,8 +97,9 @@ std::optional<Rule> rememberedRule(const ChoiceRequest &request, const QString &
     rule.name = host;
     rule.pattern = host;
     rule.matchType = Rule::MatchType::domain;
-    rule.browserBundleID = bundleID;
-    if (onlyFromSource && !request.sourceAppIDs.isEmpty())
+    rule.browserBundleID = pick.bundleID;
+    rule.browserProfile = pick.profile;
+    if (pick.onlyFromSource && !request.sourceAppIDs.isEmpty())
         rule.sourceAppBundleID = request.sourceAppIDs.first();
     return rule;
 }

@@ -22,6 +22,9 @@ class ChooserQueue : public QObject, public LinkChooser {
 public:
     struct Pick {
         QString bundleID;
+        // One of the browser's profiles; empty for its default one.
+        QString profile;
+        bool privateWindow = false;
         // Adds a Domain rule for the link's host to the end of the list.
         bool remember = false;
         // With `remember`: the rule applies only to links from the link's source application.
@@ -75,6 +78,6 @@ private:
 };
 
 // The rule that "Remember for <host>" adds: kind Domain, the link's host as pattern and name,
-// the chosen browser, and the link's first source application when `onlyFromSource`. None for a
-// link without a host.
-std::optional<Rule> rememberedRule(const ChoiceRequest &request, const QString &bundleID, bool onlyFromSource);
+// the chosen browser and profile (a private window is for this link only), and the link's first
+// source application when `onlyFromSource`. None for a link without a host.
+std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQueue::Pick &pick);

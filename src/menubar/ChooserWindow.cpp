@@ -160,34 +160,42 @@ void ChooserWindow::fillBrowsers()
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    const QList<BrowserInfo> &browsers = m_browsers.browsers();
-    for (qsizetype i = 0; i < browsers.size(); ++i) {
-        const BrowserInfo &browser = browsers.at(i);
-        auto *button = new QPushButton(m_buttonBox);
-        button->setObjectName(QStringLiteral("browserButton"));
-        button->setProperty("bundleID", browser.id);
-        button->setIcon(browserIcon(m_workspace.iconName(browser.id)));
-        button->setIconSize(QSize(kIconSize, kIconSize));
-        const QString key = i < kKeyedButtons ? QString::number(i + 1) : QString();
-        // The key stands at the right, where a menu shows its shortcuts.
-        button->setText(browser.name);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
-        if (!key.isEmpty()) {
-            auto *keyLabel = styledLabel(QStringLiteral("key"), Style::Text::caption, Style::Tone::secondary, button);
-            keyLabel->setText(key);
-            auto *row = new QHBoxLayout(button);
-            row->setContentsMargins(8, 0, 10, 0);
-            row->addStretch();
-            row->addWidget(keyLabel);
-        }
-        button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, i] { pickAt(int(i)); });
-        m_buttonBox->layout()->addWidget(button);
-        m_buttons.append(button);
+    for (const BrowserInfo &browser : m_browsers.browsers()) {
+        const QIcon icon = browserIcon(m_workspace.iconName(browser.id));
+        addBrowserButton(browser.id, {}, browser.name, icon);
+        for (const BrowserProfile &profile : browser.profiles)
+            addBrowserButton(browser.id, profile.key, tr("%1 · %2").arg(browser.name, profile.name), icon);
     }
     m_noBrowsers->setVisible(m_buttons.isEmpty());
     setTabOrder(m_buttons.isEmpty() ? nullptr : m_buttons.last(), m_remember);
     adjustSize();
+}
+
+void ChooserWindow::addBrowserButton(const QString &bundleID, const QString &profile, const QString &title,
+                                     const QIcon &icon)
+{
+    const int index = int(m_buttons.size());
+    auto *button = new QPushButton(m_buttonBox);
+    button->setObjectName(QStringLiteral("browserButton"));
+    button->setProperty("bundleID", bundleID);
+    button->setProperty("profile", profile);
+    button->setIcon(icon);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setText(title);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
+    if (index < kKeyedButtons) {
+        // The key stands at the right, where a menu shows its shortcuts.
+        auto *keyLabel = styledLabel(QStringLiteral("key"), Style::Text::caption, Style::Tone::secondary, button);
+        keyLabel->setText(QString::number(index + 1));
+        auto *row = new QHBoxLayout(button);
+        row->setContentsMargins(8, 0, 10, 0);
+        row->addStretch();
+        row->addWidget(keyLabel);
+    }
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, index] { pickAt(index); });
+    m_buttonBox->layout()->addWidget(button);
+    m_buttons.append(button);
 }
 
 void ChooserWindow::appear(const QString &activationToken)
@@ -210,12 +218,14 @@ void ChooserWindow::appear(const QString &activationToken)
     m_display.activate(winId(), activationToken);
 }
 
-void ChooserWindow::pickAt(int index)
+void ChooserWindow::pickAt(int index, bool privateWindow)
 {
     if (index < 0 || index >= m_buttons.size() || !m_queue.current())
         return;
     ChooserQueue::Pick pick;
     pick.bundleID = m_buttons.at(index)->property("bundleID").toString();
+    pick.profile = m_buttons.at(index)->property("profile").toString();
+    pick.privateWindow = privateWindow;
     pick.remember = m_remember->isVisible() && m_remember->isChecked();
     pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();
     pick.activationToken = m_display.launchToken(winId(), quint32(m_inputTime));
@@ -258,8 +268,8 @@ bool ChooserWindow::handleKey(QKeyEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (modifiers == Qt::NoModifier) {
-            pickAt(selectedIndex());
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+            pickAt(selectedIndex(), modifiers == Qt::ShiftModifier);
             return true;
         }
         return false;

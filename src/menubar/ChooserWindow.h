@@ -8,15 +8,17 @@ class ChooserQueue;
 class DisplayServer;
 class InstalledAppDetector;
 class QCheckBox;
+class QIcon;
 class QLabel;
 class QPushButton;
 class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
-// button per browser with its key (1 to 9 for the first nine), and "Remember for <host>". It
-// shows the chooser queue's current link, appears when one arrives, and leaves when none is
-// left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser, Ctrl+C copies
-// the link, Escape closes without opening.
+// button per browser and per profile with its key (1 to 9 for the first nine), and "Remember for
+// <host>". It shows the chooser queue's current link, appears when one arrives, and leaves when
+// none is left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser,
+// Shift+Return opens it in a private window, Ctrl+C copies the link, Escape closes without
+// opening.
 class ChooserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +45,9 @@ private:
     void showCurrent();
     void fillBrowsers();
     void fillLink();
+    void addBrowserButton(const QString &bundleID, const QString &profile, const QString &title, const QIcon &icon);
     void appear(const QString &activationToken);
-    void pickAt(int index);
+    void pickAt(int index, bool privateWindow = false);
     bool handleKey(QKeyEvent *event);
     void moveSelection(int step);
     int selectedIndex() const;

@@ -112,6 +112,7 @@ TEST_F(ChooserTest, EachKeyPathOpensOrClosesAsItSays)
         {"a digit beyond the browsers does nothing", {{Qt::Key_7, Qt::NoModifier}, {Qt::Key_1, Qt::NoModifier}}, "org.mozilla.firefox"},
         {"Escape closes without opening", {{Qt::Key_Escape, Qt::NoModifier}}, ""},
         {"Ctrl+C copies and stays", {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}}, ""},
+        {"Shift+Return opens a private window", {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::ShiftModifier}}, "org.chromium.Chromium"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -124,6 +125,7 @@ TEST_F(ChooserTest, EachKeyPathOpensOrClosesAsItSays)
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(opened(), row.opened.isEmpty() ? QStringList() : QStringList{row.opened + u' ' + link});
         if (!row.opened.isEmpty()) {
+            EXPECT_EQ(f.launcher.launches.first().privateWindow, row.keys.last().second == Qt::ShiftModifier);
             EXPECT_EQ(f.launcher.launches.first().activationToken, QStringLiteral("launch-%1").arg(display.tokens))
                 << "the browser gets a token made for the chooser";
         }
@@ -192,6 +194,39 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
     EXPECT_FALSE(chooser.rememberBox()->isVisible());
 }
 
+TEST_F(ChooserTest, EachProfileHasAButtonOfItsOwnAndIsRememberedWithTheRule)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+    firefox.profiles = {{"abc.default", "Personal"}, {"xyz.work", "Work"}};
+    firefox.hasPrivateWindow = true;
+    f.detector.setBrowsers({firefox, {"org.chromium.Chromium", "Chromium", {}}});
+    arrive(QStringLiteral("https://intranet.example/"));
+    QStringList names;
+    for (QPushButton *button : window->browserButtons())
+        names << button->text() + u' ' + button->findChild<QLabel *>("key")->text();
+    EXPECT_EQ(names, (QStringList{"Firefox 1", "Firefox · Personal 2", "Firefox · Work 3", "Chromium 4"}));
+
+    window->rememberBox()->setChecked(true);
+    press(Qt::Key_3);
+    ASSERT_EQ(f.launcher.launches.size(), 1);
+    EXPECT_EQ(f.launcher.launches.first().bundleID, "org.mozilla.firefox");
+    EXPECT_EQ(f.launcher.launches.first().profile, "xyz.work");
+    ASSERT_EQ(f.store.rules().size(), 1);
+    EXPECT_EQ(f.store.rules().first().browserProfile, "xyz.work");
+
+    // A private window is for that link only: the rule it remembers opens normal ones.
+    arrive(QStringLiteral("https://other.example/"));
+    window->rememberBox()->setChecked(true);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(f.launcher.launches.size(), 2);
+    EXPECT_EQ(f.launcher.launches.last().profile, "abc.default");
+    EXPECT_TRUE(f.launcher.launches.last().privateWindow);
+    ASSERT_EQ(f.store.rules().size(), 2);
+    EXPECT_EQ(f.store.rules().last().browserProfile, "abc.default");
+    EXPECT_FALSE(f.store.rules().last().privateWindow);
+}
+
 TEST_F(ChooserTest, LinksThatArriveMeanwhileQueueBehindOneWindow)
 {
     const QStringList links{"https://one.example/", "https://two.example/", "https://three.example/"};
@@ -243,8 +278,10 @@ TEST_F(ChooserTest, ALinkClosedWithoutAPickStaysInThePanelUntilTheNextLink)
     QTest::mouseClick(section()->findChild<QAbstractButton *>("copyLink"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://kept.example/");
     ASSERT_NE(section(), nullptr);
+    f.store.setFallbackProfile(QStringLiteral("Profile 1"));
     QTest::mouseClick(section()->findChild<QAbstractButton *>("openInFallback"), Qt::LeftButton);
     EXPECT_EQ(opened(), QStringList{"org.gnome.Epiphany https://kept.example/"});
+    EXPECT_EQ(f.launcher.launches.last().profile, "Profile 1") << "as the fallback opens links";
     EXPECT_EQ(section(), nullptr);
 
     // Closing by the title bar keeps it the same way; the next link, chosen or not, ends it.

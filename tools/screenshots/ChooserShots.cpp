@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QList>
 
 namespace {
 // The icons of the browsers Debian installs for the tests, where the fixture's browsers have them.
@@ -27,6 +28,12 @@ bool chooserShots(const ShotContext &context)
     IconWorkspace workspace;
     ChooserQueue queue(f.store, f.engine, f.debugStore, display);
     ChooserWindow window(queue, f.detector, f.appDetector, workspace, display);
+    // Firefox with the two profiles people keep most often.
+    QList<BrowserInfo> browsers = f.detector.browsers();
+    const QList<BrowserInfo> listed = browsers;
+    browsers.first().profiles = {{QStringLiteral("k2v9.default-release"), QStringLiteral("Personal")},
+                                 {QStringLiteral("p81q.work"), QStringLiteral("Work")}};
+    f.detector.setBrowsers(browsers);
     const QPoint pointer = QCursor::pos();
     QCursor::setPos(420, 180);
     // Three links from the mail program, the chooser on the first of them.
@@ -37,5 +44,6 @@ bool chooserShots(const ShotContext &context)
     const bool ok = context.save(window, QStringLiteral("chooser"));
     window.hide();
     QCursor::setPos(pointer);
+    f.detector.setBrowsers(listed);
     return ok;
 }
