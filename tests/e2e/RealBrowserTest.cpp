@@ -1,11 +1,15 @@
 // Links routed by the running Pathwick to the real Firefox ESR and Chromium, on a private X
 // server and session bus, to pages of a local web server: a rule's first link starts the
 // browser, the second reaches the instance that runs.
+#include "platform/linux/BrowserFamilies.h"
 #include "support/DesktopSession.h"
 #include "support/PageServer.h"
 #include "support/RealBrowsers.h"
 #include "support/Wait.h"
 #include "support/Xvfb.h"
+
+#include <QFile>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,98 @@ TEST_F(RealBrowser, FirefoxOpensTheFirstLinkAndItsRunningInstanceTheSecond)
 TEST_F(RealBrowser, ChromiumOpensTheFirstLinkAndItsRunningInstanceTheSecond)
 {
     routesTwoLinks(kChromiumID, QStringLiteral("chromium"));
+}
+
+// A rule per profile: each link is asked for in its profile's language, a profile that runs gets
+// its next link through the browser's own remoting, and another profile starts alongside.
+TEST_F(RealBrowser, FirefoxOpensEachRulesLinkInItsProfile)
+{
+    ASSERT_TRUE(installed(kFirefoxID));
+    QProcessEnvironment headless = session.environment();
+    headless.insert(QStringLiteral("MOZ_HEADLESS"), QStringLiteral("1"));
+    for (const QString &name : {QStringLiteral("work"), QStringLiteral("home")}) {
+        QProcess create;
+        create.setProcessEnvironment(headless);
+        create.start(QStringLiteral("firefox-esr"), {QStringLiteral("-CreateProfile"), name});
+        ASSERT_TRUE(create.waitForFinished(60000));
+        ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+    }
+    BrowserFamilies::Homes homes{session.xdg().root(), session.xdg().configHome(), session.xdg().configHome()};
+    QHash<QString, BrowserFamilies::Profile> byName;
+    for (const BrowserFamilies::Profile &profile : BrowserFamilies::profilesOf(*BrowserFamilies::installOf(kFirefoxID, homes)))
+        byName.insert(profile.profile.name, profile);
+    ASSERT_TRUE(byName.contains("work") && byName.contains("home")) << QStringList(byName.keys()).join(u' ').toStdString();
+    prepareFirefoxProfile(byName["work"].folder, QStringLiteral("de"));
+    prepareFirefoxProfile(byName["home"].folder, QStringLiteral("fr"));
+    Rule work = makeRule(Rule::MatchType::contains, QStringLiteral("/work/"), kFirefoxID);
+    work.browserProfile = byName["work"].profile.key;
+    Rule home = makeRule(Rule::MatchType::contains, QStringLiteral("/home/"), kFirefoxID);
+    home.browserProfile = byName["home"].profile.key;
+    session.writeSettings({work, home}, {});
+
+    const auto withProfile = [&](const QString &folder) {
+        QList<qint64> pids;
+        for (const qint64 pid : mainProcesses(session.xdg().root(), kFirefoxID)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(QFile::encodeName(folder)))
+                pids << pid;
+        }
+        return pids;
+    };
+    open(QStringLiteral("/work/first"));
+    expectShown(QStringLiteral("/work/first"), kStartMs);
+    EXPECT_EQ(pages.languageOf(QStringLiteral("/work/first")), "de");
+    const QList<qint64> workProcess = withProfile(byName["work"].folder);
+    EXPECT_EQ(workProcess.size(), 1);
+
+    open(QStringLiteral("/home/first"));
+    expectShown(QStringLiteral("/home/first"), kStartMs);
+    EXPECT_EQ(pages.languageOf(QStringLiteral("/home/first")), "fr");
+    EXPECT_EQ(withProfile(byName["home"].folder).size(), 1) << "the second profile did not start alongside";
+
+    open(QStringLiteral("/work/second"));
+    expectShown(QStringLiteral("/work/second"), 30000);
+    EXPECT_EQ(pages.languageOf(QStringLiteral("/work/second")), "de");
+    EXPECT_EQ(withProfile(byName["work"].folder), workProcess) << "the running profile did not get the link";
+    EXPECT_EQ(mainProcesses(session.xdg().root(), kFirefoxID).size(), 2);
+    EXPECT_TRUE(launcherLines(QStringLiteral("no longer exists")).isEmpty()) << session.busLog().toStdString();
+}
+
+TEST_F(RealBrowser, ChromiumOpensEachRulesLinkInItsProfile)
+{
+    ASSERT_TRUE(installed(kChromiumID));
+    // Its own entry's id, so that Pathwick knows where its profiles are; as a copy that runs
+    // without the sandbox when the tests run as root.
+    chromiumEntryCopy(session.xdg().dataHome() + QStringLiteral("/applications"), kChromiumID);
+    prepareChromiumProfile(session.xdg().configHome(), QStringLiteral("Default"), QStringLiteral("fr"));
+    prepareChromiumProfile(session.xdg().configHome(), QStringLiteral("Profile 1"), QStringLiteral("de"));
+    QFile state(session.xdg().configHome() + QStringLiteral("/chromium/Local State"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(R"({"profile":{"info_cache":{"Default":{"name":"Person 1"},"Profile 1":{"name":"Work"}}}})");
+    state.close();
+    Rule work = makeRule(Rule::MatchType::contains, QStringLiteral("/work/"), kChromiumID);
+    work.browserProfile = QStringLiteral("Profile 1");
+    Rule home = makeRule(Rule::MatchType::contains, QStringLiteral("/home/"), kChromiumID);
+    home.browserProfile = QStringLiteral("Default");
+    session.writeSettings({work, home}, {});
+
+    open(QStringLiteral("/work/first"));
+    expectShown(QStringLiteral("/work/first"), kStartMs);
+    EXPECT_TRUE(pages.languageOf(QStringLiteral("/work/first")).startsWith(QStringLiteral("de")))
+        << pages.languageOf(QStringLiteral("/work/first")).toStdString();
+    const QList<qint64> running = mainProcesses(session.xdg().root(), kChromiumID);
+    EXPECT_EQ(running.size(), 1);
+
+    for (const QString &path : {QStringLiteral("/home/first"), QStringLiteral("/work/second")}) {
+        open(path);
+        expectShown(path, 30000);
+    }
+    EXPECT_TRUE(pages.languageOf(QStringLiteral("/home/first")).startsWith(QStringLiteral("fr")))
+        << pages.languageOf(QStringLiteral("/home/first")).toStdString();
+    EXPECT_TRUE(pages.languageOf(QStringLiteral("/work/second")).startsWith(QStringLiteral("de")));
+    // One browser for both profiles: the running one got both links.
+    EXPECT_EQ(mainProcesses(session.xdg().root(), kChromiumID), running);
+    EXPECT_TRUE(launcherLines(QStringLiteral("no longer exists")).isEmpty()) << session.busLog().toStdString();
 }
 
 TEST_F(RealBrowser, AChromiumThatEndsAtOnceIsReportedWithWhatItSaid)

@@ -32,14 +32,19 @@ void PageServer::answer(QTcpSocket *socket)
     if (!socket->canReadLine())
         return;
     const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
-    socket->readAll();
     const QString path = QString::fromUtf8(requestLine.value(1));
+    QString language;
+    for (const QByteArray &line : socket->readAll().split('\n')) {
+        if (line.toLower().startsWith("accept-language:"))
+            language = QString::fromLatin1(line.mid(16).trimmed());
+    }
     QByteArray status = "200 OK";
     QByteArray body;
     if (requestLine.value(0) != "GET" || path.isEmpty() || path == QLatin1String("/favicon.ico")) {
         status = "404 Not Found";
     } else {
         m_requested << path;
+        m_languages.insert(path, language);
         body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + titleOf(path).toHtmlEscaped().toUtf8()
              + "</title></head><body><h1>" + path.toHtmlEscaped().toUtf8() + "</h1></body></html>";
     }

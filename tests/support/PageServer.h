@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -16,6 +17,9 @@ public:
     QString url(const QString &path) const;
     // The paths asked for so far, in order, favicons left out.
     QStringList requested() const { return m_requested; }
+    // The Accept-Language header of the last request for `path`: each browser profile under test
+    // asks for a language of its own, so this tells which profile asked.
+    QString languageOf(const QString &path) const { return m_languages.value(path); }
     // The title of the page at `path`.
     static QString titleOf(const QString &path);
 
@@ -24,4 +28,5 @@ private:
 
     QTcpServer m_server;
     QStringList m_requested;
+    QHash<QString, QString> m_languages;
 };

@@ -82,6 +82,11 @@ void prepareFirefox(const QString &configHome)
           "[Profile0]\nName=tests\nIsRelative=1\nPath=tests\nDefault=1\n\n[General]\nStartWithLastProfile=1\nVersion=2\n\n"
           "[Install3B6073811A6ABF12]\nDefault=tests\nLocked=1\n");
     write(root + QStringLiteral("/installs.ini"), "[3B6073811A6ABF12]\nDefault=tests\nLocked=1\n");
+    prepareFirefoxProfile(root + QStringLiteral("/tests"));
+}
+
+void prepareFirefoxProfile(const QString &folder, const QString &language)
+{
     static const char *const preferences[] = {
         // Straight to the page: no default-browser question, welcome or what's-new pages.
         "browser.shell.checkDefaultBrowser\", false",
@@ -113,16 +118,24 @@ void prepareFirefox(const QString &configHome)
     QByteArray userJs;
     for (const char *preference : preferences)
         userJs += QByteArray("user_pref(\"") + preference + ");\n";
-    write(root + QStringLiteral("/tests/user.js"), userJs);
+    if (!language.isEmpty())
+        userJs += "user_pref(\"intl.accept_languages\", \"" + language.toUtf8() + "\");\n";
+    write(folder + QStringLiteral("/user.js"), userJs);
 }
 
 void prepareChromium(const QString &configHome)
 {
     write(configHome + QStringLiteral("/chromium/First Run"), {});
-    write(configHome + QStringLiteral("/chromium/Default/Preferences"),
+    prepareChromiumProfile(configHome, QStringLiteral("Default"));
+}
+
+void prepareChromiumProfile(const QString &configHome, const QString &folder, const QString &language)
+{
+    const QByteArray languages = language.isEmpty() ? QByteArray() : R"(,"intl":{"accept_languages":")" + language.toUtf8() + "\"}";
+    write(configHome + QStringLiteral("/chromium/") + folder + QStringLiteral("/Preferences"),
           R"({"browser":{"check_default_browser":false,"has_seen_welcome_page":true},)"
           R"("distribution":{"skip_first_run_ui":true,"suppress_first_run_bubble":true},)"
-          R"("dns_prefetching":{"enabled":false},"safebrowsing":{"enabled":false}})");
+          R"("dns_prefetching":{"enabled":false},"safebrowsing":{"enabled":false})" + languages + "}");
 }
 
 QString chromiumEntryCopy(const QString &applications, const QString &id)

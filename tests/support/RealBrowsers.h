@@ -18,8 +18,13 @@ bool installed(const QString &id);
 // A Firefox profile under `configHome` (where Firefox looks when XDG_CONFIG_HOME is set), chosen
 // for this installation.
 void prepareFirefox(const QString &configHome);
+// The preferences that start a Firefox profile straight to the page, in the profile at `folder`;
+// with a `language`, its pages are asked for in that language.
+void prepareFirefoxProfile(const QString &folder, const QString &language = {});
 // Chromium's user data folder under `configHome`, past its first run.
 void prepareChromium(const QString &configHome);
+// The same preferences for Chromium's profile `folder` ("Profile 1").
+void prepareChromiumProfile(const QString &configHome, const QString &folder, const QString &language = {});
 
 // A copy of Chromium's entry as <applications>/<id>.desktop that runs without the sandbox when
 // this process is root; returns its path.
