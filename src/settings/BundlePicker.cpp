@@ -18,7 +18,7 @@ QList<BundlePicker::Entry> entriesOf(const QList<AppRecord> &records)
     QList<BundlePicker::Entry> entries;
     entries.reserve(records.size());
     for (const AppRecord &record : records)
-        entries.append({record.id, record.name});
+        entries.append({record.id, record.name, record.profiles});
     return entries;
 }
 
@@ -43,6 +43,8 @@ BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Bindi
                 return;
             }
         }
+        if (m_profile)
+            m_profile->set(itemData(index, profileRole).toString());
         m_selected.set(itemData(index).toString());
         showChosen();
     });
@@ -67,14 +69,27 @@ void BundlePicker::rebuild()
     addItem(m_placeholder, QString());
     setItemData(placeholderIndex(), Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
     insertSeparator(placeholderIndex() + 1);
-    for (const Entry &entry : std::as_const(m_entries))
+    for (const Entry &entry : std::as_const(m_entries)) {
         addItem(entry.name, entry.id);
+        if (!m_profile)
+            continue;
+        for (const BrowserProfile &profile : entry.profiles) {
+            addItem(entry.name + QStringLiteral(" · ") + profile.name, entry.id);
+            setItemData(count() - 1, profile.key, profileRole);
+        }
+    }
     showChosen();
 }
 
 void BundlePicker::setLeadingChoice(const QString &title, Binding<bool> chosen)
 {
     m_leading = LeadingChoice{title, std::move(chosen)};
+    rebuild();
+}
+
+void BundlePicker::setProfileChoice(Binding<QString> profile)
+{
+    m_profile = std::move(profile);
     rebuild();
 }
 
@@ -92,8 +107,9 @@ void BundlePicker::showChosen()
     } else if (bound.isEmpty()) {
         chosen = placeholderIndex();
     } else {
+        const QString boundProfile = m_profile ? (*m_profile)() : QString();
         for (int i = placeholderIndex() + kRecordsAfterPlaceholder; i < count(); ++i) {
-            if (itemData(i).toString() == bound) {
+            if (itemData(i).toString() == bound && itemData(i, profileRole).toString() == boundProfile) {
                 chosen = i;
                 break;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BrowserProfiles.h"
 #include "settings/Binding.h"
 
 #include <QComboBox>
@@ -22,7 +23,10 @@ public:
     struct Entry {
         QString id;
         QString name;
+        QList<BrowserProfile> profiles{};
     };
+    // Where a profile entry keeps its profile's key; the entry's own tag is its browser's id.
+    static constexpr int profileRole = Qt::UserRole + 1;
 
     BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
                  QWidget *parent = nullptr);
@@ -31,6 +35,10 @@ public:
     // Picking it sets that to true and keeps the bound identifier; picking any other entry sets
     // it to false first.
     void setLeadingChoice(const QString &title, Binding<bool> chosen);
+
+    // Lists each entry's profiles right under it, as "Browser · Profile". Picking one binds its
+    // key to `profile` and then its browser; picking a browser itself binds the empty key.
+    void setProfileChoice(Binding<QString> profile);
 
     // Re-reads the bound value; call when it changed elsewhere.
     void refresh();
@@ -52,6 +60,7 @@ private:
         Binding<bool> chosen;
     };
     std::optional<LeadingChoice> m_leading;
+    std::optional<Binding<QString>> m_profile;
     QString m_placeholder;
     Binding<QString> m_selected;
     QList<Entry> m_entries;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char *text)
@@ -39,6 +41,8 @@ RuleEditorState prefilledState(const std::optional<Rule> &rule)
     state.browserBundleID = rule->browserBundleID;
     state.isEnabled = rule->isEnabled;
     state.sourceAppBundleID = rule->sourceAppBundleID.value_or(QString());
+    state.browserProfile = rule->browserProfile;
+    state.privateWindow = rule->privateWindow;
     return state;
 }
 
@@ -55,10 +59,13 @@ Rule ruleToSave(const RuleEditorState &state, const std::optional<Rule> &editing
         rule.browserBundleID = state.browserBundleID;
         rule.isEnabled = state.isEnabled;
         rule.sourceAppBundleID = source;
+        rule.browserProfile = state.browserProfile;
+        rule.privateWindow = state.privateWindow;
         return rule;
     }
-    return Rule{QUuid::createUuid(), state.name,           state.pattern, state.matchType,
-                state.browserBundleID, /*isEnabled=*/true, source};
+    return Rule{QUuid::createUuid(),  state.name,           state.pattern, state.matchType,
+                state.browserBundleID, /*isEnabled=*/true, source,        state.browserProfile,
+                state.privateWindow};
 }
 
 void validateRegex(RuleEditorState &state)
@@ -75,6 +82,34 @@ bool isSaveDisabled(const RuleEditorState &state)
     return state.browserBundleID.isEmpty()
         || (state.pattern.isEmpty() && state.sourceAppBundleID.isEmpty())
         || state.regexError.has_value();
+}
+
+namespace {
+
+const BrowserInfo *browserOf(const RuleEditorState &state, const QList<BrowserInfo> &browsers)
+{
+    const auto found = std::find_if(browsers.begin(), browsers.end(),
+                                    [&](const BrowserInfo &browser) { return browser.id == state.browserBundleID; });
+    return found == browsers.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+bool privateWindowRefused(const RuleEditorState &state, const QList<BrowserInfo> &browsers)
+{
+    const BrowserInfo *browser = browserOf(state, browsers);
+    return state.privateWindow && browser && !browser->hasPrivateWindow;
+}
+
+bool offersPrivateWindow(const RuleEditorState &state, const QList<BrowserInfo> &browsers)
+{
+    const BrowserInfo *browser = browserOf(state, browsers);
+    return state.privateWindow || (browser && browser->hasPrivateWindow);
+}
+
+QString privateWindowRefusal()
+{
+    return tr("Pathwick cannot open a private window in this browser.");
 }
 
 QString matchHelpText(Rule::MatchType type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detectors/AppRecord.h"
 #include "routing/Rule.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct RuleEditorState {
     bool isEnabled = true;
     QString sourceAppBundleID;
     std::optional<QString> regexError;
+    QString browserProfile;
+    bool privateWindow = false;
 
     friend bool operator==(const RuleEditorState &, const RuleEditorState &) = default;
 };
@@ -30,6 +33,13 @@ Rule ruleToSave(const RuleEditorState &state, const std::optional<Rule> &editing
 void validateRegex(RuleEditorState &state);
 // A browser is needed, and either a pattern or a source application; no error may be showing.
 bool isSaveDisabled(const RuleEditorState &state);
+// A private window asked of a browser that Pathwick knows has none. A browser not among
+// `browsers` (not detected yet, or not installed) is given the benefit of the doubt.
+bool privateWindowRefused(const RuleEditorState &state, const QList<BrowserInfo> &browsers);
+// Whether the "Private window" switch is offered: for a browser that has one, and whenever it is
+// on, so that it can be switched off.
+bool offersPrivateWindow(const RuleEditorState &state, const QList<BrowserInfo> &browsers);
+QString privateWindowRefusal();
 
 QString matchHelpText(Rule::MatchType type);
 // The example under the empty pattern editor.

@@ -4,6 +4,8 @@
 #include "settings/ProminentButton.h"
 #include "settings/SegmentedControl.h"
 #include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
+#include "detectors/BrowserDetector.h"
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
 
@@ -235,10 +237,29 @@ QWidget *RuleEditorView::buildForm()
     patternCaption->setContentsMargins(0, 4, 0, 0);
     divider();
 
+    auto *openIn = new QWidget(form);
+    auto *openInLayout = new QVBoxLayout(openIn);
+    openInLayout->setContentsMargins(0, 0, 0, 0);
+    openInLayout->setSpacing(6);
     m_browserPicker = new BrowserPicker(m_detector, tr("Choose browser…"),
-                                        bindingTo(&RuleEditorState::browserBundleID), form);
+                                        bindingTo(&RuleEditorState::browserBundleID), openIn);
+    m_browserPicker->setProfileChoice(bindingTo(&RuleEditorState::browserProfile));
     m_browserPicker->setFixedWidth(kPickerWidth);
-    addRow(tr("Open in:"), m_browserPicker);
+    openInLayout->addWidget(m_browserPicker);
+    m_private = new SwitchButton(tr("Private window"), 0.8, openIn);
+    m_private->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_private, &SwitchButton::clicked, this, [this](bool on) {
+        m_state.privateWindow = on;
+        refresh();
+    });
+    openInLayout->addWidget(m_private);
+    m_privateNote = new StyledLabel(privateWindowRefusal(), Style::Text::caption, Style::Tone::red,
+                                    StyledLabel::Lines::wrap, openIn);
+    openInLayout->addWidget(m_privateNote);
+    StyledLabel *openInCaption = addRow(tr("Open in:"), openIn, true);
+    openInCaption->setFixedHeight(m_browserPicker->sizeHint().height());
+    // The switch and its note follow the browsers as they are detected.
+    connect(&m_detector, &Detector::recordsChanged, this, &RuleEditorView::refresh);
     return form;
 }
 
@@ -300,7 +321,16 @@ void RuleEditorView::refresh()
     m_status->setText(m_shownStatus.text);
     m_status->setTone(m_shownStatus.kind == StatusLine::Kind::error ? Style::Tone::red : Style::Tone::secondary);
 
+    m_private->setChecked(m_state.privateWindow);
+    m_private->setVisible(offersPrivateWindow(m_state, m_detector.browsers()));
+    m_privateNote->setVisible(privateWindowRefused(m_state, m_detector.browsers()));
+
     m_save->setEnabled(!isSaveDisabled());
+}
+
+bool RuleEditorView::isSaveDisabled() const
+{
+    return ::isSaveDisabled(m_state) || privateWindowRefused(m_state, m_detector.browsers());
 }
 
 QString RuleEditorView::titleText() const

@@ -18,6 +18,7 @@ class QPushButton;
 class RulesStore;
 class SegmentedControl;
 class StyledLabel;
+class SwitchButton;
 
 // The sheet in which a rule is added (no rule given) or edited. It works on its own copy of the
 // rule's fields and writes to the store only on save; then, as on cancel, it asks to be closed.
@@ -29,7 +30,8 @@ public:
 
     const RuleEditorState &state() const { return m_state; }
     bool isEditing() const { return m_rule.has_value(); }
-    bool isSaveDisabled() const { return ::isSaveDisabled(m_state); }
+    // Also while a private window is asked of a browser that has none.
+    bool isSaveDisabled() const;
     QSize sizeHint() const override;
 
     QLineEdit *nameField() const { return m_name; }
@@ -37,6 +39,8 @@ public:
     SegmentedControl *matchControl() const { return m_match; }
     QPlainTextEdit *patternEditor() const { return m_pattern; }
     BrowserPicker *browserPicker() const { return m_browserPicker; }
+    SwitchButton *privateSwitch() const { return m_private; }
+    StyledLabel *privateNote() const { return m_privateNote; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
     QString titleText() const;
@@ -74,6 +78,8 @@ private:
     StyledLabel *m_placeholder;
     StyledLabel *m_status;
     BrowserPicker *m_browserPicker;
+    SwitchButton *m_private;
+    StyledLabel *m_privateNote;
     QPushButton *m_cancel;
     QPushButton *m_save;
     BrowserDetector &m_detector;

@@ -1,6 +1,7 @@
 #include "settings/SettingsFooter.h"
 
 #include "platform/Autostart.h"
+#include "detectors/BrowserDetector.h"
 #include "settings/BundlePicker.h"
 #include "settings/RoundedPanel.h"
 #include "settings/SettingsViewState.h"
@@ -32,7 +33,7 @@ QToolButton *symbolButton(const QString &help, QWidget *parent)
 
 SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
                                SettingsViewState &state, Autostart &autostart, QWidget *parent)
-    : QWidget(parent), m_store(store), m_state(state), m_autostart(autostart)
+    : QWidget(parent), m_store(store), m_detector(detector), m_state(state), m_autostart(autostart)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
@@ -55,8 +56,15 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
                                                             store.setFallbackAsk(ask);
                                                             store.requestSave();
                                                         }});
+    // The browser is bound right after its profile, and its save request covers both.
+    m_fallback->setProfileChoice({[&store] { return store.fallbackProfile(); },
+                                  [&store](const QString &profile) { store.setFallbackProfile(profile); }});
     m_fallback->setFixedWidth(200);
     layout->addWidget(m_fallback);
+    m_fallbackPrivate = storeSwitch(store, tr("Private"), tr("Open links no rule catches in a private window."),
+                                    &RulesStore::fallbackPrivate, &RulesStore::setFallbackPrivate,
+                                    &RulesStore::fallbackPrivateChanged, this);
+    layout->addWidget(m_fallbackPrivate);
 
     m_tips = storeSwitch(store, tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
                          &RulesStore::showTipsEnabled, &RulesStore::setShowTipsEnabled,
@@ -91,10 +99,27 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
 
     connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
     connect(&store, &RulesStore::fallbackAskChanged, m_fallback, &BundlePicker::refresh);
+    connect(&store, &RulesStore::fallbackProfileChanged, m_fallback, &BundlePicker::refresh);
+    for (auto changed : {&RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackPrivateChanged,
+                         &RulesStore::fallbackAskChanged})
+        connect(&store, changed, this, &SettingsFooter::showFallbackPrivate);
+    connect(&detector, &Detector::recordsChanged, this, &SettingsFooter::showFallbackPrivate);
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this,
             &SettingsFooter::syncFromState);
     syncFromState();
     showStartAtLogin();
+    showFallbackPrivate();
+}
+
+void SettingsFooter::showFallbackPrivate()
+{
+    // As in the rule editor: offered where the browser has a private window, and while it is on.
+    const auto &browsers = m_detector.browsers();
+    const auto browser = std::find_if(browsers.begin(), browsers.end(), [this](const BrowserInfo &each) {
+        return each.id == m_store.fallbackBrowserID();
+    });
+    const bool hasOne = browser != browsers.end() && browser->hasPrivateWindow;
+    m_fallbackPrivate->setVisible(!m_store.fallbackAsk() && (m_store.fallbackPrivate() || hasOne));
 }
 
 void SettingsFooter::showStartAtLogin()

@@ -20,6 +20,8 @@ public:
                    Autostart &autostart, QWidget *parent = nullptr);
 
     BrowserPicker *fallbackPicker() const { return m_fallback; }
+    // Where the fallback browser has a private window, or the switch is on.
+    SwitchButton *fallbackPrivateSwitch() const { return m_fallbackPrivate; }
     SwitchButton *tipsSwitch() const { return m_tips; }
     SwitchButton *debugSwitch() const { return m_debug; }
     SwitchButton *startAtLoginSwitch() const { return m_startAtLogin; }
@@ -34,12 +36,15 @@ protected:
 private:
     void switchStartAtLogin(bool on);
     void syncFromState();
+    void showFallbackPrivate();
     void paintSymbols();
 
     RulesStore &m_store;
+    BrowserDetector &m_detector;
     SettingsViewState &m_state;
     Autostart &m_autostart;
     BrowserPicker *m_fallback;
+    SwitchButton *m_fallbackPrivate;
     SwitchButton *m_tips;
     SwitchButton *m_debug;
     SwitchButton *m_startAtLogin;

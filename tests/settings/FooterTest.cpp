@@ -114,6 +114,39 @@ TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
     EXPECT_EQ(picker->currentText(), "Chromium");
 }
 
+TEST_F(FooterTest, TheFallbackMayBeAProfileAndOpenAPrivateWindowWhereTheBrowserHasOne)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+    firefox.hasPrivateWindow = true;
+    firefox.profiles = {{"x7k2.Work", "Work"}};
+    browsers.setBrowsers({{"org.gnome.Epiphany", "Web", {}}, firefox});
+    open();
+    BundlePicker *picker = footer()->fallbackPicker();
+    SwitchButton *privateSwitch = footer()->fallbackPrivateSwitch();
+    const auto offered = [&] { return privateSwitch->isVisibleTo(window.get()); };
+    EXPECT_FALSE(offered());
+
+    const int work = picker->findText(QStringLiteral("Firefox · Work"));
+    ASSERT_GE(work, 0);
+    pick(picker, work);
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(store.fallbackProfile(), "x7k2.Work");
+    EXPECT_EQ(saves->size(), 1) << "one request for the browser and its profile";
+    EXPECT_EQ(picker->currentText(), "Firefox · Work");
+    ASSERT_TRUE(offered());
+    QTest::mouseClick(privateSwitch, Qt::LeftButton);
+    EXPECT_TRUE(store.fallbackPrivate());
+    EXPECT_EQ(saves->size(), 2);
+
+    // Another browser: its own default profile; the switch stays while it is on, to be turned off.
+    pick(picker, picker->findText(QStringLiteral("Web")));
+    EXPECT_EQ(store.fallbackProfile(), "");
+    EXPECT_TRUE(offered());
+    QTest::mouseClick(privateSwitch, Qt::LeftButton);
+    EXPECT_FALSE(store.fallbackPrivate());
+    EXPECT_FALSE(offered());
+}
+
 TEST_F(FooterTest, AskEveryTimeKeepsTheFallbackForWhenItIsSwitchedOff)
 {
     store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));

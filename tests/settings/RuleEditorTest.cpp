@@ -4,6 +4,7 @@
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsFooter.h"
 #include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -402,4 +403,99 @@ TEST_F(RuleEditorTest, CancelLeavesTheStoreAndTheNextSheetStartsFresh)
     view->sheet()->reject();
     settle();
     EXPECT_FALSE(state().showingAddRule());
+}
+
+// Firefox with two profiles and a private window, a browser with neither.
+class ProfileEditorTest : public RuleEditorTest {
+protected:
+    void SetUp() override
+    {
+        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+        firefox.hasPrivateWindow = true;
+        firefox.profiles = {{"x7k2.Work", "Work"}, {"ab12.default", "default"}};
+        browsers.setBrowsers({{"org.gnome.Epiphany", "Web", {}}, firefox});
+        apps.setApps({});
+    }
+    void chooseProfile(const QString &id, const QString &key)
+    {
+        BundlePicker *picker = editor->browserPicker();
+        for (int i = 0; i < picker->count(); ++i) {
+            if (picker->itemData(i).toString() == id && picker->itemData(i, BundlePicker::profileRole).toString() == key) {
+                Q_EMIT picker->activated(i);
+                return;
+            }
+        }
+        FAIL() << "no entry for " << key.toStdString();
+    }
+    bool privateOffered() const { return editor->privateSwitch()->isVisibleTo(editor); }
+    bool refusalShown() const { return editor->privateNote()->isVisibleTo(editor); }
+};
+
+TEST_F(ProfileEditorTest, TheBrowserPickerListsEachBrowsersProfilesUnderItAndSavesTheChosenOne)
+{
+    open();
+    openAddSheet();
+    QStringList entries;
+    for (int i = 0; i < editor->browserPicker()->count(); ++i)
+        entries << editor->browserPicker()->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Choose browser…", "", "Web", "Firefox", "Firefox · Work", "Firefox · default"}));
+
+    typePattern(QStringLiteral("corp.example"));
+    chooseProfile(QStringLiteral("org.mozilla.firefox"), QStringLiteral("x7k2.Work"));
+    EXPECT_EQ(editor->browserPicker()->currentText(), "Firefox · Work");
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(store.rules().size(), 1);
+    EXPECT_EQ(store.rules().first().browserBundleID, "org.mozilla.firefox");
+    EXPECT_EQ(store.rules().first().browserProfile, "x7k2.Work");
+
+    // Editing it shows the profile; picking the browser itself goes back to its default profile.
+    openEditSheet(store.rules().first());
+    EXPECT_EQ(editor->browserPicker()->currentText(), "Firefox · Work");
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    EXPECT_EQ(editor->state().browserProfile, "");
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store.rules().first().browserProfile, "");
+}
+
+TEST_F(ProfileEditorTest, APrivateWindowIsOfferedWhereTheBrowserHasOneAndRefusedWhereItHasNot)
+{
+    Rule stored = makeRule("Private", "a.com", Rule::MatchType::contains, "org.gnome.Epiphany");
+    stored.privateWindow = true; // written by hand, or before the browser changed
+    open({stored});
+    openAddSheet();
+    EXPECT_FALSE(privateOffered()) << "no browser chosen yet";
+    typePattern(QStringLiteral("b.com"));
+    choose(editor->browserPicker(), QStringLiteral("org.gnome.Epiphany"));
+    EXPECT_FALSE(privateOffered());
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    ASSERT_TRUE(privateOffered());
+    QTest::mouseClick(editor->privateSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(editor->state().privateWindow);
+    EXPECT_FALSE(refusalShown());
+
+    // Another browser without one: the switch stays, on, with the refusal, and nothing saves.
+    choose(editor->browserPicker(), QStringLiteral("org.gnome.Epiphany"));
+    EXPECT_TRUE(privateOffered());
+    EXPECT_TRUE(refusalShown());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(sheetOpen());
+    QTest::mouseClick(editor->privateSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(refusalShown());
+    EXPECT_FALSE(privateOffered());
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+    QTest::mouseClick(editor->privateSwitch(), Qt::LeftButton);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(store.rules().size(), 2);
+    EXPECT_TRUE(store.rules().last().privateWindow);
+
+    // A stored rule asking it of a browser without one opens refused.
+    openEditSheet(stored);
+    EXPECT_TRUE(editor->privateSwitch()->isChecked());
+    EXPECT_TRUE(refusalShown());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
 }
