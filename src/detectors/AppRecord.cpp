@@ -14,6 +14,24 @@ QString displayName(const QString &bundleID, const QList<AppRecord> &known)
     return pieces.isEmpty() ? bundleID : pieces.last();
 }
 
+QString targetName(const QString &bundleID, const QString &profileKey, const QList<AppRecord> &browsers)
+{
+    const QString browser = displayName(bundleID, browsers);
+    if (profileKey.isEmpty())
+        return browser;
+    QString profile = profileKey;
+    for (const AppRecord &record : browsers) {
+        if (record.id != bundleID)
+            continue;
+        for (const BrowserProfile &each : record.profiles) {
+            if (each.key == profileKey)
+                profile = each.name;
+        }
+        break;
+    }
+    return browser + QStringLiteral(" · ") + profile;
+}
+
 void sortByName(QList<AppRecord> &records)
 {
     const QCollator collator; // the user's locale, case-sensitive

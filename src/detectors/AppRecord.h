@@ -28,6 +28,10 @@ using AppInfo = AppRecord;
 // else the last non-empty piece of the id cut at dots; else the id itself.
 QString displayName(const QString &bundleID, const QList<AppRecord> &known);
 
+// The browser a rule or the fallback opens, as "Firefox · Work": its display name and, when a
+// profile is named, that profile's name (its key when the browser lists no such profile).
+QString targetName(const QString &bundleID, const QString &profileKey, const QList<AppRecord> &browsers);
+
 // Orders by name with the collation of the user's locale. Records whose names compare equal
 // keep the order they had; names that differ only in letter case do not compare equal.
 void sortByName(QList<AppRecord> &records);

@@ -2,6 +2,7 @@
 
 #include "routing/InterceptDebugStore.h"
 #include "routing/Rule.h"
+#include "ui/RuleTitle.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -22,9 +23,10 @@ QStringView beforeQuery(const QString &link)
 }
 } // namespace
 
-QString browserLine(const QString &browserName)
+QString browserLine(const QString &browserName, bool privateWindow)
 {
-    return tr("→ %1").arg(browserName);
+    const QString line = tr("→ %1").arg(browserName);
+    return privateWindow ? line + QStringLiteral(" · ") + privateWindowMark() : line;
 }
 
 QString moreRulesLine(qsizetype ruleCount)

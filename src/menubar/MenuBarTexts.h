@@ -10,8 +10,8 @@ struct Rule;
 // The panel lists at most this many rules; the rest are counted.
 inline constexpr qsizetype kPanelRuleRows = 8;
 
-// "→ " and the browser's display name.
-QString browserLine(const QString &browserName);
+// "→ " and the browser's display name, then " · Private" for a private window.
+QString browserLine(const QString &browserName, bool privateWindow = false);
 // "+ N more in Settings" for the rules beyond the ones listed, or nothing when all are listed.
 QString moreRulesLine(qsizetype ruleCount);
 // The recorded source identifiers joined by ", ", or "Source: unknown" when there are none.

@@ -233,7 +233,9 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
         details->addWidget(badgeRow->parentWidget());
     }
     details->addWidget(label(QStringLiteral("browser"),
-                             browserLine(displayName(rule.browserBundleID, m_services.detector.browsers())),
+                             browserLine(targetName(rule.browserBundleID, rule.browserProfile,
+                                                    m_services.detector.browsers()),
+                                         rule.privateWindow),
                              Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
     details->addStretch();
     text->addLayout(details);

@@ -6,6 +6,7 @@
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "storage/RulesStore.h"
+#include "ui/RuleTitle.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -120,6 +121,10 @@ void RuleRow::rebuildDetail()
     }
     add(tr("→"), Style::Tone::secondary);
     add(content.browserName, Style::Tone::secondary);
+    if (content.privateWindow) {
+        add(tr("·"), Style::Tone::tertiary);
+        add(privateWindowMark(), Style::Tone::purple);
+    }
     m_detailLayout->addStretch(1);
 }
 

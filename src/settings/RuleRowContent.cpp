@@ -18,6 +18,7 @@ RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browse
         content.matchText = Rule::text(rule.matchType) + u':';
         content.pattern = rule.pattern;
     }
-    content.browserName = displayName(rule.browserBundleID, browsers);
+    content.browserName = targetName(rule.browserBundleID, rule.browserProfile, browsers);
+    content.privateWindow = rule.privateWindow;
     return content;
 }

@@ -15,7 +15,8 @@ struct RuleRowContent {
     bool showsSeparator = false;      // "·" between the application and the match
     std::optional<QString> matchText; // the kind of match and ":"
     std::optional<QString> pattern;
-    QString browserName;
+    QString browserName;   // with the profile's name, when the rule names one
+    bool privateWindow = false;
 
     friend bool operator==(const RuleRowContent &, const RuleRowContent &) = default;
 };

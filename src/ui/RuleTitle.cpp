@@ -12,3 +12,8 @@ QString ruleTitle(const Rule &rule)
         return rule.pattern;
     return QCoreApplication::translate("MenuBarView", "App Rule");
 }
+
+QString privateWindowMark()
+{
+    return QCoreApplication::translate("RuleTitle", "Private");
+}

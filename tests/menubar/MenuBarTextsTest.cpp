@@ -60,6 +60,7 @@ TEST(MenuBarTexts, BrowserLineIsAnArrowAndTheName)
     EXPECT_EQ(browserLine("Vivaldi"), "→ Vivaldi");
     EXPECT_EQ(browserLine("100%1 Browser"), "→ 100%1 Browser");
     EXPECT_EQ(browserLine(""), "→ ");
+    EXPECT_EQ(browserLine("Firefox · Work", true), "→ Firefox · Work · Private");
 }
 
 TEST(MenuBarTexts, ActiveCountCountsEnabledRules)

@@ -108,8 +108,13 @@ TEST_F(ViewTest, ListsTheFirstEightRulesInOrderAndCountsTheRest)
 
 TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
 {
-    f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}, {"firefox", "Other Firefox", "/g"}});
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", "/f"};
+    firefox.profiles = {{"x7k2.Work", "Work"}};
+    f.detector.setBrowsers({firefox, {"firefox", "Other Firefox", "/g"}});
     f.appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird Mail", "/t"}});
+    Rule work = makeRule("Work", "corp", "org.mozilla.firefox");
+    work.browserProfile = QStringLiteral("x7k2.Work");
+    work.privateWindow = true;
     struct Case {
         Rule rule;
         QStringList title;
@@ -123,6 +128,7 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
          {"App Rule"}, {"slackmacgap"}, {"→ Vivaldi"}},
         {makeRule("", "jira", "nodots"), {"jira"}, {}, {"→ nodots"}},
         {makeRule("Empty source", "x", "", true, QString("")), {"Empty source"}, {}, {"→ "}},
+        {work, {"Work"}, {}, {"→ Firefox · Work · Private"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.rule.name + u'|' + c.rule.pattern).toStdString());

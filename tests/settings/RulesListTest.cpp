@@ -56,6 +56,19 @@ TEST_F(RulesListTest, RowShowsItsRuleWithNamesFromTheDetectors)
     EXPECT_EQ(rows().at(0)->detailTexts().last(), "Chromium") << "falls back to the id's last piece";
 }
 
+TEST_F(RulesListTest, RowNamesTheProfileAndMarksAPrivateWindow)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+    firefox.profiles = {{"x7k2.Work", "Work"}};
+    browsers.setBrowsers({firefox});
+    Rule work = makeRule("Work", "corp.example", Rule::MatchType::contains, "org.mozilla.firefox");
+    work.browserProfile = QStringLiteral("x7k2.Work");
+    work.privateWindow = true;
+    open({work});
+    EXPECT_EQ(rows().at(0)->detailTexts(),
+              (QStringList{"Contains:", "corp.example", "→", "Firefox · Work", "·", "Private"}));
+}
+
 TEST_F(RulesListTest, SwitchChangesOnlyThatRuleAndDimsTheRow)
 {
     open({a, b, c});

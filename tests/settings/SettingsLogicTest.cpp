@@ -69,6 +69,34 @@ TEST(RuleRowContent, ShowsWhatEachKindOfRuleHas)
     }
 }
 
+TEST(RuleRowContent, NamesTheProfileAfterTheBrowserAndMarksAPrivateWindow)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+    firefox.profiles = {{"x7k2.Work", "Work"}};
+    const QList<BrowserInfo> browsers{firefox, {"chromium", "Chromium", {}}};
+    struct Case {
+        const char *browser;
+        const char *profile;
+        bool privateWindow;
+        const char *browserName;
+    };
+    const Case cases[] = {
+        {"org.mozilla.firefox", "x7k2.Work", false, "Firefox · Work"},
+        {"org.mozilla.firefox", "", true, "Firefox"},
+        {"org.mozilla.firefox", "gone.Old", false, "Firefox · gone.Old"}, // the key when it is gone
+        {"chromium", "Profile 1", true, "Chromium · Profile 1"},
+        {"org.example.Missing", "Profile 1", false, "Missing · Profile 1"},
+    };
+    for (const Case &c : cases) {
+        Rule rule = makeRule("R", "a.com", MatchType::contains, c.browser);
+        rule.browserProfile = QString::fromUtf8(c.profile);
+        rule.privateWindow = c.privateWindow;
+        const RuleRowContent got = ruleRowContent(rule, browsers, {});
+        EXPECT_EQ(got.browserName, c.browserName) << c.browser << " " << c.profile;
+        EXPECT_EQ(got.privateWindow, c.privateWindow) << c.browser << " " << c.profile;
+    }
+}
+
 TEST(RegexValidation, NamesTheFirstValueThatDoesNotCompile)
 {
     struct Case {
