@@ -3,6 +3,7 @@
 #include "menubar/PanelPlacement.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -15,7 +16,14 @@ QSize fittingSize(const QWidget &widget)
     return {width, std::clamp(height, widget.minimumHeight(), widget.maximumHeight())};
 }
 
-PanelWindow::PanelWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+bool PanelWindow::compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+PanelWindow::PanelWindow(bool placedByCompositor)
+    : QWidget(nullptr, (placedByCompositor ? Qt::Window : Qt::Popup) | Qt::FramelessWindowHint),
+      m_placedByCompositor(placedByCompositor)
 {
     setObjectName(QStringLiteral("panel"));
     // Qt may replay the press that closed a popup to the window under the pointer; when that is
@@ -43,6 +51,8 @@ void PanelWindow::showFor(const std::optional<QRectF> &anchor)
     refit();
     show();
     raise();
+    if (m_placedByCompositor)
+        activateWindow();
 }
 
 void PanelWindow::refit()
@@ -51,13 +61,35 @@ void PanelWindow::refit()
         return;
     const QSize content = fittingSize(*m_content);
     const QSize size = panelSize(content);
-    const QScreen *screen = m_anchor ? QGuiApplication::screenAt(m_anchor->center().toPoint()) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), size);
-    setGeometry(placePanel(m_anchor, size, available));
+    if (m_placedByCompositor) {
+        // A window of fixed size is one that tiling compositors float instead of tiling.
+        setFixedSize(size);
+    } else {
+        const QScreen *screen = m_anchor ? QGuiApplication::screenAt(m_anchor->center().toPoint()) : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), size);
+        setGeometry(placePanel(m_anchor, size, available));
+    }
     // Content smaller than the minimum sits in the middle of the window.
     m_content->setGeometry(QRect(QPoint((size.width() - content.width()) / 2,
                                         (size.height() - content.height()) / 2),
                                  content));
+}
+
+void PanelWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Where no click outside can be seen, the focus going elsewhere is the click outside.
+    if (m_placedByCompositor && event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        hide();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

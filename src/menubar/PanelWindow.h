@@ -6,24 +6,38 @@
 
 #include <optional>
 
-// The frameless drop-down window. As a popup it closes when the user clicks anywhere outside it
-// and takes no part in the application's activation.
+// The frameless drop-down window. On X11 it is a popup: it closes when the user clicks anywhere
+// outside it and takes no part in the application's activation. A Wayland client can neither
+// place its windows nor see clicks outside them, so there it is a window of fixed size that the
+// compositor places (sway floats it), which takes the focus and closes when it loses it. Escape
+// closes it on both.
 class PanelWindow : public QWidget {
     Q_OBJECT
 public:
-    PanelWindow();
+    // `placedByCompositor`: the Wayland form.
+    explicit PanelWindow(bool placedByCompositor = compositorPlacesWindows());
 
     // Takes ownership of `content`, replacing (and deleting) the previous content.
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
 
     // Sizes the window to its content, places it for `anchor` (the icon's rectangle or the
-    // pointer as an empty rectangle; none: centred on the screen) and shows it.
+    // pointer as an empty rectangle; none: centred on the screen) unless the compositor places
+    // it, and shows it.
     void showFor(const std::optional<QRectF> &anchor);
     // Sizes and places the window again for the anchor it was last shown for.
     void refit();
 
+    bool placedByCompositor() const { return m_placedByCompositor; }
+    // Whether the platform leaves the placing of windows to the compositor (Wayland).
+    static bool compositorPlacesWindows();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    bool m_placedByCompositor;
     QPointer<QWidget> m_content;
     std::optional<QRectF> m_anchor;
 };

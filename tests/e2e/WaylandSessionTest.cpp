@@ -13,12 +13,14 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kOwnAppID = QStringLiteral("com.zorvet.Pathwick");
+const QString kPanelTitle = QStringLiteral("Pathwick");
 const QString kBeta = QStringLiteral("org.example.Beta");
 
 class WaylandSession : public ::testing::Test {
@@ -60,6 +62,51 @@ protected:
     {
         return waitUntil([&] { return !sway.window(kOwnAppID, title); }, 10000);
     }
+
+    bool waitForFocus(const QString &title)
+    {
+        return waitUntil([&] {
+            return sway.window(kOwnAppID, title).value_or(QJsonObject()).value(QLatin1String("focused")).toBool();
+        });
+    }
+
+    // Starts a window of the compositor and waits until it is on screen.
+    void showWindow(QProcess &window, const QStringList &command)
+    {
+        window.setProcessEnvironment(sway.clientEnvironment(session.environment()));
+        window.start(command.first(), command.mid(1));
+        ASSERT_TRUE(window.waitForReadyRead(10000)) << sway.log().toStdString();
+        EXPECT_EQ(window.readLine().trimmed(), "shown");
+    }
+
+    // Clicks the entry of the tray icon's menu whose label starts with `label`, as a tray host
+    // does through the menu's D-Bus interface.
+    void clickMenuEntry(const QString &item, const QString &label)
+    {
+        const auto call = [&](const QString &path, const QStringList &method) {
+            // "--" before the arguments, which may begin with a dash.
+            return session.run(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+                                                                    QStringLiteral("--dest"), item,
+                                                                    QStringLiteral("--object-path"), path,
+                                                                    QStringLiteral("--method"), method.first(),
+                                                                    QStringLiteral("--")}
+                                                            + method.mid(1));
+        };
+        const DesktopSession::Result menu = call(QStringLiteral("/StatusNotifierItem"),
+                                                 {QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                                  QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
+        const QString path = QRegularExpression(QStringLiteral("'(/[^']*)'")).match(menu.out).captured(1);
+        ASSERT_FALSE(path.isEmpty()) << menu.out.toStdString() << menu.err.toStdString();
+        const DesktopSession::Result layout = call(path, {QStringLiteral("com.canonical.dbusmenu.GetLayout"),
+                                                          QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("[]")});
+        const QString id = QRegularExpression(QStringLiteral("\\((\\d+), \\{[^{}]*'label': <'") + QRegularExpression::escape(label))
+                               .match(layout.out)
+                               .captured(1);
+        ASSERT_FALSE(id.isEmpty()) << layout.out.toStdString() << layout.err.toStdString();
+        const DesktopSession::Result clicked = call(path, {QStringLiteral("com.canonical.dbusmenu.Event"), id,
+                                                           QStringLiteral("clicked"), QStringLiteral("<0>"), QStringLiteral("0")});
+        ASSERT_EQ(clicked.exitCode, 0) << clicked.err.toStdString();
+    }
 };
 
 // How many different colours the picture has inside `area`: a window that drew nothing has one.
@@ -85,15 +132,15 @@ QRect rectOf(const QJsonObject &window)
 
 TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEntry)
 {
-    StatusNotifierWatcherThread tray(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+    const QString bus = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    StatusNotifierWatcherThread tray(bus);
     ASSERT_TRUE(tray.startServing());
     startService();
     EXPECT_FALSE(session.busLog().contains(QLatin1String("No display"))) << session.busLog().toStdString();
 
     ASSERT_TRUE(waitUntil([&] { return !tray.watcher()->items().isEmpty(); }, 10000)) << session.busLog().toStdString();
     const QString item = tray.watcher()->items().first();
-    QDBusConnection host = QDBusConnection::connectToBus(
-        session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("host"));
+    QDBusConnection host = QDBusConnection::connectToBus(bus, QStringLiteral("host"));
     const auto activate = [&] {
         host.asyncCall(QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
                                                       QStringLiteral("org.kde.StatusNotifierItem"),
@@ -101,23 +148,36 @@ TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEn
                        << 600 << 10);
     };
 
-    // The panel: a window of the compositor's placing that has the focus, and Escape closes it.
+    // The panel: a window the compositor places (sway floats it) that has the focus, and
+    // Escape closes it.
     activate();
-    std::optional<QJsonObject> panel = waitForWindow(QString());
+    const std::optional<QJsonObject> panel = waitForWindow(kPanelTitle);
     ASSERT_TRUE(panel) << session.busLog().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return sway.window(kOwnAppID).value_or(QJsonObject())
-                                    .value(QLatin1String("focused")).toBool(); }));
-    ASSERT_EQ(sway.message({QStringLiteral("-q"), QStringLiteral("seat - cursor set 0 0")}).exitCode, 0);
-    ASSERT_EQ(runProgram(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("Escape")},
-                         sway.clientEnvironment(QProcessEnvironment::systemEnvironment())).exitCode, 0);
-    EXPECT_TRUE(waitForNoWindow(QString())) << "Escape left the panel open";
+    EXPECT_EQ(panel->value(QLatin1String("type")).toString(), QStringLiteral("floating_con"));
+    EXPECT_TRUE(waitForFocus(kPanelTitle));
+    // The compositor gives the focus a moment before the toolkit takes keys in the window, and
+    // nothing outside tells when: a few tries.
+    bool closed = false;
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        ASSERT_EQ(runProgram(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("Escape")},
+                             sway.clientEnvironment(QProcessEnvironment::systemEnvironment())).exitCode, 0);
+        closed = waitUntil([&] { return !sway.window(kOwnAppID, kPanelTitle); }, 1000);
+    }
+    EXPECT_TRUE(closed) << "Escape left the panel open";
 
-    // A second pathwick shows the running one's settings window.
-    const DesktopSession::Result second = session.run(session.pathwick(), {});
-    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
-    const std::optional<QJsonObject> settings = waitForWindow(QStringLiteral("Pathwick — Settings"));
+    // It closes as well when another window takes the focus.
+    activate();
+    ASSERT_TRUE(waitForWindow(kPanelTitle));
+    ASSERT_TRUE(waitForFocus(kPanelTitle));
+    QProcess other;
+    showWindow(other, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW), {QStringLiteral("org.example.Other"), QStringLiteral("Other")}));
+    EXPECT_TRUE(waitForNoWindow(kPanelTitle)) << "the panel stayed open behind another window";
+
+    // The tray menu's Settings… entry, clicked in the host's rendering of the menu.
+    const QString settingsTitle = QStringLiteral("Pathwick — Settings");
+    clickMenuEntry(item, QStringLiteral("Settings"));
+    std::optional<QJsonObject> settings = waitForWindow(settingsTitle);
     ASSERT_TRUE(settings) << session.busLog().toStdString();
-    EXPECT_EQ(settings->value(QLatin1String("app_id")).toString(), kOwnAppID);
     EXPECT_EQ(settings->value(QLatin1String("shell")).toString(), QStringLiteral("xdg_shell"));
 
     // It drew itself: text and controls, not one flat colour.
@@ -126,6 +186,17 @@ TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEn
     ASSERT_TRUE(waitUntil([&] {
         return sway.screenshot(picture, &error) && coloursIn(QImage(picture), rectOf(*settings)) > 8;
     }, 10000)) << error.toStdString();
+
+    // Closed, it comes back for a second pathwick.
+    ASSERT_EQ(sway.message({QStringLiteral("[app_id=\"^com\\.zorvet\\.Pathwick$\"] kill")}).exitCode, 0);
+    ASSERT_TRUE(waitForNoWindow(settingsTitle));
+    const DesktopSession::Result second = session.run(session.pathwick(), {});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    settings = waitForWindow(settingsTitle);
+    ASSERT_TRUE(settings) << session.busLog().toStdString();
+    EXPECT_EQ(settings->value(QLatin1String("app_id")).toString(), kOwnAppID);
+    other.closeWriteChannel();
+    other.waitForFinished(5000);
     QDBusConnection::disconnectFromBus(QStringLiteral("host"));
 }
 
@@ -158,15 +229,8 @@ TEST_F(WaylandSession, TheFocusedWindowsApplicationIsTheSourceAndXwaylandsActive
     };
     // Windows of the compositor, run as its user: the chat program started as an application,
     // the mail program known by its app_id alone.
-    const QProcessEnvironment clients = sway.clientEnvironment(session.environment());
-    const auto show = [&](QProcess &window, const QStringList &command) {
-        window.setProcessEnvironment(clients);
-        window.start(command.first(), command.mid(1));
-        ASSERT_TRUE(window.waitForReadyRead(10000)) << sway.log().toStdString();
-        EXPECT_EQ(window.readLine().trimmed(), "shown");
-    };
     QProcess chatWindow;
-    show(chatWindow, QStringList{QStringLiteral("sh")}
+    showWindow(chatWindow, QStringList{QStringLiteral("sh")}
                          + asApplication(chat, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
                                                                {QStringLiteral("org.example.Unnamed"), QStringLiteral("Chat")})
                                                    .join(u' ')));
@@ -178,7 +242,7 @@ TEST_F(WaylandSession, TheFocusedWindowsApplicationIsTheSourceAndXwaylandsActive
     EXPECT_TRUE(session.busLog().contains(QLatin1String("the window in front from sway"))) << session.busLog().toStdString();
 
     QProcess mailWindow;
-    show(mailWindow, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+    showWindow(mailWindow, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
                                      {QStringLiteral("org.example.Mail"), QStringLiteral("Mail")}));
     ASSERT_TRUE(waitUntil([&] { return sway.window(QStringLiteral("org.example.Mail")).value_or(QJsonObject())
                                     .value(QLatin1String("focused")).toBool(); }));
