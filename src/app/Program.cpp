@@ -41,7 +41,8 @@ int fail(const QString &message)
 // one holds the X connection.
 std::unique_ptr<RunningApplications> runningApplications(bool x11Session, const Workspace &workspace)
 {
-    ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
+    ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(),
+                                LinuxWorkspace().applicationFolders());
     if (x11Session) {
         if (auto x11 = X11RunningApplications::forQtConnection(resolver))
             return x11;

@@ -27,10 +27,28 @@ QByteArray environ(std::initializer_list<QByteArray> entries)
     return block;
 }
 
+// The applications folder the resolvers here are given.
+QString applications()
+{
+    static QTemporaryDir dir;
+    return dir.path() + QStringLiteral("/share/applications");
+}
+
+QByteArray launchedFrom(const QString &desktopFile, qint64 pid)
+{
+    return environ({"GIO_LAUNCHED_DESKTOP_FILE=" + QFile::encodeName(desktopFile),
+                    "GIO_LAUNCHED_DESKTOP_FILE_PID=" + QByteArray::number(pid)});
+}
+
+// The launch variables of an installed desktop entry; the entry is made if need be.
 QByteArray launchedAs(const char *desktopFile, qint64 pid)
 {
-    return environ({"GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/" + QByteArray(desktopFile) + ".desktop",
-                    "GIO_LAUNCHED_DESKTOP_FILE_PID=" + QByteArray::number(pid)});
+    const QString path = applications() + u'/' + QString::fromUtf8(desktopFile) + QStringLiteral(".desktop");
+    QDir().mkpath(applications());
+    QFile entry(path);
+    if (!entry.exists() && entry.open(QIODevice::WriteOnly))
+        entry.write("[Desktop Entry]\nType=Application\nName=x\nExec=true\n");
+    return launchedFrom(path, pid);
 }
 
 // A /proc tree with the records the resolver reads.
@@ -63,7 +81,7 @@ public:
         file.write(bytes);
     }
 
-    ProcessAppResolver resolver() const { return ProcessAppResolver(m_dir.path(), kOwnPid, kOwnID); }
+    ProcessAppResolver resolver() const { return ProcessAppResolver(m_dir.path(), kOwnPid, kOwnID, {applications()}); }
     std::optional<QString> resolve(qint64 pid) const { return resolver().bundleIDForProcess(pid); }
 
 private:
@@ -183,9 +201,41 @@ TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)
     EXPECT_EQ(proc.resolve(802), std::nullopt);
 }
 
+TEST(ProcessAppResolver, LaunchVariablesCountOnlyWhenTheyNameAnInstalledDesktopFile)
+{
+    ProcTree proc;
+    launchedAs("org.example.Real", 0);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + QStringLiteral("/applications/org.example.Real.desktop");
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    QFile(outside).open(QIODevice::WriteOnly);
+    QDir().mkpath(applications() + QStringLiteral("/org.example.Folder.desktop"));
+    struct Case {
+        const char *what;
+        QString desktopFile;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"installed", applications() + QStringLiteral("/org.example.Real.desktop"), QStringLiteral("org.example.Real")},
+        {"not there", applications() + QStringLiteral("/org.example.Missing.desktop"), std::nullopt},
+        {"outside every applications folder", outside, std::nullopt},
+        {"out of the folder through ..", applications() + QStringLiteral("/../../") + elsewhere.path()
+                                              + QStringLiteral("/applications/org.example.Real.desktop"), std::nullopt},
+        {"a folder, not a file", applications() + QStringLiteral("/org.example.Folder.desktop"), std::nullopt},
+        {"a relative path", QStringLiteral("applications/org.example.Real.desktop"), std::nullopt},
+    };
+    qint64 pid = 1000;
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        ++pid;
+        proc.add(pid, {.environ = launchedFrom(each.desktopFile, pid)});
+        EXPECT_EQ(proc.resolve(pid), each.expected);
+    }
+}
+
 TEST(ProcessRunningApplications, WithoutAGuiApplicationOnlyProcessesAreKnown)
 {
-    const ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID());
+    const ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(), {});
     EXPECT_EQ(X11RunningApplications::forQtConnection(resolver), nullptr);
     ProcessRunningApplications running(resolver);
     EXPECT_EQ(running.frontmostBundleID(), std::nullopt);

@@ -201,17 +201,19 @@ protected:
     FakeCompositor compositor{socket};
     // The fixture's own /proc: process 4242 has no records, process 77 was started as the chat.
     QString proc = dir.filePath("proc");
-    SwayRunningApplications running{socket, ProcessAppResolver(proc, 1, "com.zorvet.Pathwick"),
+    QString applications = dir.filePath("share/applications");
+    SwayRunningApplications running{socket, ProcessAppResolver(proc, 1, "com.zorvet.Pathwick", {applications}),
                                     [](const QString &id) { return id == kMail || id == kChat; }};
 
     void SetUp() override
     {
         QDir().mkpath(proc + "/77");
+        QDir().mkpath(applications);
+        const QString entry = applications + "/org.example.Chat.desktop";
+        ASSERT_TRUE(QFile(entry).open(QIODevice::WriteOnly));
         QFile environ(proc + "/77/environ");
         ASSERT_TRUE(environ.open(QIODevice::WriteOnly));
-        static const char records[] = "GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.example.Chat.desktop\0"
-                                      "GIO_LAUNCHED_DESKTOP_FILE_PID=77";
-        environ.write(records, sizeof records);
+        environ.write("GIO_LAUNCHED_DESKTOP_FILE=" + QFile::encodeName(entry) + '\0' + "GIO_LAUNCHED_DESKTOP_FILE_PID=77" + '\0');
     }
 };
 
@@ -235,7 +237,7 @@ TEST_F(SwayApplications, ACompositorThatIsGoneOrSilentNamesNoApplicationAndHolds
 {
     compositor.setAnswers(false);
     EXPECT_EQ(running.frontmostBundleID(), std::nullopt);
-    SwayRunningApplications nowhere(dir.filePath("missing.sock"), ProcessAppResolver(proc, 1, "com.zorvet.Pathwick"), {});
+    SwayRunningApplications nowhere(dir.filePath("missing.sock"), ProcessAppResolver(proc, 1, "com.zorvet.Pathwick", {}), {});
     EXPECT_EQ(nowhere.frontmostBundleID(), std::nullopt);
 }
 

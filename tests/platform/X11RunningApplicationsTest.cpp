@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,8 +79,10 @@ public:
     explicit SourceApplication(int windows)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"),
-                   m_dir.path() + QStringLiteral("/share/applications/") + kSourceID + QStringLiteral(".desktop"));
+        const QString entry = applications() + u'/' + kSourceID + QStringLiteral(".desktop");
+        QDir().mkpath(applications());
+        QFile(entry).open(QIODevice::WriteOnly);
+        env.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry);
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral("/bin/sh"),
                         {QStringLiteral("-c"), QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec \"$0\" \"$@\""),
@@ -103,6 +106,8 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
     const QList<xcb_window_t> &windows() const { return m_windows; }
+    // Where its desktop entry is installed.
+    QString applications() const { return m_dir.path() + QStringLiteral("/share/applications"); }
 
 private:
     QTemporaryDir m_dir;
@@ -140,7 +145,7 @@ protected:
     WindowManager wm;
     SourceApplication source{2};
     std::unique_ptr<X11RunningApplications> running = X11RunningApplications::forQtConnection(
-        ProcessAppResolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID()));
+        ProcessAppResolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(), {source.applications()}));
     QSignalSpy spy{running.get(), &RunningApplications::applicationActivated};
 };
 
@@ -149,7 +154,7 @@ protected:
 TEST(X11RunningApplications, MadeOnTheQtConnectionOfAnXServer)
 {
     EXPECT_NE(X11RunningApplications::forQtConnection(ProcessAppResolver(
-                  QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID())),
+                  QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(), {})),
               nullptr);
 }
 

@@ -36,12 +36,17 @@ std::optional<QByteArray> environValue(QByteArrayView environ, QByteArrayView na
     return std::nullopt;
 }
 
-std::optional<QString> launchedDesktopID(QByteArrayView environ, qint64 pid)
+std::optional<QByteArray> launchedDesktopFile(QByteArrayView environ, qint64 pid)
 {
     const std::optional<QByteArray> launchedPid = environValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID");
     if (!launchedPid || parsePid(*launchedPid) != pid)
         return std::nullopt;
-    const std::optional<QByteArray> file = environValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
+    return environValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
+}
+
+std::optional<QString> launchedDesktopID(QByteArrayView environ, qint64 pid)
+{
+    const std::optional<QByteArray> file = launchedDesktopFile(environ, pid);
     if (!file)
         return std::nullopt;
     return desktopFileID(*file);

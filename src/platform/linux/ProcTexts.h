@@ -21,6 +21,8 @@ std::optional<QByteArray> environValue(QByteArrayView environ, QByteArrayView na
 // The desktop file GIO launched as process `pid`: its GIO_LAUNCHED_DESKTOP_FILE, but only when
 // GIO_LAUNCHED_DESKTOP_FILE_PID names that very process (children inherit both variables).
 std::optional<QString> launchedDesktopID(QByteArrayView environ, qint64 pid);
+// The desktop file path behind launchedDesktopID(), as the variable has it.
+std::optional<QByteArray> launchedDesktopFile(QByteArrayView environ, qint64 pid);
 
 // A desktop file's id: its path below an "applications" folder with "/" turned into "-"
 // (the basename when there is no such folder), without ".desktop".

@@ -3,8 +3,12 @@
 #include "platform/linux/ProcTexts.h"
 #include "platform/linux/SystemdUnits.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <functional>
@@ -32,9 +36,28 @@ bool isLinkHelper(const QString &id)
 
 } // namespace
 
-ProcessAppResolver::ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID)
-    : m_procRoot(std::move(procRoot)), m_ownPid(ownPid), m_ownBundleID(std::move(ownBundleID))
+ProcessAppResolver::ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID,
+                                       QStringList applicationFolders)
+    : m_procRoot(std::move(procRoot)), m_ownPid(ownPid), m_ownBundleID(std::move(ownBundleID)),
+      m_applicationFolders(std::move(applicationFolders))
 {
+}
+
+std::optional<QString> ProcessAppResolver::launchedDesktopID(qint64 pid) const
+{
+    const std::optional<QByteArray> file =
+        ProcTexts::launchedDesktopFile(readRecord(pid, "environ", kEnvironRecord), pid);
+    if (!file)
+        return std::nullopt;
+    // A routing choice, not a boundary: a process claiming to be an application must at least
+    // name an installed one.
+    const QString path = QDir::cleanPath(QFile::decodeName(*file));
+    const bool installed = std::any_of(m_applicationFolders.begin(), m_applicationFolders.end(), [&](const QString &folder) {
+        return path.startsWith(QDir::cleanPath(folder) + u'/');
+    });
+    if (!installed || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return ProcTexts::desktopFileID(QFile::encodeName(path));
 }
 
 std::optional<QString> ProcessAppResolver::bundleIDForProcess(qint64 pid) const
@@ -59,7 +82,7 @@ std::optional<QString> ProcessAppResolver::ownRecordsID(qint64 pid) const
     const std::function<std::optional<QString>()> records[] = {
         // The variables name the process itself when their pid matches, which makes them the
         // most precise record: an application started by another one stays in that one's cgroup.
-        [&] { return ProcTexts::launchedDesktopID(readRecord(pid, "environ", kEnvironRecord), pid); },
+        [&] { return launchedDesktopID(pid); },
         [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::appIDFromUnitName); },
         [&] { return ProcTexts::flatpakAppID(readRecord(pid, "root/.flatpak-info", kSmallRecord)); },
         [&] { return SystemdUnits::idFromCgroup(cgroup, SystemdUnits::snapIDFromUnitName); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,8 +16,9 @@ class ProcessAppResolver {
 public:
     // `ownPid` is this program's process: it maps to `ownBundleID`. Processes it starts inherit
     // its systemd unit and launch variables, so records naming this program say nothing about
-    // any other process.
-    ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID);
+    // any other process. Any process can set the launch variables to anything: they count only
+    // when they name a desktop file that is there, in one of `applicationFolders`.
+    ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID, QStringList applicationFolders);
 
     std::optional<QString> bundleIDForProcess(qint64 pid) const;
 
@@ -26,9 +28,11 @@ public:
 
 private:
     std::optional<QString> ownRecordsID(qint64 pid) const;
+    std::optional<QString> launchedDesktopID(qint64 pid) const;
     QByteArray readRecord(qint64 pid, const char *relativePath, qsizetype limit) const;
 
     QString m_procRoot;
     qint64 m_ownPid;
     QString m_ownBundleID;
+    QStringList m_applicationFolders;
 };
