@@ -1,7 +1,11 @@
 #include "storage/AbandonedLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,11 +15,22 @@
 #include <unistd.h>
 
 namespace {
+
+// As Qt fills a lock in, naming a live process of the name it gives: this very one. Qt takes such
+// a file for its owner's until it is 30 s old.
+QByteArray namingThisProcess()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
 const QByteArray filledIn = QByteArrayLiteral("4242\nPathwick\nhost\n");
 } // namespace
 
-TEST(AbandonedLock, OnlyEmptyLocksThatNobodyHoldsAreRemoved)
+TEST(AbandonedLock, LocksThatNobodyHoldsAreRemovedWhateverTheyName)
 {
+    const QByteArray live = namingThisProcess();
     struct LockFile {
         const char *name;
         QByteArray contents;
@@ -29,11 +44,13 @@ TEST(AbandonedLock, OnlyEmptyLocksThatNobodyHoldsAreRemoved)
     const Case cases[] = {
         {"empty and free", {{"Pathwick.conf.lock", {}, false}}, {}},
         {"empty but held by a live owner", {{"Pathwick.conf.lock", {}, true}}, {"Pathwick.conf.lock"}},
-        {"filled in, left to Qt's own check", {{"Pathwick.conf.lock", filledIn, false}},
-         {"Pathwick.conf.lock"}},
+        {"filled in, held", {{"Pathwick.conf.lock", filledIn, true}}, {"Pathwick.conf.lock"}},
+        {"naming a live process of the same name, free", {{"Pathwick.conf.lock", live, false}}, {}},
         {"an empty removal guard beside a stale lock",
-         {{"Pathwick.conf.lock", filledIn, false}, {"Pathwick.conf.lock.rmlock", {}, false}},
-         {"Pathwick.conf.lock"}},
+         {{"Pathwick.conf.lock", filledIn, false}, {"Pathwick.conf.lock.rmlock", {}, false}}, {}},
+        {"a held removal guard beside a free lock",
+         {{"Pathwick.conf.lock", filledIn, false}, {"Pathwick.conf.lock.rmlock", filledIn, true}},
+         {"Pathwick.conf.lock.rmlock"}},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
@@ -55,4 +72,16 @@ TEST(AbandonedLock, OnlyEmptyLocksThatNobodyHoldsAreRemoved)
         for (int fd : holders)
             ::close(fd);
     }
+}
+
+TEST(AbandonedLock, QtsOwnLockIsKeptUntilItsOwnerLetsGo)
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(QStringLiteral("Pathwick.conf"));
+    QLockFile owner(settingsPath + QStringLiteral(".lock"));
+    ASSERT_TRUE(owner.tryLock());
+    EXPECT_EQ(removeAbandonedLocks(settingsPath), 0);
+    EXPECT_TRUE(QFile::exists(settingsPath + QStringLiteral(".lock")));
+    owner.unlock();
+    EXPECT_FALSE(QFile::exists(settingsPath + QStringLiteral(".lock")));
 }

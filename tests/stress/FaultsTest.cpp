@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -328,4 +329,19 @@ TEST(Faults, ABrowserThatHandsLinksBackToTheDefaultBrowserIsStoppedWithinAFewLau
         // And the service goes on routing.
         routing.session.writeSettings({}, kAlpha);
     }
+}
+
+TEST(Faults, ALockFileLeftNamingALivePathwickHoldsUpNoSave)
+{
+    RoutingSession routing;
+    routing.session.writeSettings({}, kAlpha);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/first")), kAlpha);
+    const qint64 pid = routing.session.servicePid();
+    // As a Pathwick killed mid-save leaves it, its pid now that of the running one: Qt alone
+    // would take it for a live owner's for 30 s, and the final save with it.
+    writeFile(routing.settingsPath() + QStringLiteral(".lock"),
+              QByteArray::number(pid) + "\npathwick\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    ASSERT_TRUE(routing.quit());
+    EXPECT_FALSE(QFile::exists(routing.settingsPath() + QStringLiteral(".lock")));
+    EXPECT_TRUE(readSettings(fileBytes(routing.settingsPath())).contains(RulesStore::showTipsKey));
 }
