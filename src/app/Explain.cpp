@@ -97,7 +97,8 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, cons
     // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("Pathwick.conf"));
-    QFile::copy(UserSettings::open()->fileName(), copy);
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open())
+        QFile::copy(settings->fileName(), copy);
     EventLoopScheduler scheduler;
     RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat), scheduler);
     InterceptDebugStore debug;

@@ -42,7 +42,7 @@ int fail(const QString &message)
 std::unique_ptr<RunningApplications> runningApplications(bool x11Session, const Workspace &workspace)
 {
     ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(),
-                                LinuxWorkspace().applicationFolders());
+                                workspace.applicationFolders());
     if (x11Session) {
         if (auto x11 = X11RunningApplications::forQtConnection(resolver))
             return x11;

@@ -14,6 +14,10 @@ namespace UserSettings {
 inline const QString organization = QStringLiteral("zorvet");
 inline const QString application = QStringLiteral("Pathwick");
 
+// None when a file the settings are read from (the user's, or a system-wide one under
+// $XDG_CONFIG_DIRS) is there but is no regular file, also behind a symlink: reading a FIFO or a
+// device would block for ever, and writing would replace what is there. The program then runs
+// from the defaults and writes nothing; the first such answer of a process is logged.
 std::unique_ptr<QSettings> open();
 
 } // namespace UserSettings

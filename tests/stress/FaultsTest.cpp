@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace ServiceProbe;
@@ -344,4 +346,31 @@ TEST(Faults, ALockFileLeftNamingALivePathwickHoldsUpNoSave)
     ASSERT_TRUE(routing.quit());
     EXPECT_FALSE(QFile::exists(routing.settingsPath() + QStringLiteral(".lock")));
     EXPECT_TRUE(readSettings(fileBytes(routing.settingsPath())).contains(RulesStore::showTipsKey));
+}
+
+TEST(Faults, ASettingsFileThatIsNoRegularFileIsLeftAloneAndTheServiceStartsFromTheDefaults)
+{
+    RoutingSession routing;
+    routing.browsers << kAlpha;
+    const QString fifo = routing.session.xdg().root() + QStringLiteral("/settings.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(QFileInfo(routing.settingsPath()).absolutePath());
+    ASSERT_TRUE(QFile::link(fifo, routing.settingsPath()));
+
+    // A dry run reads nothing from it either.
+    const DesktopSession::Result explained =
+        routing.session.run(routing.session.pathwick(), {QStringLiteral("--explain"), QStringLiteral("https://example.com/")});
+    EXPECT_EQ(explained.exitCode, 0) << explained.err.toStdString();
+    EXPECT_TRUE(explained.err.contains(QStringLiteral("is not a regular file"))) << explained.err.toStdString();
+
+    // The defaults: no rules and no fallback, so the link opens nowhere, but the service answers.
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/")), kNowhere);
+    EXPECT_NE(routing.session.servicePid(), 0);
+    ASSERT_TRUE(routing.quit());
+    EXPECT_EQ(routing.logLines(QStringLiteral("is not a regular file")).size(), 1) << routing.session.busLog().toStdString();
+    EXPECT_TRUE(QFileInfo(routing.settingsPath()).isSymLink());
+    EXPECT_EQ(QFileInfo(routing.settingsPath()).symLinkTarget(), fifo);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
