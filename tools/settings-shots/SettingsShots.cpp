@@ -58,13 +58,16 @@ Rule rule(const char *name, const char *pattern, Rule::MatchType type, const cha
 QList<Rule> fixtureRules()
 {
     using T = Rule::MatchType;
+    Rule work = rule("Work sites", "wiki.example.com, issues.example.com", T::contains, "org.mozilla.firefox");
+    work.browserProfile = QStringLiteral("x7k2.Work");
+    Rule review = rule("Code review from mail", "github.com", T::domain, "org.chromium.Chromium", true,
+                       "org.mozilla.Thunderbird");
+    review.privateWindow = true;
     return {
-        rule("Work sites", "wiki.example.com, issues.example.com", T::contains,
-             "org.chromium.Chromium"),
+        work,
         rule("Links from chat", "", T::contains, "org.mozilla.firefox", true, "im.riot.Riot"),
         rule("", "^https://([a-z]+\\.)?corp\\.example\\.com/.*", T::regex, "org.mozilla.firefox"),
-        rule("Code review from mail", "github.com", T::domain, "org.chromium.Chromium", true,
-             "org.mozilla.Thunderbird"),
+        review,
         rule("Sign-in pages", "https://accounts.google.com, https://login.microsoftonline.com",
              T::prefix, "com.google.Chrome", false),
     };
@@ -83,9 +86,14 @@ public:
         NullDesktopIntegration desktop;
         PreviousDefault previousDefault(desktop);
         NullAutostart autostart;
-        browsers.setBrowsers({{"com.google.Chrome", "Google Chrome", {}},
-                              {"org.chromium.Chromium", "Chromium", {}},
-                              {"org.mozilla.firefox", "Firefox", {}}});
+        BrowserInfo chromium{"org.chromium.Chromium", "Chromium", {}};
+        chromium.hasPrivateWindow = true;
+        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+        firefox.hasPrivateWindow = true;
+        firefox.profiles = {{"x7k2.Work", "Work"}, {"ab12.default-release", "Personal"}};
+        BrowserInfo chrome{"com.google.Chrome", "Google Chrome", {}};
+        chrome.hasPrivateWindow = true;
+        browsers.setBrowsers({chrome, chromium, firefox});
         apps.setApps({{"im.riot.Riot", "Element", {}},
                       {"org.gnome.Terminal", "Terminal", {}},
                       {"org.mozilla.Thunderbird", "Thunderbird", {}}});
@@ -113,6 +121,12 @@ public:
         view->viewState().setShowingAddRule(true);
         settle();
         save(window, view->sheet(), QStringLiteral("editor-new"), theme);
+        view->sheetEditor()->cancel();
+        settle();
+
+        view->viewState().setEditingRule(store.rules().at(0));
+        settle();
+        save(window, view->sheet(), QStringLiteral("editor-profile"), theme);
         view->sheetEditor()->cancel();
         settle();
 
