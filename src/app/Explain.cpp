@@ -2,6 +2,7 @@
 
 #include "platform/EventLoopScheduler.h"
 #include "platform/Workspace.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
@@ -60,6 +61,12 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
             lines << QStringLiteral("Pattern: %1").arg(decision.matchedPattern);
         if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty())
             lines << QStringLiteral("Source application: %1").arg(*rule.sourceAppBundleID);
+        if (decision.missingBrowserID == decision.targetBundleID && !decision.missingBrowserID.isEmpty())
+            lines << QStringLiteral("Its browser %1 is not installed, and no fallback browser can stand in; "
+                                    "nothing would open it.").arg(decision.missingBrowserID);
+        else if (!decision.missingBrowserID.isEmpty())
+            lines << QStringLiteral("Its browser %1 is not installed; the fallback browser %2 opens it.")
+                         .arg(decision.missingBrowserID, decision.targetBundleID);
         break;
     }
     case RouteDecision::Outcome::fallback:
@@ -105,6 +112,9 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, cons
     NullLauncher noLauncher;
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),
                        LinkRewriter(UserRewriteFile::load(UserRewriteFile::path())));
+    const LinuxWorkspace workspace;
+    engine.setInstalledCheck(
+        [&workspace](const QString &bundleID) { return workspace.applicationLocation(bundleID).has_value(); });
     for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
         out << text << '\n';
     out << sourcesLine(windowSource) << '\n';

@@ -95,6 +95,8 @@ Program::Program(bool withDisplay, bool x11Session)
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
     m_engine.setChooser(m_choices.get());
+    m_engine.setInstalledCheck(
+        [this](const QString &bundleID) { return m_workspace.applicationLocation(bundleID).has_value(); });
 }
 
 // The tray's windows go before the application object does.

@@ -68,6 +68,10 @@ void MenuBarManager::setup()
     // Queued even when posted on this thread: the icon changes on a later turn of the loop.
     connect(&m_engine, &RulesEngine::noFallbackConfigured, this, &MenuBarManager::handleNoFallback,
             Qt::QueuedConnection);
+    // A rule's browser that is not installed is the same kind of trouble: the link did not go
+    // where the rules say.
+    connect(&m_engine, &RulesEngine::browserNotInstalled, this, &MenuBarManager::handleNoFallback,
+            Qt::QueuedConnection);
 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"

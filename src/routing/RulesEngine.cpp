@@ -189,7 +189,12 @@ struct RulesEngine::LinkForms {
 QString RouteDecision::text() const
 {
     switch (outcome) {
-    case Outcome::matchedRule: return QStringLiteral("Matched rule -> ") + targetBundleID;
+    case Outcome::matchedRule:
+        if (missingBrowserID.isEmpty())
+            return QStringLiteral("Matched rule -> ") + targetBundleID;
+        if (missingBrowserID == targetBundleID)
+            return QStringLiteral("Matched rule -> %1 (not installed)").arg(targetBundleID);
+        return QStringLiteral("Matched rule -> %1 (%2 is not installed)").arg(targetBundleID, missingBrowserID);
     case Outcome::fallback: return QStringLiteral("Fallback -> ") + targetBundleID;
     case Outcome::noFallback: return QStringLiteral("No match and no fallback");
     case Outcome::ask: return QStringLiteral("No match, asking");
@@ -222,6 +227,18 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, co
                                                                  : RouteDecision::Outcome::fallback;
     }
     m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text});
+    if (!decision.missingBrowserID.isEmpty()) {
+        Q_EMIT browserNotInstalled(link.url);
+        if (decision.targetBundleID == decision.missingBrowserID) {
+            qCWarning(lcRouting).noquote()
+                << QStringLiteral("The browser %1 of the matching rule is not installed, and no fallback browser can open %2")
+                       .arg(decision.missingBrowserID, link.text);
+            return;
+        }
+        qCWarning(lcRouting).noquote()
+            << QStringLiteral("The browser %1 of the matching rule is not installed; %2 opens in the fallback browser %3")
+                   .arg(decision.missingBrowserID, link.text, decision.targetBundleID);
+    }
     switch (decision.outcome) {
     case RouteDecision::Outcome::noFallback:
         Q_EMIT noFallbackConfigured(link.url);
@@ -263,6 +280,7 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
             decision.ruleIndex = compiled.index;
             decision.profile = rule.browserProfile;
             decision.privateWindow = rule.privateWindow;
+            standInForMissingBrowser(decision);
             return decision;
         }
     }
@@ -279,6 +297,20 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
         decision.privateWindow = m_rules.fallbackPrivate();
     }
     return decision;
+}
+
+void RulesEngine::standInForMissingBrowser(RouteDecision &decision) const
+{
+    const QString target = decision.targetBundleID;
+    if (!m_isInstalled || target.isEmpty() || target == m_ownBundleID || m_isInstalled(target))
+        return;
+    decision.missingBrowserID = target;
+    const QString &fallback = m_rules.fallbackBrowserID();
+    if (fallback.isEmpty() || fallback == target || fallback == m_ownBundleID || !m_isInstalled(fallback))
+        return;
+    decision.targetBundleID = fallback;
+    decision.profile = m_rules.fallbackProfile();
+    decision.privateWindow = m_rules.fallbackPrivate();
 }
 
 void RulesEngine::compile(const QList<Rule> &rules)

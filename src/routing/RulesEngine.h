@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RouteDecision {
     QString matchedPattern;   // the single pattern that matched; empty when the rule has none
     QString profile;          // the target's profile; empty for its default
     bool privateWindow = false;
+    // The matched rule's browser when it is not installed; the target is then the fallback
+    // browser, or that missing browser when the fallback cannot stand in for it.
+    QString missingBrowserID;
 
     // The decision text recorded for the debug panel.
     QString text() const;
@@ -52,6 +56,10 @@ public:
 
     // The user's chooser, or none where nobody can be asked. Not owned.
     void setChooser(LinkChooser *chooser) { m_chooser = chooser; }
+    // Tells whether an application with this bundle identifier is installed. Without it every
+    // browser counts as installed.
+    using InstalledCheck = std::function<bool(const QString &bundleID)>;
+    void setInstalledCheck(InstalledCheck check) { m_isInstalled = std::move(check); }
 
     // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
     // then opens that link, hands it to the chooser or posts noFallbackConfigured. The focus
@@ -68,6 +76,8 @@ public:
 
 Q_SIGNALS:
     void noFallbackConfigured(const QUrl &link);
+    // A rule matched `link` and its browser is not installed.
+    void browserNotInstalled(const QUrl &link);
 
 private:
     struct CompiledPattern;
@@ -78,6 +88,7 @@ private:
     bool matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern);
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
     void open(const LaunchRequest &request);
+    void standInForMissingBrowser(RouteDecision &decision) const;
 
     const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;
@@ -86,6 +97,7 @@ private:
     LinkRewriter m_rewriter;
     RegexCache m_regexCache;
     LinkChooser *m_chooser = nullptr;
+    InstalledCheck m_isInstalled;
 
     // The rules as last compiled; the source's list is re-checked on every link, and a list that
     // no longer shares data with this one is compiled afresh.

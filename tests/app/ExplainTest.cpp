@@ -61,3 +61,18 @@ TEST_F(ExplainTest, NamesTheProfileAndPrivateWindowRightAfterTheDecision)
               (QStringList{"No match and no fallback",
                            "No rule matched and no fallback browser is set; nothing would open it."}));
 }
+
+TEST_F(ExplainTest, SaysWhenTheRulesBrowserIsNotInstalledAndWhoOpensTheLinkInstead)
+{
+    store.setRules({Rule{QUuid::createUuid(), QStringLiteral("Old"), QStringLiteral("corp"), Rule::MatchType::contains,
+                         QStringLiteral("com.vivaldi.Vivaldi"), true, std::nullopt}});
+    engine.setInstalledCheck([](const QString &id) { return id == QStringLiteral("chromium"); });
+    const Link link = *Link::parse(QStringLiteral("https://corp.example/"));
+    store.setFallbackBrowserID(QStringLiteral("chromium"));
+    const QStringList lines = explainRoute(engine, store, link, {});
+    EXPECT_EQ(lines.first(), "Matched rule -> chromium (com.vivaldi.Vivaldi is not installed)");
+    EXPECT_TRUE(lines.contains("Its browser com.vivaldi.Vivaldi is not installed; the fallback browser chromium opens it."));
+    store.setFallbackBrowserID(QString());
+    EXPECT_TRUE(explainRoute(engine, store, link, {}).contains(
+        "Its browser com.vivaldi.Vivaldi is not installed, and no fallback browser can stand in; nothing would open it."));
+}

@@ -207,6 +207,49 @@ TEST_F(EngineTest, TheDecidingRuleOrTheFallbackGivesProfileAndPrivateWindow)
     EXPECT_EQ(debug.lastEvent()->decision, "Fallback -> f.Browser");
 }
 
+// A rule whose browser is not installed hands its link to the fallback browser when that one
+// is installed and another, and says so in one warning; otherwise the link goes nowhere, also
+// with a warning. Either way the tray is told.
+TEST_F(EngineTest, ARuleWhoseBrowserIsNotInstalledFallsBackAndWarns)
+{
+    const QStringList installed{"here.Browser", "fallback.Browser"};
+    engine.setInstalledCheck([&](const QString &id) { return installed.contains(id); });
+    QSignalSpy missing(&engine, &RulesEngine::browserNotInstalled);
+    struct Case {
+        const char *ruleBrowser, *fallback, *opened, *decision;
+    };
+    const Case cases[] = {
+        {"gone.Browser", "fallback.Browser", "fallback.Browser",
+         "Matched rule -> fallback.Browser (gone.Browser is not installed)"},
+        {"gone.Browser", "alsoGone.Browser", "", "Matched rule -> gone.Browser (not installed)"},
+        {"gone.Browser", "", "", "Matched rule -> gone.Browser (not installed)"},
+        {"gone.Browser", "gone.Browser", "", "Matched rule -> gone.Browser (not installed)"},
+        {"here.Browser", "fallback.Browser", "here.Browser", "Matched rule -> here.Browser"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ruleBrowser + std::string(" / ") + c.fallback);
+        store.setRules({rule(Kind::contains, "match", c.ruleBrowser)});
+        store.setFallbackBrowserID(c.fallback);
+        LogCapture log;
+        missing.clear();
+        EXPECT_EQ(routeTo("https://x.example/match"), c.opened);
+        EXPECT_EQ(debug.lastEvent()->decision, c.decision);
+        const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.routing"));
+        const bool gone = QString(c.ruleBrowser) == "gone.Browser";
+        EXPECT_EQ(missing.size(), gone ? 1 : 0);
+        ASSERT_EQ(warnings.size(), gone ? 1 : 0);
+        if (gone) {
+            EXPECT_TRUE(warnings[0].contains("gone.Browser"));
+            EXPECT_TRUE(warnings[0].contains("https://x.example/match"));
+            if (*c.opened)
+                EXPECT_TRUE(warnings[0].contains(c.opened));
+        }
+    }
+    // A link no rule catches goes to the fallback as ever.
+    store.setFallbackBrowserID(QStringLiteral("fallback.Browser"));
+    EXPECT_EQ(routeTo("https://x.example/other"), "fallback.Browser");
+}
+
 TEST_F(EngineTest, NeverLaunchesItself)
 {
     store.setRules({rule(Kind::contains, "self", kOwn)});
