@@ -1,5 +1,7 @@
 #include "detectors/Detector.h"
 
+#include "platform/Workspace.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -15,6 +17,15 @@ void Detector::setRecords(QList<AppRecord> records)
 {
     m_records = std::move(records);
     Q_EMIT recordsChanged();
+}
+
+bool Detector::isInstalled(const QString &id) const
+{
+    for (const AppRecord &record : m_records) {
+        if (record.id == id)
+            return true;
+    }
+    return m_workspace.applicationLocation(id).has_value();
 }
 
 void Detector::refresh()

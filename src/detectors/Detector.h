@@ -23,6 +23,9 @@ public:
     const QList<AppRecord> &records() const { return m_records; }
     // The one assignment; public so that hosts and tests can show a given list.
     void setRecords(QList<AppRecord> records);
+    // Whether an application with this identifier is installed: listed, or found by the
+    // workspace (an application this detector does not list, or one installed since the scan).
+    bool isInstalled(const QString &id) const;
 
     // Returns at once; starts one independent scan in the background. The detector is held
     // weakly: gone before the scan starts, nothing is scanned; gone when the result arrives,

@@ -10,6 +10,7 @@
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
 #include "ui/ElidedLabel.h"
+#include "ui/RegexValidation.h"
 #include "ui/RuleTitle.h"
 #include "ui/Style.h"
 
@@ -232,11 +233,28 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
                                   Style::font(Text::caption2), purple));
         details->addWidget(badgeRow->parentWidget());
     }
+    const QColor secondary = Style::color(Tone::secondary, palette());
     details->addWidget(label(QStringLiteral("browser"),
                              browserLine(targetName(rule.browserBundleID, rule.browserProfile,
                                                     m_services.detector.browsers()),
                                          rule.privateWindow),
-                             Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
+                             Style::font(Text::caption2), secondary));
+    const int warningSize = QFontMetrics(Style::font(Text::caption2)).ascent();
+    const QColor orange = Style::color(Tone::orange, palette());
+    if (!rule.browserBundleID.isEmpty() && !m_services.detector.isInstalled(rule.browserBundleID)) {
+        QLabel *mark = symbol(Symbol::exclamationmarkTriangleFill, orange, warningSize);
+        mark->setObjectName(QStringLiteral("browserMissing"));
+        details->addWidget(mark);
+        details->addWidget(label(QStringLiteral("notInstalled"), MenuBarView::tr("not installed"),
+                                 Style::font(Text::caption2), secondary));
+    }
+    // An expression that does not compile never matches; the row says so and why.
+    if (const std::optional<QString> error = ruleRegexError(rule)) {
+        QLabel *mark = symbol(Symbol::exclamationmarkTriangleFill, orange, warningSize);
+        mark->setObjectName(QStringLiteral("patternError"));
+        details->addWidget(mark);
+        row->setToolTip(*error);
+    }
     details->addStretch();
     text->addLayout(details);
     columns->addLayout(text, 1);

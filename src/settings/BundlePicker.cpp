@@ -26,7 +26,7 @@ QList<BundlePicker::Entry> entriesOf(const QList<AppRecord> &records)
 
 BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
                            QWidget *parent)
-    : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected))
+    : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected)), m_detector(detector)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // A wheel turned over the picker, say while scrolling the list above it, neither focuses nor
@@ -64,6 +64,7 @@ void BundlePicker::rebuild()
 {
     const QSignalBlocker blocker(this);
     clear();
+    m_unlistedIndex = -1;
     if (m_leading)
         addItem(m_leading->title);
     addItem(m_placeholder, QString());
@@ -101,6 +102,11 @@ void BundlePicker::refresh()
 void BundlePicker::showChosen()
 {
     const QString bound = m_selected();
+    if (m_unlistedIndex >= 0) {
+        const QSignalBlocker blocker(this);
+        removeItem(m_unlistedIndex);
+        m_unlistedIndex = -1;
+    }
     int chosen = -1;
     if (m_leading && m_leading->chosen()) {
         chosen = 0;
@@ -117,6 +123,11 @@ void BundlePicker::showChosen()
     }
     {
         const QSignalBlocker blocker(this);
+        // Shown rather than a blank control, so that the user sees what the setting holds.
+        if (chosen < 0 && !bound.isEmpty()) {
+            addItem(m_detector.isInstalled(bound) ? bound : tr("%1 (not installed)").arg(bound), bound);
+            chosen = m_unlistedIndex = count() - 1;
+        }
         setCurrentIndex(chosen);
     }
     // The closed control draws the placeholder dimmed, as the menu does.

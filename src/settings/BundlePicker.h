@@ -15,8 +15,9 @@ class InstalledAppDetector;
 
 // A pop-up chooser of one bundle identifier held by its caller: the placeholder entry (tag ""),
 // a separator, then one entry per record of the detector, refilled whenever its list changes.
-// It writes only when the user picks an entry; a bound identifier that matches no entry shows no
-// chosen entry and is left as it is.
+// It writes only when the user picks an entry; a bound identifier that matches no entry is left
+// as it is and shown by an entry of its own at the end, "<id> (not installed)" when nothing by
+// that identifier is installed.
 class BundlePicker : public QComboBox {
     Q_OBJECT
 public:
@@ -63,7 +64,9 @@ private:
     std::optional<Binding<QString>> m_profile;
     QString m_placeholder;
     Binding<QString> m_selected;
+    Detector &m_detector;
     QList<Entry> m_entries;
+    int m_unlistedIndex = -1;
     bool m_styling = false;
 };
 

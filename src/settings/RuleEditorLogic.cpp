@@ -1,6 +1,6 @@
 #include "settings/RuleEditorLogic.h"
 
-#include "settings/RegexValidation.h"
+#include "ui/RegexValidation.h"
 
 #include <QCoreApplication>
 

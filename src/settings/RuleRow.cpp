@@ -91,8 +91,10 @@ void RuleRow::setRule(const Rule &rule)
 void RuleRow::rebuildDetail()
 {
     const RuleRowContent content =
-        ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps());
+        ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps(),
+                       m_rule.browserBundleID.isEmpty() || m_detector.isInstalled(m_rule.browserBundleID));
     m_title->setText(content.title);
+    setToolTip(content.patternError.value_or(QString()));
 
     while (QLayoutItem *item = m_detailLayout->takeAt(0)) {
         delete item->widget();
@@ -107,20 +109,32 @@ void RuleRow::rebuildDetail()
         m_detailLayout->addWidget(label);
         return label;
     };
+    const int symbolSize = QFontMetrics(Style::font(Style::Text::caption)).ascent();
     if (content.appName) {
-        const int size = QFontMetrics(Style::font(Style::Text::caption)).ascent();
-        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, size, Style::Tone::purple, m_detail),
+        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, symbolSize, Style::Tone::purple, m_detail),
                                   0, Qt::AlignVCenter);
         add(*content.appName, Style::Tone::purple);
         if (content.showsSeparator)
             add(tr("·"), Style::Tone::tertiary);
     }
+    auto warning = [&] {
+        m_detailLayout->addWidget(
+            new StyledLabel(Symbol::exclamationmarkTriangleFill, symbolSize, Style::Tone::orange, m_detail), 0,
+            Qt::AlignVCenter);
+    };
     if (content.pattern) {
         add(*content.matchText, Style::Tone::secondary);
+        // An expression that does not compile never matches; the tooltip says why.
+        if (content.patternError)
+            warning();
         add(*content.pattern, Style::Tone::blue, true)->setMonospaced();
     }
     add(tr("→"), Style::Tone::secondary);
     add(content.browserName, Style::Tone::secondary);
+    if (content.browserMissing) {
+        warning();
+        add(tr("not installed"), Style::Tone::secondary);
+    }
     if (content.privateWindow) {
         add(tr("·"), Style::Tone::tertiary);
         add(privateWindowMark(), Style::Tone::purple);
@@ -137,6 +151,17 @@ QStringList RuleRow::detailTexts() const
             texts.append(label->fullText());
     }
     return texts;
+}
+
+QList<Symbol> RuleRow::detailSymbols() const
+{
+    QList<Symbol> symbols;
+    for (int i = 0; i < m_detailLayout->count(); ++i) {
+        auto *label = qobject_cast<StyledLabel *>(m_detailLayout->itemAt(i)->widget());
+        if (label && label->symbol())
+            symbols.append(*label->symbol());
+    }
+    return symbols;
 }
 
 QString RuleRow::titleText() const

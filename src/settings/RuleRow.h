@@ -2,6 +2,7 @@
 
 #include "routing/Rule.h"
 #include "settings/RuleDropDelegate.h"
+#include "ui/Symbols.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -40,6 +41,8 @@ public:
     QWidget *dragHandle() const { return m_handle; }
     // The texts the detail line shows, left to right.
     QStringList detailTexts() const;
+    // The symbols the detail line shows, left to right.
+    QList<Symbol> detailSymbols() const;
     QString titleText() const;
 
     // The drag a handle starts: runs `dragStarted`, then offers the id as text until the drag

@@ -1,11 +1,12 @@
 #include "settings/RuleRowContent.h"
 
+#include "ui/RegexValidation.h"
 #include "ui/RuleTitle.h"
 
 #include <QCoreApplication>
 
 RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,
-                              const QList<AppInfo> &apps)
+                              const QList<AppInfo> &apps, bool browserInstalled)
 {
     RuleRowContent content;
     content.title = ruleTitle(rule);
@@ -20,5 +21,7 @@ RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browse
     }
     content.browserName = targetName(rule.browserBundleID, rule.browserProfile, browsers);
     content.privateWindow = rule.privateWindow;
+    content.browserMissing = !rule.browserBundleID.isEmpty() && !browserInstalled;
+    content.patternError = ruleRegexError(rule);
     return content;
 }

@@ -17,9 +17,12 @@ struct RuleRowContent {
     std::optional<QString> pattern;
     QString browserName;   // with the profile's name, when the rule names one
     bool privateWindow = false;
+    bool browserMissing = false;         // the browser is not installed
+    std::optional<QString> patternError; // the regular expression does not compile
 
     friend bool operator==(const RuleRowContent &, const RuleRowContent &) = default;
 };
 
+// `browserInstalled` tells whether the rule's browser is installed.
 RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,
-                              const QList<AppInfo> &apps);
+                              const QList<AppInfo> &apps, bool browserInstalled = true);

@@ -28,6 +28,7 @@ public:
     QString shownText() const;
 
     bool isSymbol() const { return m_symbol.has_value(); }
+    const std::optional<Symbol> &symbol() const { return m_symbol; }
     Style::Tone tone() const { return m_tone; }
     // `opacity` scales the tone's own.
     void setTone(Style::Tone tone, qreal opacity = 1.0);

@@ -145,6 +145,29 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
     }
 }
 
+// A rule whose browser is not installed, or whose expression does not compile, says so in its
+// row: the browser with a warning and "not installed", the expression with a warning and the
+// editor's error as the row's tooltip.
+TEST_F(ViewTest, RowsMarkABrowserThatIsNotInstalledAndAnExpressionThatDoesNotCompile)
+{
+    f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}});
+    Rule broken = makeRule("Broken", "a{1,3}", "org.mozilla.firefox");
+    broken.matchType = Rule::MatchType::regex;
+    f.store.setRules({makeRule("Gone", "x", "com.vivaldi.Vivaldi"), broken, makeRule("Fine", "y", "org.mozilla.firefox")});
+    const auto view = makeView();
+    ASSERT_EQ(rows(*view).size(), 3);
+    const QWidget *gone = rows(*view).at(0), *bad = rows(*view).at(1), *fine = rows(*view).at(2);
+    EXPECT_EQ(texts(gone, "browser"), QStringList{"→ Vivaldi"});
+    EXPECT_EQ(texts(gone, "notInstalled"), QStringList{"not installed"});
+    EXPECT_EQ(gone->findChildren<QWidget *>("browserMissing").size(), 1);
+    EXPECT_EQ(bad->findChildren<QWidget *>("patternError").size(), 1);
+    EXPECT_TRUE(bad->toolTip().startsWith("Invalid regex 'a{1'"));
+    EXPECT_TRUE(texts(bad, "notInstalled").isEmpty());
+    for (const char *mark : {"browserMissing", "patternError"})
+        EXPECT_TRUE(fine->findChildren<QWidget *>(mark).isEmpty()) << mark;
+    EXPECT_TRUE(fine->toolTip().isEmpty());
+}
+
 TEST_F(ViewTest, DisabledRowsAreFadedWithAGrayDot)
 {
     QList<Rule> rules = numberedRules(2);

@@ -95,7 +95,9 @@ TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
     store.setFallbackBrowserID(QStringLiteral("org.gone.Browser"));
     open();
     BundlePicker *picker = footer()->fallbackPicker();
-    EXPECT_EQ(picker->currentIndex(), -1) << "an unknown id shows no chosen entry";
+    // An id nothing installed has is shown as such, at the end.
+    EXPECT_EQ(picker->currentIndex(), picker->count() - 1);
+    EXPECT_EQ(picker->currentText(), "org.gone.Browser (not installed)");
     EXPECT_EQ(store.fallbackBrowserID(), "org.gone.Browser");
     EXPECT_EQ(saves->size(), 0);
     EXPECT_EQ(picker->width(), 200);
@@ -105,6 +107,7 @@ TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
     pick(picker, 4);
     EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
     EXPECT_EQ(saves->size(), 1);
+    EXPECT_EQ(picker->findText("org.gone.Browser (not installed)"), -1);
     pick(picker, 1);
     EXPECT_EQ(store.fallbackBrowserID(), "");
     EXPECT_EQ(saves->size(), 2);

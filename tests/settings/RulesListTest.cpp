@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/SwitchButton.h"
+#include "ui/RegexValidation.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -48,12 +49,35 @@ TEST_F(RulesListTest, RowShowsItsRuleWithNamesFromTheDetectors)
     EXPECT_EQ(rows().at(0)->detailTexts(),
               (QStringList{"Thunderbird", "·", "Domain:", "github.com", "→", "Chromium"}));
     EXPECT_EQ(rows().at(1)->titleText(), "App Rule");
-    EXPECT_EQ(rows().at(1)->detailTexts(), (QStringList{"Element", "→", "Viewer"}));
+    // A browser nothing installed has is marked.
+    EXPECT_EQ(rows().at(1)->detailTexts(), (QStringList{"Element", "→", "Viewer", "not installed"}));
+    EXPECT_EQ(rows().at(1)->detailSymbols(), (QList<Symbol>{Symbol::appBadge, Symbol::exclamationmarkTriangleFill}));
 
     // Names follow the detector's list when it is published later.
     browsers.setBrowsers({{"org.sample.Viewer", "Sample Viewer", {}}});
-    EXPECT_EQ(rows().at(1)->detailTexts().last(), "Sample Viewer");
-    EXPECT_EQ(rows().at(0)->detailTexts().last(), "Chromium") << "falls back to the id's last piece";
+    EXPECT_EQ(rows().at(1)->detailTexts(), (QStringList{"Element", "→", "Sample Viewer"}));
+    EXPECT_EQ(rows().at(0)->detailTexts(), (QStringList{"Thunderbird", "·", "Domain:", "github.com", "→", "Chromium",
+                                                         "not installed"}))
+        << "falls back to the id's last piece";
+}
+
+TEST_F(RulesListTest, ARegularExpressionThatDoesNotCompileIsMarkedAndSaysWhy)
+{
+    const Rule broken = makeRule("Broken", "a{1,3}", Rule::MatchType::regex);
+    const Rule fine = makeRule("Fine", "^https://a\\.com/", Rule::MatchType::regex);
+    open({broken, fine});
+    EXPECT_EQ(rowOf(broken)->detailSymbols(), (QList<Symbol>{Symbol::exclamationmarkTriangleFill}));
+    EXPECT_EQ(rowOf(broken)->toolTip(), *regexError(broken.pattern));
+    EXPECT_TRUE(rowOf(broken)->toolTip().startsWith("Invalid regex 'a{1'"));
+    EXPECT_TRUE(rowOf(fine)->detailSymbols().isEmpty());
+    EXPECT_TRUE(rowOf(fine)->toolTip().isEmpty());
+
+    Rule mended = broken;
+    mended.pattern = QStringLiteral("a{1}");
+    store.update(mended);
+    settle();
+    EXPECT_TRUE(rowOf(broken)->detailSymbols().isEmpty());
+    EXPECT_TRUE(rowOf(broken)->toolTip().isEmpty());
 }
 
 TEST_F(RulesListTest, RowNamesTheProfileAndMarksAPrivateWindow)

@@ -1,4 +1,4 @@
-#include "settings/RegexValidation.h"
+#include "ui/RegexValidation.h"
 #include "settings/RuleDropDelegate.h"
 #include "settings/RuleEditorLogic.h"
 #include "settings/RuleRowContent.h"
@@ -106,9 +106,13 @@ TEST(RegexValidation, NamesTheFirstValueThatDoesNotCompile)
     const Case cases[] = {
         {"^https://a\\.com/.*", std::nullopt},
         {" , \n ,", std::nullopt},
-        // A bounded repetition is cut at its comma, as the engine cuts it.
+        // A bounded repetition is cut at its comma, as the engine cuts it, and the message
+        // says how to write the comma.
         {"a{1,3}", QStringLiteral("Invalid regex 'a{1': invalid {min,max} repetition at "
-                                  "character 3")},
+                                  "character 3. A comma separates patterns; write \\x2C for a "
+                                  "comma inside an expression.")},
+        {"a{1}(", QStringLiteral("Invalid regex 'a{1}(': unbalanced parentheses at character 5")},
+        {"a\\x2Cb", std::nullopt},
         {"(", QStringLiteral("Invalid regex '(': unbalanced parentheses at character 1")},
         {"ok\na(b", QStringLiteral("Invalid regex 'a(b': unbalanced parentheses at character 3")},
         {"[a, (", QStringLiteral("Invalid regex '[a': missing closing bracket at character 2")},

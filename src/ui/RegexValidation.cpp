@@ -1,9 +1,10 @@
-#include "settings/RegexValidation.h"
+#include "ui/RegexValidation.h"
 
 #include "routing/IcuText.h"
 #include "routing/Rule.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <unicode/regex.h>
 #include <unicode/utypes.h>
@@ -94,8 +95,21 @@ std::optional<QString> regexError(const QString &pattern)
             icu::RegexPattern::compile(IcuText::alias(value), 0, parseError, status));
         if (U_FAILURE(status) || !compiled) {
             const QString description = regexErrorDescription(status, parseError.offset);
-            return tr("Invalid regex '%1': %2").arg(value, description);
+            QString error = tr("Invalid regex '%1': %2").arg(value, description);
+            // A comma always cuts the text into patterns, also inside a quantifier such as
+            // {1,3}, which then fails as two halves that are hard to recognise.
+            static const QRegularExpression commaInBraces(QStringLiteral("\\{[^{}]*,[^{}]*\\}"));
+            if (pattern.contains(commaInBraces))
+                error += QStringLiteral(". ") + tr("A comma separates patterns; write \\x2C for a comma inside an expression.");
+            return error;
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> ruleRegexError(const Rule &rule)
+{
+    if (rule.matchType != Rule::MatchType::regex || rule.pattern.isEmpty())
+        return std::nullopt;
+    return regexError(rule.pattern);
 }
