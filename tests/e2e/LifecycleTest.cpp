@@ -94,6 +94,7 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
 
 TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)
 {
+    session.xdg().addBrowser(kAlpha, QStringLiteral("Alpha"));
     Rule docs = makeRule(Rule::MatchType::contains, QStringLiteral("nothing here"), kAlpha);
     Rule mail = makeRule(Rule::MatchType::domain, QStringLiteral("other.example, Example.COM"), kAlpha,
                          QStringLiteral("org.example.Mail"));

@@ -328,7 +328,8 @@ TEST(Pickers, ListThePlaceholderThenEachRecordTaggedByItsId)
     bound = QStringLiteral("org.c.Gone");
     picker.refresh();
     detector.setBrowsers({{"org.a.Web", "Web", {}}});
-    EXPECT_EQ(picker.currentIndex(), -1);
+    EXPECT_EQ(picker.currentText(), "org.c.Gone (not installed)");
+    EXPECT_EQ(picker.tags().size(), 4) << "the placeholder, the separator, Web and the unlisted id";
     EXPECT_EQ(bound, "org.c.Gone");
     EXPECT_EQ(writes, 2);
 }

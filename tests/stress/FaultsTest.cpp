@@ -215,14 +215,18 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
         const char *what;
         QString browser;
         QString destination;
-        QString line; // how the launcher's one line about the link begins
+        QString line; // how the one line about the link begins
+        QString logger = QStringLiteral("[launcher]: ");
     };
     const auto link = [](int i) { return QStringLiteral("https://example.com/case/%1").arg(i); };
     const Case cases[] = {
         // The way that fails below works when the service is there.
         {"started over the bus", overTheBus, overTheBus, QStringLiteral("Successfully opened ") + link(0) + " in " + overTheBus},
-        {"not installed", QStringLiteral("org.example.Missing"), kNowhere,
-         QStringLiteral("No application found for bundle ID: org.example.Missing")},
+        // The fallback stands in for a browser that is not installed.
+        {"not installed", QStringLiteral("org.example.Missing"), kBeta,
+         QStringLiteral("The browser org.example.Missing of the matching rule is not installed; ") + link(1)
+             + " opens in the fallback browser " + kBeta,
+         QStringLiteral("[routing]: ")},
         {"a working folder that does not exist", badFolder, kNowhere,
          QStringLiteral("Failed to launch ") + badFolderEntry + " for " + link(2) + " in " + badFolder + ": "},
         {"started over the bus, with no service", noService, kNowhere,
@@ -239,14 +243,14 @@ TEST(Faults, ALaunchThatFailsIsLoggedOnceAndTheNextLinksAreRouted)
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(routing.route(link(i)), cases[i].destination);
         EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after/%1").arg(i)), kBeta);
-        const auto lineFor = [&] { return routing.logLines(QStringLiteral("[launcher]: ")).filter(cases[i].browser); };
+        const auto lineFor = [&] { return routing.logLines(cases[i].logger).filter(cases[i].browser); };
         // A browser's launch is logged once it has ended or run for a while.
         waitUntil([&] { return !lineFor().isEmpty(); });
         const QStringList lines = lineFor();
         EXPECT_EQ(lines.size(), 1) << routing.session.busLog().toStdString();
         if (lines.isEmpty())
             continue;
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("[launcher]: ") + cases[i].line)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(cases[i].logger + cases[i].line)) << lines[0].toStdString();
     }
 }
 
