@@ -14,8 +14,9 @@ public:
 
     // Leads the user to becoming the default web browser: sets it directly where the desktop
     // allows that, else opens the desktop's page for choosing default applications. Returns at
-    // once; shows nothing when every way fails.
-    virtual void offerAsDefaultBrowser() = 0;
+    // once; shows nothing when every way fails. `done`, when given, runs later on the event loop
+    // once the attempt is over, whatever came of it.
+    virtual void offerAsDefaultBrowser(std::function<void()> done) = 0;
 
     // What the desktop opens web links with now, handed to `done` later on the event loop.
     virtual void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) = 0;
@@ -32,7 +33,11 @@ public:
 // reading or applying defaults does nothing and answers at once.
 class NullDesktopIntegration : public DesktopIntegration {
 public:
-    void offerAsDefaultBrowser() override {}
+    void offerAsDefaultBrowser(std::function<void()> done) override
+    {
+        if (done)
+            done();
+    }
     void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) override { done({}); }
     void applyBrowserDefaults(const BrowserDefaults &, std::function<void(const QString &)> done) override
     {

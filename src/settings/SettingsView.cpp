@@ -134,8 +134,14 @@ QWidget *SettingsView::buildToolbar()
             [this] { m_previousDefault.makePathwickDefault(); });
     row->addWidget(m_defaultBrowser, 0, Qt::AlignVCenter);
     connect(&m_previousDefault, &PreviousDefault::recordChanged, this, &SettingsView::showRestoreOffer);
+    connect(&m_previousDefault, &PreviousDefault::defaultStateChanged, this, &SettingsView::showDefaultState);
     showRestoreOffer();
     return toolbar;
+}
+
+QPushButton *SettingsView::defaultBrowserButton() const
+{
+    return m_defaultBrowser;
 }
 
 QString restoreDefaultText(const QString &browserName)
@@ -148,6 +154,31 @@ void SettingsView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     showRestoreOffer();
     m_footer->showStartAtLogin();
+    m_previousDefault.checkPathwickDefault();
+    // The window opens on the rules, not on the button that changes the desktop's default
+    // browser, so that a stray Space or Return there changes nothing.
+    QWidget *focused = window()->focusWidget();
+    if (!focused || focused == m_defaultBrowser || focused == m_restoreDefault) {
+        if (m_store.rules().isEmpty())
+            m_addFirstRule->setFocus(Qt::OtherFocusReason);
+        else
+            m_rulesList->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QString defaultBrowserText(bool pathwickIsDefault)
+{
+    return pathwickIsDefault ? SettingsView::tr("Pathwick Is Your Default Browser")
+                             : SettingsView::tr("Set as Default Browser");
+}
+
+void SettingsView::showDefaultState()
+{
+    // Until the first answer, the button offers what it does.
+    const bool isDefault = m_previousDefault.isPathwickDefault().value_or(false);
+    m_defaultBrowser->setText(defaultBrowserText(isDefault));
+    m_defaultBrowser->setSymbol(isDefault ? std::optional(Symbol::checkmark) : std::nullopt);
+    m_defaultBrowser->setEnabled(!isDefault);
 }
 
 void SettingsView::showRestoreOffer()

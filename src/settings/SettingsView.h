@@ -8,6 +8,7 @@ class BrowserDetector;
 class InstalledAppDetector;
 class LinksSection;
 class PreviousDefault;
+class ProminentButton;
 class QDialog;
 class QPushButton;
 class QStackedWidget;
@@ -20,6 +21,8 @@ class TipsBanner;
 
 // The caption of the button that makes the recorded previous default browser the default again.
 QString restoreDefaultText(const QString &browserName);
+// The caption of the default-browser button, by whether Pathwick is the default browser now.
+QString defaultBrowserText(bool pathwickIsDefault);
 
 // The whole content of the settings window: the header with the default-browser buttons, the
 // getting-started banner, the rules list or the empty state, the links section and the footer.
@@ -42,7 +45,7 @@ public:
     RulesListView *rulesList() const { return m_rulesList; }
     LinksSection *linksSection() const { return m_linksSection; }
     SettingsFooter *footer() const { return m_footer; }
-    QPushButton *defaultBrowserButton() const { return m_defaultBrowser; }
+    QPushButton *defaultBrowserButton() const;
     // Shown while a previous default browser is recorded.
     QPushButton *restoreDefaultButton() const { return m_restoreDefault; }
     QPushButton *addFirstRuleButton() const { return m_addFirstRule; }
@@ -58,6 +61,7 @@ protected:
 private:
     QWidget *buildToolbar();
     void showRestoreOffer();
+    void showDefaultState();
     void restorePreviousDefault();
     QWidget *buildEmptyState();
     void showContent();
@@ -76,7 +80,7 @@ private:
     RulesListView *m_rulesList;
     LinksSection *m_linksSection;
     SettingsFooter *m_footer;
-    QPushButton *m_defaultBrowser;
+    ProminentButton *m_defaultBrowser;
     QPushButton *m_restoreDefault;
     QPushButton *m_addFirstRule;
     QPointer<QDialog> m_sheet;

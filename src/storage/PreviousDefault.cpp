@@ -124,7 +124,24 @@ void PreviousDefault::makePathwickDefault()
             merged.byType.insert(it.key(), it.value());
         if (!merged.isEmpty() && merged != self->recorded())
             self->write(merged);
-        self->m_desktop.offerAsDefaultBrowser();
+        self->m_desktop.offerAsDefaultBrowser([self] {
+            if (self)
+                self->checkPathwickDefault();
+        });
+    });
+}
+
+void PreviousDefault::checkPathwickDefault()
+{
+    QPointer<PreviousDefault> self(this);
+    m_desktop.readBrowserDefaults([self](const BrowserDefaults &now) {
+        if (!self)
+            return;
+        // Where the desktop names no web browser of its own, the handler of https links is it.
+        const QString browser = now.webBrowser.isEmpty()
+            ? now.byType.value(QStringLiteral("x-scheme-handler/https")) : now.webBrowser;
+        self->m_isDefault = browser == ownDesktopID;
+        Q_EMIT self->defaultStateChanged();
     });
 }
 
@@ -156,6 +173,7 @@ void PreviousDefault::restore(std::function<void(const QString &)> done)
             return;
         }
         self->write(std::nullopt);
+        self->checkPathwickDefault();
         done({});
     });
 }

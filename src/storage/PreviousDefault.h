@@ -35,8 +35,14 @@ public:
     std::optional<QString> recordedName() const;
 
     // Records what the desktop opens web links with now, where that is not Pathwick already,
-    // over the older record; then asks the desktop to make Pathwick the default.
+    // over the older record; then asks the desktop to make Pathwick the default, and reads back
+    // whether it is.
     void makePathwickDefault();
+    // Reads, in the background, whether Pathwick is the default web browser now; tells
+    // `defaultStateChanged` when the answer is in.
+    void checkPathwickDefault();
+    // The last answer; nothing before the first one.
+    std::optional<bool> isPathwickDefault() const { return m_isDefault; }
     // Makes the recorded browser the default again and forgets it. `done` gets, later on the
     // event loop, an empty text or why it was refused or failed (the record is kept then).
     void restore(std::function<void(const QString &error)> done);
@@ -46,6 +52,7 @@ public:
 
 Q_SIGNALS:
     void recordChanged();
+    void defaultStateChanged();
 
 private:
     void write(const std::optional<BrowserDefaults> &defaults);
@@ -53,4 +60,5 @@ private:
     DesktopIntegration &m_desktop;
     std::unique_ptr<QSettings> m_settings;
     QByteArray m_inMemory;
+    std::optional<bool> m_isDefault;
 };

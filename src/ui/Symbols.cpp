@@ -37,6 +37,7 @@ const SymbolEntry kSymbols[] = {
     {Symbol::pencilCircleFill, {}, QStringLiteral(":/icons/pencil.circle.fill.svg")},
     {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg")},
     {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg")},
+    {Symbol::checkmark, {}, QStringLiteral(":/icons/checkmark.svg")},
 };
 
 const SymbolEntry &entry(Symbol symbol)

@@ -19,6 +19,7 @@ enum class Symbol {
     pencilCircleFill,
     plus,
     minus,
+    checkmark,
 };
 
 // The icon theme's icon for the symbol when the current theme has one; otherwise our own drawing,

@@ -61,7 +61,7 @@ private:
 int offer(LinuxDesktopIntegration &desktop)
 {
     QSignalSpy finished(&desktop, &LinuxDesktopIntegration::offerFinished);
-    desktop.offerAsDefaultBrowser();
+    desktop.offerAsDefaultBrowser({});
     if (!finished.wait(10000))
         return -2;
     return finished.first().first().toInt();
@@ -115,7 +115,7 @@ TEST(DefaultBrowserOffer, ReturnsBeforeTheCommandHasFinished)
                   .arg(fakes.flag(), fakes.log()));
     LinuxDesktopIntegration desktop;
     QSignalSpy finished(&desktop, &LinuxDesktopIntegration::offerFinished);
-    desktop.offerAsDefaultBrowser();
+    desktop.offerAsDefaultBrowser({});
     QFile flag(fakes.flag());
     ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
     flag.close();

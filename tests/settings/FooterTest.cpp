@@ -221,9 +221,18 @@ TEST_F(FooterTest, DefaultBrowserButtonRecordsTheDefaultFirstAndOffersItBack)
     QPushButton *restore = view->restoreDefaultButton();
     EXPECT_FALSE(restore->isVisibleTo(window.get()));
 
-    QTest::mouseClick(view->defaultBrowserButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return desktop.offers == 1; }));
-    EXPECT_EQ(desktop.calls, (QStringList{"read", "offer"}));
+    QPushButton *makeDefault = view->defaultBrowserButton();
+    EXPECT_EQ(window->focusWidget(), view->addFirstRuleButton()) << "a stray Space must not make Pathwick the default";
+    ASSERT_TRUE(waitUntil([&] { return desktop.calls == QStringList{"read"}; })) << "the window reads the state";
+    EXPECT_TRUE(makeDefault->isEnabled());
+    EXPECT_EQ(makeDefault->text(), "Set as Default Browser");
+
+    QTest::mouseClick(makeDefault, Qt::LeftButton);
+    // What the desktop has is recorded, Pathwick is offered, and the outcome read back.
+    ASSERT_TRUE(waitUntil([&] { return desktop.calls.size() == 4; }));
+    EXPECT_EQ(desktop.calls, (QStringList{"read", "read", "offer", "read"}));
+    ASSERT_TRUE(waitUntil([&] { return !makeDefault->isEnabled(); }));
+    EXPECT_EQ(makeDefault->text(), "Pathwick Is Your Default Browser");
     EXPECT_TRUE(restore->isVisibleTo(window.get()));
     EXPECT_EQ(restore->text(), "Restore Firefox as Default");
 
@@ -231,6 +240,29 @@ TEST_F(FooterTest, DefaultBrowserButtonRecordsTheDefaultFirstAndOffersItBack)
     ASSERT_TRUE(waitUntil([&] { return !restore->isVisibleTo(window.get()); }));
     ASSERT_TRUE(desktop.applied.has_value());
     EXPECT_EQ(desktop.applied->webBrowser, firefox);
+}
+
+// When becoming the default fails, the button says so by staying as it was; when Pathwick is the
+// default already as the window opens, the button says that.
+TEST_F(FooterTest, TheDefaultBrowserButtonShowsWhatTheDesktopSays)
+{
+    desktop.refusesOffer = true;
+    desktop.current.webBrowser = QStringLiteral("org.mozilla.firefox.desktop");
+    open();
+    QPushButton *makeDefault = view->defaultBrowserButton();
+    QTest::mouseClick(makeDefault, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return desktop.calls.size() == 4; }));
+    settle();
+    EXPECT_TRUE(makeDefault->isEnabled());
+    EXPECT_EQ(makeDefault->text(), "Set as Default Browser");
+
+    window.reset();
+    desktop.calls.clear();
+    desktop.current = {};
+    desktop.current.byType.insert(QStringLiteral("x-scheme-handler/https"), QStringLiteral("com.zorvet.Pathwick.desktop"));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !view->defaultBrowserButton()->isEnabled(); }));
+    EXPECT_EQ(view->defaultBrowserButton()->text(), "Pathwick Is Your Default Browser");
 }
 
 TEST_F(FooterTest, ARefusedRestoreSaysWhyAndKeepsTheOffer)

@@ -17,13 +17,19 @@ public:
     QString applyError;                     // what applying answers
     std::optional<BrowserDefaults> applied; // the last defaults applied
 
-    void offerAsDefaultBrowser() override
+    bool refusesOffer = false;              // becoming the default fails
+
+    void offerAsDefaultBrowser(std::function<void()> done) override
     {
         ++offers;
         calls << QStringLiteral("offer");
-        current.webBrowser = QStringLiteral("com.zorvet.Pathwick.desktop");
-        for (const QString &type : BrowserDefaults::webTypes())
-            current.byType.insert(type, current.webBrowser);
+        if (!refusesOffer) {
+            current.webBrowser = QStringLiteral("com.zorvet.Pathwick.desktop");
+            for (const QString &type : BrowserDefaults::webTypes())
+                current.byType.insert(type, current.webBrowser);
+        }
+        if (done)
+            QTimer::singleShot(0, done);
     }
     void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) override
     {

@@ -29,31 +29,38 @@ LinuxDesktopIntegration::LinuxDesktopIntegration(QList<DesktopCommand> commands,
 {
 }
 
-void LinuxDesktopIntegration::offerAsDefaultBrowser()
+void LinuxDesktopIntegration::offerAsDefaultBrowser(std::function<void()> done)
 {
-    tryFrom(0);
+    tryFrom(0, std::move(done));
 }
 
-void LinuxDesktopIntegration::tryFrom(int index)
+void LinuxDesktopIntegration::finishOffer(int succeeded, const std::function<void()> &done)
+{
+    Q_EMIT offerFinished(succeeded);
+    if (done)
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+}
+
+void LinuxDesktopIntegration::tryFrom(int index, std::function<void()> done)
 {
     for (; index < m_commands.size(); ++index) {
         const DesktopCommand &command = m_commands.at(index);
         if (command.success == DesktopCommand::Success::started) {
             if (QProcess::startDetached(command.program, command.arguments)) {
-                Q_EMIT offerFinished(index);
+                finishOffer(index, done);
                 return;
             }
             continue;
         }
-        run(command.program, command.arguments, [this, index](int exitCode, const QString &, const QString &) {
+        run(command.program, command.arguments, [this, index, done](int exitCode, const QString &, const QString &) {
             if (exitCode == 0)
-                Q_EMIT offerFinished(index);
+                finishOffer(index, done);
             else
-                tryFrom(index + 1);
+                tryFrom(index + 1, done);
         });
         return;
     }
-    Q_EMIT offerFinished(-1);
+    finishOffer(-1, done);
 }
 
 void LinuxDesktopIntegration::run(const QString &program, const QStringList &arguments,

@@ -31,7 +31,7 @@ public:
     explicit LinuxDesktopIntegration(QList<DesktopCommand> commands = defaultBrowserCommands(),
                                      QObject *parent = nullptr);
 
-    void offerAsDefaultBrowser() override;
+    void offerAsDefaultBrowser(std::function<void()> done) override;
     void readBrowserDefaults(std::function<void(const BrowserDefaults &)> done) override;
     void applyBrowserDefaults(const BrowserDefaults &defaults,
                               std::function<void(const QString &)> done) override;
@@ -42,7 +42,8 @@ Q_SIGNALS:
     void offerFinished(int succeeded);
 
 private:
-    void tryFrom(int index);
+    void tryFrom(int index, std::function<void()> done);
+    void finishOffer(int succeeded, const std::function<void()> &done);
     // Runs `program` on the event loop and hands `done` its exit code (-1 when it could not run
     // or crashed) and what it wrote; `done` is dropped when this object goes first.
     void run(const QString &program, const QStringList &arguments,
