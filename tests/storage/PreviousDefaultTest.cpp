@@ -60,8 +60,12 @@ protected:
 TEST_F(PreviousDefaultTest, RecordsTheDefaultBeforePathwickBecomesItAndGivesItBack)
 {
     desktop.current = everywhere(kFirefox);
+    QSignalSpy state(previous.get(), &PreviousDefault::defaultStateChanged);
     makePathwickDefault();
-    EXPECT_EQ(desktop.calls, (QStringList{"read", "offer"}));
+    // The outcome is read back after the offer.
+    ASSERT_TRUE(!state.isEmpty() || state.wait(2000));
+    EXPECT_EQ(desktop.calls, (QStringList{"read", "offer", "read"}));
+    EXPECT_EQ(previous->isPathwickDefault(), true);
     EXPECT_EQ(previous->recorded(), everywhere(kFirefox));
     EXPECT_EQ(previous->recordedName(), QStringLiteral("Firefox ESR"));
     // Another process, such as pathwick --restore-default, reads the same record.
