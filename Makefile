@@ -7,7 +7,7 @@ PACKAGE_BUILD ?= build-package
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize run install package bench fuzz screenshots settings-screenshots clean
+.PHONY: all deps configure build test test-sanitize run install package bench fuzz screenshots settings-screenshots wayland-screenshots clean
 
 all: build
 
@@ -77,13 +77,18 @@ fuzz: deps
 	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed (inputs in build-fuzz/artifacts)"; exit 1; fi
 
 # PNGs of the tray, the panel and the settings window with fixture data, under docs/screenshots/.
-screenshots: configure settings-screenshots
+screenshots: configure settings-screenshots wayland-screenshots
 	@scripts/screenshots.sh $(BUILD)
 
 # Pictures of the settings window, light and dark, under docs/screenshots/ (needs Xvfb).
 settings-screenshots: build
 	@mkdir -p docs/screenshots
 	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
+
+# The settings window as the program draws it on Wayland, under a headless sway of its own.
+wayland-screenshots: build
+	@mkdir -p docs/screenshots
+	@$(BUILD)/tools/wayland-shots/pathwick-wayland-shots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) $(PACKAGE_BUILD) build-fuzz

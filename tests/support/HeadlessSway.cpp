@@ -73,7 +73,7 @@ HeadlessSway::~HeadlessSway()
     }
 }
 
-bool HeadlessSway::start(QString *error, bool *cannotRun)
+bool HeadlessSway::start(QString *error, bool *cannotRun, const QByteArray &extraConfig)
 {
     if (cannotRun)
         *cannotRun = false;
@@ -116,6 +116,7 @@ bool HeadlessSway::start(QString *error, bool *cannotRun)
     file.write("output HEADLESS-1 resolution 1280x800 position 0,0\n"
                "xwayland disable\n"
                "focus_on_window_activation focus\n");
+    file.write(extraConfig);
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
 
@@ -207,10 +208,15 @@ std::optional<QJsonObject> HeadlessSway::window(const QString &appID, const QStr
     return std::nullopt;
 }
 
-bool HeadlessSway::screenshot(const QString &path, QString *error) const
+bool HeadlessSway::screenshot(const QString &path, QString *error, const QRect &area) const
 {
     QProcessEnvironment env = clientEnvironment(QProcessEnvironment::systemEnvironment());
-    const ProgramResult shot = runProgram(QStringLiteral("grim"), {path}, env, QString(), 20000);
+    QStringList arguments{path};
+    if (!area.isEmpty())
+        arguments = QStringList{QStringLiteral("-g"), QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())}
+            + arguments;
+    const ProgramResult shot = runProgram(QStringLiteral("grim"), arguments, env, QString(), 20000);
     if (shot.exitCode != 0)
         *error = QStringLiteral("grim failed: ") + shot.err;
     return shot.exitCode == 0;

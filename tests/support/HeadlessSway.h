@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,8 +28,9 @@ public:
     HeadlessSway &operator=(const HeadlessSway &) = delete;
 
     // Returns once sway answers on its IPC socket. On failure says why in `error`; `cannotRun`
-    // tells a machine without sway (skip) from a sway that failed (a fault).
-    bool start(QString *error, bool *cannotRun = nullptr);
+    // tells a machine without sway (skip) from a sway that failed (a fault). `extraConfig` is
+    // added to sway's configuration.
+    bool start(QString *error, bool *cannotRun = nullptr, const QByteArray &extraConfig = {});
 
     // WAYLAND_DISPLAY, as an absolute path that clients of any user can use.
     QString waylandDisplay() const { return m_waylandDisplay; }
@@ -45,8 +47,8 @@ public:
     QList<QJsonObject> windows() const;
     // The window whose app_id is `appID` and, when given, whose title is `title`.
     std::optional<QJsonObject> window(const QString &appID, const QString &title = QString()) const;
-    // A picture of the whole output, taken by grim.
-    bool screenshot(const QString &path, QString *error) const;
+    // A picture of `area` of the output (all of it when empty), taken by grim.
+    bool screenshot(const QString &path, QString *error, const QRect &area = {}) const;
     // What sway wrote so far, for failure messages.
     QString log() const;
 
