@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # toolkit, regular expressions, desktop entries, X11, journal
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libqt6svg6 libxkbcommon-dev
+  # Qt's Wayland connection and surfaces (its native interface), and the xdg-activation client
+  # code generated from the protocol's description
+  qt6-base-private-dev libwayland-dev wayland-protocols
   libicu-dev
   libglib2.0-dev libglib2.0-bin desktop-file-utils
   libxcb1-dev libxcb-ewmh-dev

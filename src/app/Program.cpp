@@ -10,6 +10,7 @@
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/SwayRunningApplications.h"
+#include "platform/linux/WaylandDisplayServer.h"
 #include "platform/linux/X11DisplayServer.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Session.h"
@@ -58,6 +59,8 @@ std::unique_ptr<DisplayServer> displayServer()
 {
     if (auto x11 = X11DisplayServer::forQtConnection())
         return x11;
+    if (auto wayland = WaylandDisplayServer::forQtConnection())
+        return wayland;
     return std::make_unique<NullDisplayServer>();
 }
 

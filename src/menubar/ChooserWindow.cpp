@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -215,7 +217,14 @@ void ChooserWindow::appear(const QString &activationToken)
     show();
     raise();
     activateWindow();
-    m_display.activate(winId(), activationToken);
+    // Compositors and window managers act on a request only for a window on the screen, which
+    // this one is once it has been exposed and drawn.
+    m_pendingToken = activationToken;
+    m_awaitingExpose = true;
+    if (!m_watchingWindow) {
+        windowHandle()->installEventFilter(this);
+        m_watchingWindow = true;
+    }
 }
 
 void ChooserWindow::pickAt(int index, bool privateWindow)
@@ -228,7 +237,7 @@ void ChooserWindow::pickAt(int index, bool privateWindow)
     pick.privateWindow = privateWindow;
     pick.remember = m_remember->isVisible() && m_remember->isChecked();
     pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();
-    pick.activationToken = m_display.launchToken(winId(), quint32(m_inputTime));
+    pick.activationToken = m_display.launchToken(*windowHandle(), quint32(m_inputTime));
     m_queue.pick(pick);
 }
 
@@ -285,6 +294,17 @@ bool ChooserWindow::handleKey(QKeyEvent *event)
 
 bool ChooserWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && m_awaitingExpose && windowHandle()->isExposed()) {
+            m_awaitingExpose = false;
+            // After the drawing that the exposure starts has reached the display server.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    m_display.activate(*windowHandle(), std::exchange(m_pendingToken, {}));
+            });
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::MouseButtonPress)

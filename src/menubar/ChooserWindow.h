@@ -65,6 +65,10 @@ private:
     QLabel *m_noBrowsers;
     QCheckBox *m_remember;
     QCheckBox *m_onlyFromSource;
+    // The focus token to bring the window forward with once it is on the screen.
+    QString m_pendingToken;
+    bool m_awaitingExpose = false;
+    bool m_watchingWindow = false;
     // The display server's time of the latest key press or click in this window.
     unsigned long m_inputTime = 0;
 };

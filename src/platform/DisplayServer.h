@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWindow;
+
 // What the browser chooser asks of the display server: the keyboard state when a link arrives,
 // and the focus hand-offs of a window that appears without a click of its own (the link's click
 // happened in another program) and that starts a browser in turn.
@@ -14,15 +16,14 @@ public:
     // server tells programs without focus nothing about the keyboard.
     virtual bool shiftHeld() const = 0;
 
-    // Asks for the window `window` (shown, a native window id) to come to the front with the
-    // keyboard focus, on the strength of `token`: the focus token that came with the link, or
-    // empty.
-    virtual void activate(quintptr window, const QString &token) = 0;
+    // Asks for `window` (shown) to come to the front with the keyboard focus, on the strength of
+    // `token`: the focus token that came with the link, or empty.
+    virtual void activate(QWindow &window, const QString &token) = 0;
 
     // A fresh focus token for an application started from `window` on the user's input at
     // `inputTime` (the display server's time of the key press or click, 0 when unknown); empty
     // where there is none to make.
-    virtual QString launchToken(quintptr window, quint32 inputTime) = 0;
+    virtual QString launchToken(QWindow &window, quint32 inputTime) = 0;
 };
 
 // Where nothing is known about the display server: no Shift, no tokens; the window's own
@@ -30,6 +31,6 @@ public:
 class NullDisplayServer : public DisplayServer {
 public:
     bool shiftHeld() const override { return false; }
-    void activate(quintptr, const QString &) override {}
-    QString launchToken(quintptr, quint32) override { return {}; }
+    void activate(QWindow &, const QString &) override {}
+    QString launchToken(QWindow &, quint32) override { return {}; }
 };

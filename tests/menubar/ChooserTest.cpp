@@ -8,6 +8,7 @@
 #include "platform/DisplayServer.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,8 +29,8 @@ struct FakeDisplayServer : DisplayServer {
     QStringList activations;
     int tokens = 0;
     bool shiftHeld() const override { return shift; }
-    void activate(quintptr, const QString &token) override { activations.append(token); }
-    QString launchToken(quintptr, quint32) override { return QStringLiteral("launch-%1").arg(++tokens); }
+    void activate(QWindow &, const QString &token) override { activations.append(token); }
+    QString launchToken(QWindow &, quint32) override { return QStringLiteral("launch-%1").arg(++tokens); }
 };
 
 class ChooserTest : public ::testing::Test {
@@ -80,7 +81,8 @@ TEST_F(ChooserTest, ShowsTheLinkItsSourceAndOneButtonPerBrowserInTheDetectorsOrd
                                         "and/on/and/on/and/on/to/the/end?with=query#fragment");
     arrive(link, {"org.mozilla.Thunderbird"}, QStringLiteral("click-token"));
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(display.activations, QStringList{"click-token"}) << "brought to the front with the link's token";
+    EXPECT_TRUE(waitUntil([&] { return display.activations == QStringList{"click-token"}; }, 3000))
+        << "brought to the front with the link's token, once it is on the screen";
     QStringList names;
     for (QPushButton *button : window->browserButtons())
         names << button->text() + u' ' + button->findChild<QLabel *>("key")->text();
@@ -239,6 +241,7 @@ TEST_F(ChooserTest, LinksThatArriveMeanwhileQueueBehindOneWindow)
         return shown;
     };
     EXPECT_EQ(windows(), 1);
+    waitUntil([] { return false; }, 200);
     EXPECT_EQ(display.activations.size(), 1) << "brought forward once, when it appeared";
     QStringList seen;
     for (int i = 0; i < 3; ++i) {

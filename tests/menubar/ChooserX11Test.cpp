@@ -115,7 +115,7 @@ TEST_F(ChooserOnX11, ComesToTheFrontWithTheLinksTimeAndStartsTheBrowserWithAStar
 
     // A request without the user's time is refused, as a window manager that prevents focus
     // stealing refuses it.
-    display->activate(window->winId(), QString());
+    display->activate(*window->windowHandle(), QString());
     EXPECT_TRUE(waitUntil([&] { readLines(); return lines.last().startsWith("refused"); }, 5000));
     manager.kill();
     manager.waitForFinished();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -41,9 +42,9 @@ quint32 X11DisplayServer::timeOf(const QString &token)
     return ok && value <= 0xffffffffu ? quint32(value) : 0;
 }
 
-void X11DisplayServer::activate(quintptr window, const QString &token)
+void X11DisplayServer::activate(QWindow &window, const QString &token)
 {
-    const auto id = xcb_window_t(window);
+    const auto id = xcb_window_t(window.winId());
     if (!token.isEmpty() && m_startupIDAtom != XCB_ATOM_NONE && m_utf8Atom != XCB_ATOM_NONE) {
         const QByteArray text = token.toUtf8();
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_startupIDAtom, m_utf8Atom, 8,
@@ -65,7 +66,7 @@ void X11DisplayServer::activate(quintptr window, const QString &token)
     xcb_flush(m_connection);
 }
 
-QString X11DisplayServer::launchToken(quintptr, quint32 inputTime)
+QString X11DisplayServer::launchToken(QWindow &, quint32 inputTime)
 {
     // The form startup notification uses; the time lets the browser's window manager tell a
     // window the user asked for from one that steals the focus.

@@ -20,8 +20,8 @@ public:
     // Sets the window's _NET_STARTUP_ID to the token, then sends the _NET_ACTIVE_WINDOW request
     // as an application (source 1) with the time the token carries (its "_TIME" suffix), or
     // none when it carries none.
-    void activate(quintptr window, const QString &token) override;
-    QString launchToken(quintptr window, quint32 inputTime) override;
+    void activate(QWindow &window, const QString &token) override;
+    QString launchToken(QWindow &window, quint32 inputTime) override;
 
     // The user time in a startup id ("…_TIME1234"), 0 when it holds none.
     static quint32 timeOf(const QString &token);

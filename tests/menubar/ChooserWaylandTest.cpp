@@ -1,0 +1,164 @@
+// The chooser under a real Wayland compositor (a headless sway of its own): it comes to the front
+// only with a focus token the compositor made, and the browser it starts gets a token of its own
+// that the compositor accepts. Windows of this program and of the stand-in browser are kept from
+// taking the focus when they appear, and activation requests are told to focus, so the focus
+// moves only on a good token.
+#include "menubar/ChooserQueue.h"
+#include "menubar/ChooserWindow.h"
+#include "MenuBarFixture.h"
+#include "platform/linux/WaylandDisplayServer.h"
+#include "support/HeadlessSway.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+HeadlessSway *gSway = nullptr;
+QString gNoSway;
+const QString kBrowserAppID = QStringLiteral("pathwick-test-browser");
+
+// The stand-in browser: a window that asks to come to the front with $XDG_ACTIVATION_TOKEN.
+int activatingWindow()
+{
+    QGuiApplication::setDesktopFileName(kBrowserAppID);
+    QRasterWindow window;
+    window.setTitle(QStringLiteral("browser"));
+    window.resize(200, 100);
+    window.show();
+    std::unique_ptr<WaylandDisplayServer> display = WaylandDisplayServer::forQtConnection();
+    if (!display)
+        return 3;
+    QTimer::singleShot(300, [&] { display->activate(window, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")); });
+    QTimer::singleShot(20000, [] { QCoreApplication::quit(); });
+    return QCoreApplication::exec();
+}
+
+class ChooserOnWayland : public ::testing::Test {
+protected:
+    MenuBarFixture f;
+    std::unique_ptr<WaylandDisplayServer> display;
+    std::unique_ptr<ChooserQueue> queue;
+    std::unique_ptr<ChooserWindow> window;
+
+    void SetUp() override
+    {
+        if (!gSway)
+            GTEST_SKIP() << "no Wayland compositor for this test: " << gNoSway.toStdString();
+        display = WaylandDisplayServer::forQtConnection();
+        ASSERT_TRUE(display) << "no xdg-activation on the compositor";
+        for (const QString &command : {QStringLiteral("focus_on_window_activation focus"),
+                                       QStringLiteral("no_focus [app_id=\"^pathwick-test\"]")})
+            ASSERT_EQ(gSway->message({command}).exitCode, 0) << command.toStdString() << gSway->log().toStdString();
+        queue = std::make_unique<ChooserQueue>(f.store, f.engine, f.debugStore, *display);
+        window = std::make_unique<ChooserWindow>(*queue, f.detector, f.appDetector, f.workspace, *display);
+        f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", {}}, {"org.chromium.Chromium", "Chromium", {}}});
+        f.store.setFallbackAsk(true);
+        f.engine.setChooser(queue.get());
+    }
+
+    bool focused(const QString &appID, const QString &title)
+    {
+        const std::optional<QJsonObject> view = gSway->window(appID, title);
+        return view && view->value(QStringLiteral("focused")).toBool();
+    }
+};
+
+} // namespace
+
+TEST_F(ChooserOnWayland, ComesToTheFrontWithTheLinksTokenAndHandsTheBrowserOneTheCompositorAccepts)
+{
+    // The program the link comes from, first on its workspace and so in front.
+    QRasterWindow source;
+    source.setTitle(QStringLiteral("mail"));
+    source.resize(200, 100);
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return focused(QStringLiteral("pathwick-test-chooser"), QStringLiteral("mail")); }, 5000))
+        << gSway->log().toStdString();
+
+    // A token the compositor never made changes nothing.
+    f.engine.route(linkTo("https://example.com/forged"), {}, QStringLiteral("forged-token"));
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return gSway->window(QStringLiteral("pathwick-test-chooser"), window->windowTitle()).has_value(); }, 5000))
+        << gSway->log().toStdString();
+    waitUntil([] { return false; }, 700);
+    EXPECT_FALSE(focused(QStringLiteral("pathwick-test-chooser"), window->windowTitle()));
+    queue->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return !gSway->window(QStringLiteral("pathwick-test-chooser"), window->windowTitle()); }, 5000));
+
+    // The token the compositor made for the program the link came from.
+    const QString linkToken = display->launchToken(source, 0);
+    ASSERT_FALSE(linkToken.isEmpty());
+    f.engine.route(linkTo("https://example.com/real"), {}, linkToken);
+    EXPECT_TRUE(waitUntil([&] { return focused(QStringLiteral("pathwick-test-chooser"), window->windowTitle()); }, 5000))
+        << gSway->log().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000));
+
+    // Typed as a user would: the key's serial goes into the browser's token.
+    const QProcessEnvironment env = gSway->clientEnvironment(QProcessEnvironment::systemEnvironment());
+    QProcess typing;
+    typing.setProcessEnvironment(env);
+    // The pause lets this program bind the keyboard that wtype brings to a seat without one.
+    typing.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("500"), QStringLiteral("-k"), QStringLiteral("2")});
+    // Events keep being read meanwhile: the keyboard is gone again once wtype ends.
+    ASSERT_TRUE(waitUntil([&] { return typing.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !f.launcher.launches.isEmpty(); }, 5000));
+    const QString browserToken = f.launcher.launches.first().activationToken;
+    ASSERT_FALSE(browserToken.isEmpty());
+
+    QProcess browser;
+    QProcessEnvironment browserEnv = env;
+    browserEnv.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), browserToken);
+    browserEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    browser.setProcessEnvironment(browserEnv);
+    browser.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--activating-window")});
+    EXPECT_TRUE(waitUntil([&] { return focused(kBrowserAppID, QStringLiteral("browser")); }, 10000))
+        << "the compositor took the browser's token\n" << gSway->log().toStdString();
+    browser.kill();
+    browser.waitForFinished();
+}
+
+int main(int argc, char **argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--activating-window") == 0) {
+        QGuiApplication app(argc, argv);
+        return activatingWindow();
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing)
+        return RUN_ALL_TESTS();
+
+    HeadlessSway sway;
+    bool cannotRun = false;
+    if (sway.start(&gNoSway, &cannotRun)) {
+        gSway = &sway;
+    } else if (!cannotRun) {
+        QTextStream(stderr) << gNoSway << '\n';
+        return 1;
+    }
+    if (gSway) {
+        const QProcessEnvironment env = sway.clientEnvironment(QProcessEnvironment::systemEnvironment());
+        qputenv("WAYLAND_DISPLAY", env.value(QStringLiteral("WAYLAND_DISPLAY")).toLocal8Bit());
+        qputenv("SWAYSOCK", env.value(QStringLiteral("SWAYSOCK")).toLocal8Bit());
+        qunsetenv("DISPLAY");
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("pathwick-test-chooser"));
+    return RUN_ALL_TESTS();
+}
