@@ -120,6 +120,7 @@ TEST_F(ChooserOnWayland, ComesToTheFrontWithTheLinksTokenAndHandsTheBrowserOneTh
     QProcessEnvironment browserEnv = env;
     browserEnv.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), browserToken);
     browserEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    browserEnv.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("none"));
     browser.setProcessEnvironment(browserEnv);
     browser.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--activating-window")});
     EXPECT_TRUE(waitUntil([&] { return focused(kBrowserAppID, QStringLiteral("browser")); }, 10000))
@@ -155,6 +156,9 @@ int main(int argc, char **argv)
         qputenv("SWAYSOCK", env.value(QStringLiteral("SWAYSOCK")).toLocal8Bit());
         qunsetenv("DISPLAY");
         qputenv("QT_QPA_PLATFORM", "wayland");
+        // Windows drawn in memory need no EGL, whose driver keeps memory to the end of the
+        // process.
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
