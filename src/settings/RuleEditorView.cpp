@@ -127,6 +127,14 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     }
     layout->addLayout(buttons);
 
+    const auto keys = [](std::initializer_list<QKeyCombination> combinations) {
+        QStringList names;
+        for (const QKeyCombination &keys : combinations)
+            names << QKeySequence(keys).toString(QKeySequence::NativeText);
+        return names.join(tr(" or "));
+    };
+    m_cancel->setToolTip(tr("Cancel (%1)").arg(keys({QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_Escape})));
+    m_save->setToolTip(tr("%1 (%2)").arg(saveButtonText(isEditing()), keys({Qt::CTRL | Qt::Key_Return})));
     connect(m_cancel, &QPushButton::clicked, this, &RuleEditorView::cancel);
     connect(m_save, &QPushButton::clicked, this, &RuleEditorView::save);
     auto shortcut = [this](QKeySequence keys, auto action) {

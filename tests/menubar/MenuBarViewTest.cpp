@@ -313,6 +313,12 @@ TEST_F(ViewTest, ButtonsCallTheirActionsFromAnywhereInTheirRectangle)
     QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(buttons[1]->width() - 3, buttons[1]->height() / 2));
     EXPECT_EQ(quitCalls, 1);
     EXPECT_EQ(settingsCalls, 1);
+
+    // By keyboard, Return or Enter presses the focused button.
+    QTest::keyClick(buttons[0], Qt::Key_Return);
+    EXPECT_EQ(settingsCalls, 2);
+    QTest::keyClick(buttons[1], Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(quitCalls, 2);
 }
 
 } // namespace

@@ -357,6 +357,9 @@ TEST_F(RuleEditorTest, KeyboardCancelsWithEscapeOrCtrlEscapeAndSavesWithCtrlRetu
 {
     open();
     openAddSheet();
+    // The buttons name their keys.
+    EXPECT_EQ(editor->cancelButton()->toolTip(), "Cancel (Esc or Ctrl+Esc)");
+    EXPECT_EQ(editor->saveButton()->toolTip(), "Add Rule (Ctrl+Return)");
     typePattern(QStringLiteral("a.com"));
     press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(sheetOpen());
