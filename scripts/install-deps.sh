@@ -13,7 +13,7 @@ packages=(
   qt6-base-private-dev libwayland-dev wayland-protocols
   libicu-dev
   libglib2.0-dev libglib2.0-bin desktop-file-utils
-  libxcb1-dev libxcb-ewmh-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev
   libsystemd-dev
   # a real X server, a real session bus and desktop helpers for the end-to-end tests
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick

@@ -12,6 +12,7 @@
 #include "platform/linux/SwayRunningApplications.h"
 #include "platform/linux/WaylandDisplayServer.h"
 #include "platform/linux/X11DisplayServer.h"
+#include "platform/linux/X11PointerWatch.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Session.h"
 #include "settings/SettingsView.h"
@@ -78,6 +79,7 @@ Program::Program(bool withDisplay, bool x11Session)
       m_browsers(m_workspace),
       m_apps(m_workspace),
       m_displayServer(withDisplay ? displayServer() : nullptr),
+      m_pointerWatch(withDisplay ? X11PointerWatch::forQtConnection() : nullptr),
       m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
                             : nullptr),
       m_chooserWindow(withDisplay ? std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, m_workspace,
@@ -85,7 +87,7 @@ Program::Program(bool withDisplay, bool x11Session)
                                   : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
-                                               m_running->windowSource()},
+                                               m_running->windowSource(), m_pointerWatch.get()},
                                m_engine, m_scheduler, [this] { quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, m_autostart);

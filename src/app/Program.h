@@ -13,6 +13,7 @@
 #include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/PointerWatch.h"
 #include "platform/linux/XdgAutostart.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
@@ -79,6 +80,7 @@ private:
     InstalledAppDetector m_apps;
     // The browser chooser, only where there is a display to show it on.
     std::unique_ptr<DisplayServer> m_displayServer;
+    std::unique_ptr<PointerWatch> m_pointerWatch;
     std::unique_ptr<ChooserQueue> m_choices;
     std::unique_ptr<ChooserWindow> m_chooserWindow;
     std::unique_ptr<MenuBarManager> m_tray;

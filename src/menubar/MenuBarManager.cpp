@@ -1,5 +1,7 @@
 #include "menubar/MenuBarManager.h"
 
+#include "platform/PointerWatch.h"
+
 #include "menubar/ChooserQueue.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
@@ -20,6 +22,9 @@
 Q_LOGGING_CATEGORY(lcMenuBar, "com.zorvet.Pathwick.menubar")
 
 namespace {
+// Longer than a host takes from the press on the icon to its activation.
+constexpr std::chrono::milliseconds kReopenGuard{400};
+constexpr int kSamePlace = 8;
 // Tall enough that the first run's banner and empty state fit above the two rows of settings.
 constexpr QSize kSettingsSize{620, 540};
 constexpr QSize kSettingsMinimumSize{520, 400};
@@ -76,6 +81,11 @@ void MenuBarManager::setup()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"
                              << "pathwick again to open its settings.";
+    if (PointerWatch *watch = m_services.pointerWatch) {
+        m_watchingPresses = watch->start();
+        if (m_watchingPresses)
+            connect(watch, &PointerWatch::pressed, this, &MenuBarManager::closeForPressAt);
+    }
     m_statusItem->show();
 }
 
@@ -85,15 +95,36 @@ void MenuBarManager::togglePopover()
         m_panel->hide();
         return;
     }
+    // The press on an icon whose place is unknown closed the panel just before this activation.
+    const bool sameClick = !m_closedByPress.hasExpired()
+                        && (QCursor::pos() - m_closingPress).manhattanLength() <= kSamePlace;
+    m_closedByPress = QDeadlineTimer();
+    if (sameClick)
+        return;
     openPanel();
+}
+
+void MenuBarManager::closeForPressAt(const QPoint &position)
+{
+    if (!m_panel || !m_panel->isVisible() || m_panel->frameGeometry().contains(position))
+        return;
+    // A press on an icon whose place is known toggles the panel through the icon itself.
+    const QRect icon = m_statusItem->geometry();
+    if (icon.isValid() && icon.contains(position))
+        return;
+    m_panel->hide();
+    m_closedByPress = QDeadlineTimer(kReopenGuard);
+    m_closingPress = position;
 }
 
 void MenuBarManager::openPanel()
 {
     if (!m_statusItem)
         return;
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = std::make_unique<PanelWindow>();
+        m_panel->setPassesClicksThrough(m_watchingPresses);
+    }
     MenuBarView *view = makeMenuBarView();
     m_panel->setContent(view);
     connect(view, &MenuBarView::redrawn, m_panel.get(), &PanelWindow::refit);
@@ -174,4 +205,7 @@ void MenuBarManager::teardown()
 {
     if (m_panel)
         m_panel->hide();
+    if (m_watchingPresses)
+        m_services.pointerWatch->stop();
+    m_watchingPresses = false;
 }

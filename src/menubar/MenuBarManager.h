@@ -3,6 +3,7 @@
 #include "menubar/MenuBarServices.h"
 
 #include <QIcon>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QRectF>
 
@@ -55,6 +56,7 @@ public:
 
 private:
     void openPanel();
+    void closeForPressAt(const QPoint &position);
     void handleNoFallback();
     void showWarning(const QString &toolTip);
     MenuBarView *makeMenuBarView();
@@ -72,4 +74,9 @@ private:
     std::unique_ptr<QWidget> m_settingsWindow;
     QIcon m_normalIcon;
     QIcon m_warningIcon;
+    bool m_watchingPresses = false;
+    // Runs while a press on the icon may have closed the panel just before the icon's own
+    // activation arrives, which then must not open it again.
+    QDeadlineTimer m_closedByPress;
+    QPoint m_closingPress;
 };

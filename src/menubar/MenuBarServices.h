@@ -6,6 +6,7 @@ class BrowserDetector;
 class ChooserQueue;
 class InstalledAppDetector;
 class InterceptDebugStore;
+class PointerWatch;
 class RulesStore;
 
 // The shared objects the panel and the settings window read; their host hands them down.
@@ -18,4 +19,7 @@ struct MenuBarServices {
     ChooserQueue *choices = nullptr;
     // What tells the window in front ("X11", "sway"), or nothing: see RunningApplications.
     QString windowSource = {};
+    // Button presses anywhere, for closing the panel without taking the press from its target;
+    // none where the display server cannot tell them (the panel then grabs the pointer).
+    PointerWatch *pointerWatch = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "menubar/PanelPlacement.h"
 
+#include "ui/Style.h"
+
 #include <QGuiApplication>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -21,6 +24,27 @@ bool PanelWindow::compositorPlacesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+namespace {
+
+// Drawn over the content, and transparent to the pointer.
+class Outline : public QWidget {
+public:
+    explicit Outline(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(Style::color(Style::Tone::separator, palette()));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
+
 PanelWindow::PanelWindow(bool placedByCompositor)
     : QWidget(nullptr, (placedByCompositor ? Qt::Window : Qt::Popup) | Qt::FramelessWindowHint),
       m_placedByCompositor(placedByCompositor)
@@ -31,6 +55,18 @@ PanelWindow::PanelWindow(bool placedByCompositor)
     setAttribute(Qt::WA_NoMouseReplay);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
+    m_outline = new Outline(this);
+}
+
+void PanelWindow::setPassesClicksThrough(bool passes)
+{
+    if (m_placedByCompositor)
+        return;
+    m_passesClicks = passes;
+    // Placed where it is put and never decorated, as a popup is, but grabbing nothing.
+    setWindowFlags(passes ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                | Qt::X11BypassWindowManagerHint
+                          : Qt::Popup | Qt::FramelessWindowHint);
 }
 
 void PanelWindow::setContent(QWidget *content)
@@ -43,6 +79,7 @@ void PanelWindow::setContent(QWidget *content)
     m_content = content;
     content->setParent(this);
     content->show();
+    m_outline->raise();
 }
 
 void PanelWindow::showFor(const std::optional<QRectF> &anchor)
@@ -51,7 +88,7 @@ void PanelWindow::showFor(const std::optional<QRectF> &anchor)
     refit();
     show();
     raise();
-    if (m_placedByCompositor)
+    if (m_placedByCompositor || m_passesClicks)
         activateWindow();
 }
 
@@ -75,13 +112,15 @@ void PanelWindow::refit()
     m_content->setGeometry(QRect(QPoint((size.width() - content.width()) / 2,
                                         (size.height() - content.height()) / 2),
                                  content));
+    m_outline->setGeometry(rect());
 }
 
 void PanelWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Where no click outside can be seen, the focus going elsewhere is the click outside.
-    if (m_placedByCompositor && event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+    if ((m_placedByCompositor || m_passesClicks) && event->type() == QEvent::ActivationChange && isVisible()
+        && !isActiveWindow())
         hide();
 }
 

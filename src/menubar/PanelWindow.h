@@ -10,7 +10,11 @@
 // outside it and takes no part in the application's activation. A Wayland client can neither
 // place its windows nor see clicks outside them, so there it is a window of fixed size that the
 // compositor places (sway floats it), which takes the focus and closes when it loses it. Escape
-// closes it on both.
+// closes it on both. A popup's grab keeps the click that closes it from its target; where the
+// host can watch presses without a grab (X Input on X11), the panel passes clicks through
+// instead: it takes the keyboard when shown and closes when it loses it, and the host closes it
+// on a press elsewhere. A one-pixel outline in the separator colour shows its edge over light
+// content.
 class PanelWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +33,9 @@ public:
     void refit();
 
     bool placedByCompositor() const { return m_placedByCompositor; }
+    // Before the first showing; nothing changes where the compositor places the panel.
+    void setPassesClicksThrough(bool passes);
+    bool passesClicksThrough() const { return m_passesClicks; }
     // Whether the platform leaves the placing of windows to the compositor (Wayland).
     static bool compositorPlacesWindows();
 
@@ -40,6 +47,8 @@ private:
     bool m_placedByCompositor;
     QPointer<QWidget> m_content;
     std::optional<QRectF> m_anchor;
+    QWidget *m_outline;
+    bool m_passesClicks = false;
 };
 
 // The size a widget asks for at its preferred width, within its own limits.

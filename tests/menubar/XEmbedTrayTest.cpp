@@ -4,6 +4,7 @@
 #include "menubar/PanelPlacement.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "X11Clicks.h"
 #include "support/Wait.h"
 
 #include <QGuiApplication>
@@ -34,22 +35,6 @@ public:
 private:
     QProcess m_process;
 };
-
-void click(const QPoint &at)
-{
-    QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
-                                  "click", "1"});
-}
-
-// True when `panel` shows `visible` and still does a moment later (a click that closes the panel
-// must not open it again at once).
-bool settlesAt(const QWidget &panel, bool visible)
-{
-    if (!waitUntil([&] { return panel.isVisible() == visible; }))
-        return false;
-    waitUntil([] { return false; }, 300);
-    return panel.isVisible() == visible;
-}
 
 TEST(XEmbedTray, ClicksOnTheIconOpenAndCloseThePanelBelowIt)
 {
