@@ -149,6 +149,13 @@ std::optional<QRectF> MenuBarManager::panelAnchor() const
     return std::nullopt;
 }
 
+void MenuBarManager::sizeSettingsWindow(QWidget &window, const QWidget &content)
+{
+    // The minimum is the window's layout's, which follows the content: a control that appears
+    // later (the fallback's Private switch) widens it, and the window with it.
+    window.resize(kSettingsSize.expandedTo(kSettingsMinimumSize).expandedTo(content.minimumSizeHint()));
+}
+
 void MenuBarManager::openSettings()
 {
     if (m_panel)
@@ -162,11 +169,9 @@ void MenuBarManager::openSettings()
         layout->setContentsMargins(0, 0, 0, 0);
         QWidget *view = m_settingsContent();
         layout->addWidget(view);
-        // Never smaller than 520 x 400, nor than the content needs with the fonts at hand.
-        m_settingsWindow->setMinimumSize(kSettingsMinimumSize.expandedTo(view->minimumSizeHint()));
-        m_settingsWindow->resize(kSettingsSize.expandedTo(m_settingsWindow->minimumSize()));
+        sizeSettingsWindow(*m_settingsWindow, *view);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kSettingsSize,
+            m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_settingsWindow->size(),
                                                        screen->availableGeometry())
                                        .topLeft());
         }

@@ -49,6 +49,11 @@ public:
     // link straight back and Pathwick stopped the loop.
     void warnOfLoop();
 
+    // Gives the settings window its opening size: 620 × 540, or what `content` needs with the
+    // fonts at hand where that is more. Its minimum is its layout's: never smaller than
+    // 520 × 400 (the content's own floor) nor than the content needs at any moment.
+    static void sizeSettingsWindow(QWidget &window, const QWidget &content);
+
     // Read access for tests and tools.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
     PanelWindow *panel() const { return m_panel.get(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -18,6 +19,8 @@ struct ShotContext {
     bool save(QWidget &window, const QString &name) const;
     // Saves what the X server shows in `area` under the same naming.
     bool saveArea(const QRect &area, const QString &name) const;
+    // The same for several areas: their bounding box, clear outside them.
+    bool saveAreas(const QList<QRect> &areas, const QString &name) const;
 };
 
 

@@ -18,7 +18,8 @@ bool trayShots(const ShotContext &context)
         QTextStream(stdout) << "no tray that embeds icons: tray shots skipped\n";
         return true;
     }
-    const QRect around = item->geometry().adjusted(-40, -4, 40, 4);
+    // The tray around the icon, and nothing of the screen beside it.
+    const QRect around = item->geometry().adjusted(-4, -4, 4, 4);
     bool ok = true;
     // The tray's own colours do not follow the program's palette: one pair of icon shots is enough.
     if (context.scheme == QLatin1String("light")) {
@@ -39,9 +40,7 @@ bool trayShots(const ShotContext &context)
     f.store.setDebugModeEnabled(false);
     f.manager.togglePopover();
     if (PanelWindow *panel = f.manager.panel())
-        ok = context.saveArea(around.united(panel->frameGeometry()).adjusted(-8, 0, 8, 8),
-                              QStringLiteral("tray-panel"))
-             && ok;
+        ok = context.saveAreas({around, panel->frameGeometry()}, QStringLiteral("tray-panel")) && ok;
     f.manager.togglePopover();
     return ok;
 }

@@ -7,6 +7,9 @@
 #include "support/Wait.h"
 
 #include <QApplication>
+#include <QImage>
+
+#include <algorithm>
 #include <QCursor>
 #include <QDir>
 #include <QPalette>
@@ -43,11 +46,28 @@ bool ShotContext::save(QWidget &window, const QString &name) const
 
 bool ShotContext::saveArea(const QRect &area, const QString &name) const
 {
+    return saveAreas({area}, name);
+}
+
+bool ShotContext::saveAreas(const QList<QRect> &areas, const QString &name) const
+{
+    QRect area;
+    for (const QRect &each : areas)
+        area = area.united(each);
     // Exposed is not yet painted: give the server a moment to show the frame.
     waitUntil([] { return false; }, 300);
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect shown = area.intersected(screen->geometry());
-    const QPixmap shot = screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+    QImage shot = screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QPoint at = shown.topLeft() + QPoint(x, y);
+            if (std::none_of(areas.begin(), areas.end(), [&](const QRect &each) { return each.contains(at); }))
+                shot.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+    }
     const QString path = QDir(directory).filePath(name + QLatin1Char('-') + scheme + QStringLiteral(".png"));
     if (shot.isNull() || !shot.save(path)) {
         QTextStream(stderr) << "could not save " << path << '\n';

@@ -1,9 +1,12 @@
-// Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule
-// and showing a regular-expression error, each in a light and a dark palette.
+// Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule,
+// choosing a profile and showing a regular-expression error, each in a light and a dark palette,
+// at the default font and at 12 points. Each is what the X server shows: the window at the size
+// and minimum the program gives it, and the editor as the separate dialog the program opens.
 #include "../common/DarkPalette.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "platform/Autostart.h"
+#include "menubar/MenuBarManager.h"
 #include "platform/DesktopIntegration.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
@@ -16,7 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
-#include <QPainter>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleFactory>
@@ -70,6 +73,7 @@ QList<Rule> fixtureRules()
         review,
         rule("Sign-in pages", "https://accounts.google.com, https://login.microsoftonline.com",
              T::prefix, "com.google.Chrome", false),
+        rule("Old intranet", "intranet.example.com", T::domain, "com.vivaldi.Vivaldi"),
     };
 }
 
@@ -77,7 +81,8 @@ class Shooter {
 public:
     explicit Shooter(QString dir) : m_dir(std::move(dir)) {}
 
-    void shoot(const QString &theme)
+    // `suffix` ends every file name: "" at the default font, "-12pt" at 12 points.
+    void shoot(const QString &theme, const QString &suffix)
     {
         NoWorkspace workspace;
         RulesStore store;
@@ -104,29 +109,29 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         auto *view = new SettingsView(store, browsers, apps, previousDefault, autostart, &window);
         layout->addWidget(view);
-        window.resize(620, 540); // the window's size when it first opens
+        MenuBarManager::sizeSettingsWindow(window, *view);
         window.move(40, 40);
         window.show();
         settle();
-        save(window, nullptr, QStringLiteral("empty"), theme);
+        save(window, nullptr, QStringLiteral("empty"), theme, suffix);
 
         store.setRules(fixtureRules());
         store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
         store.setShowTipsEnabled(false);
         view->viewState().setSelectedRuleID(store.rules().at(1).id);
         settle();
-        save(window, nullptr, QStringLiteral("rules"), theme);
+        save(window, nullptr, QStringLiteral("rules"), theme, suffix);
 
         view->viewState().setSelectedRuleID(std::nullopt);
         view->viewState().setShowingAddRule(true);
         settle();
-        save(window, view->sheet(), QStringLiteral("editor-new"), theme);
+        save(window, view->sheet(), QStringLiteral("editor-new"), theme, suffix);
         view->sheetEditor()->cancel();
         settle();
 
         view->viewState().setEditingRule(store.rules().at(0));
         settle();
-        save(window, view->sheet(), QStringLiteral("editor-profile"), theme);
+        save(window, view->sheet(), QStringLiteral("editor-profile"), theme, suffix);
         view->sheetEditor()->cancel();
         settle();
 
@@ -135,7 +140,7 @@ public:
         QPlainTextEdit *pattern = view->sheetEditor()->patternEditor();
         pattern->setPlainText(pattern->toPlainText() + QStringLiteral("\n(login|signin\\.example"));
         settle();
-        save(window, view->sheet(), QStringLiteral("editor-regex-error"), theme);
+        save(window, view->sheet(), QStringLiteral("editor-regex-error"), theme, suffix);
         view->sheetEditor()->cancel();
         settle();
     }
@@ -143,40 +148,18 @@ public:
     int failures() const { return m_failures; }
 
 private:
-    // The window as it draws itself; a sheet is laid over it as the desktop shows an attached
-    // modal dialog: centred under the window's top edge, the window dimmed, a soft shadow.
-    void save(QWidget &window, QWidget *sheet, const QString &what, const QString &theme)
+    // What the X server shows of the window, and of the editor's dialog over it when one is open.
+    void save(QWidget &window, QWidget *sheet, const QString &what, const QString &theme, const QString &suffix)
     {
-        const qreal ratio = window.devicePixelRatioF();
-        const QPixmap base = window.grab();
-        QPixmap shot = base;
-        if (sheet) {
-            const QPixmap front = sheet->grab();
-            const QSize sheetSize = front.deviceIndependentSize().toSize();
-            const QPoint at((window.width() - sheetSize.width()) / 2, 0);
-            const QSize size(window.width(),
-                             std::max(window.height(), sheetSize.height() + 16));
-            shot = QPixmap(size * ratio);
-            shot.setDevicePixelRatio(ratio);
-            shot.fill(window.palette().color(QPalette::Window));
-            QPainter painter(&shot);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.drawPixmap(0, 0, base);
-            painter.fillRect(QRect(QPoint(0, 0), size), QColor(0, 0, 0, 40));
-            for (int i = 1; i <= 10; ++i) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0, 0, 0, 10));
-                painter.drawRoundedRect(QRectF(QRect(at, sheetSize)).adjusted(-i, -i + 4, i, i + 4),
-                                        6 + i, 6 + i);
-            }
-            painter.drawPixmap(at, front);
-            painter.setPen(QColor(0, 0, 0, 60));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(QRect(at, sheetSize)).adjusted(-0.5, -0.5, 0.5, 0.5));
-        }
+        QRect area = window.frameGeometry();
+        if (sheet)
+            area = area.united(sheet->frameGeometry());
+        QScreen *screen = QGuiApplication::primaryScreen();
+        area = area.intersected(screen->geometry());
+        const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString path =
-            QDir(m_dir).filePath(QStringLiteral("settings-%1-%2.png").arg(what, theme));
-        if (!shot.save(path)) {
+            QDir(m_dir).filePath(QStringLiteral("settings-%1-%2%3.png").arg(what, theme, suffix));
+        if (shot.isNull() || !shot.save(path)) {
             QTextStream(stderr) << "could not save " << path << '\n';
             ++m_failures;
             return;
@@ -201,9 +184,15 @@ int main(int argc, char *argv[])
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     Shooter shooter(dir);
-    QApplication::setPalette(lightPalette());
-    shooter.shoot(QStringLiteral("light"));
-    QApplication::setPalette(darkPalette());
-    shooter.shoot(QStringLiteral("dark"));
+    const QFont defaultFont = QApplication::font();
+    QFont large = defaultFont;
+    large.setPointSize(12);
+    for (const auto &[font, suffix] : {std::pair{defaultFont, QString()}, std::pair{large, QStringLiteral("-12pt")}}) {
+        QApplication::setFont(font);
+        QApplication::setPalette(lightPalette());
+        shooter.shoot(QStringLiteral("light"), suffix);
+        QApplication::setPalette(darkPalette());
+        shooter.shoot(QStringLiteral("dark"), suffix);
+    }
     return shooter.failures() == 0 ? 0 : 1;
 }
