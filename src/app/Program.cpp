@@ -25,6 +25,11 @@
 #include <QEventLoop>
 #include <QSettings>
 #include <QTextStream>
+#include <QThreadPool>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -201,9 +206,21 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    Program program(withDisplay, Session::isX11Session(facts));
-    Session::quitOnTerminationSignals([&program] { program.quit(); });
-    return program.run(mode);
+    int status = 0;
+    {
+        Program program(withDisplay, Session::isX11Session(facts));
+        Session::quitOnTerminationSignals([&program] { program.quit(); });
+        status = program.run(mode);
+    }
+    // A scan that GLib never answers (its index walks a symlink loop in an applications folder
+    // for ever) would hold the application object's end, which waits for the thread pool.
+    // Everything is saved and logged by now: end without it.
+    if (!QThreadPool::globalInstance()->waitForDone(1000)) {
+        qCWarning(lcLifecycle) << "GLib is still scanning the applications folders; quitting without it.";
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }
 
 QString Program::windowSourceOfSession()

@@ -43,11 +43,17 @@ public:
 
     QString settingsPath() { return session.xdg().configHome() + QStringLiteral("/zorvet/Pathwick.conf"); }
 
-    // Hands the link to the service (starting it when needed) and tells which browser got it.
-    QString route(const QString &link)
+    // Hands the link to the service, starting it when needed.
+    void send(const QString &link)
     {
         const QDBusMessage reply = m_bus.call(openCall({link}));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The same, and tells which browser got it.
+    QString route(const QString &link)
+    {
+        send(link);
         // The answer comes after routing, when an opener has already started.
         QString arrived = kNowhere;
         waitUntil([&] {
@@ -377,4 +383,59 @@ TEST(Faults, ASettingsFileThatIsNoRegularFileIsLeftAloneAndTheServiceStartsFromT
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+namespace {
+
+// Two symlinks that send GLib's index of the applications folder round for ever; returns the
+// folder.
+QString addSymlinkLoop(RoutingSession &routing)
+{
+    const QString applications = routing.session.xdg().dataHome() + QStringLiteral("/applications");
+    QDir().mkpath(applications + QStringLiteral("/sub"));
+    EXPECT_TRUE(QFile::link(QStringLiteral("."), applications + QStringLiteral("/loop")));
+    EXPECT_TRUE(QFile::link(applications, applications + QStringLiteral("/sub/abs")));
+    return applications;
+}
+
+} // namespace
+
+TEST(Faults, WhileGLibWalksASymlinkLoopLinksAreAcceptedAndEachFailsWithALineUntilItAnswers)
+{
+    RoutingSession routing;
+    routing.session.writeSettings({}, kAlpha);
+    const QString applications = addSymlinkLoop(routing);
+
+    const auto failedLine = [&](const QString &link) {
+        return routing.logLines(QStringLiteral("Failed to open %1 in %2: GLib did not answer").arg(link, kAlpha));
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString link = QStringLiteral("https://example.com/stalled/%1").arg(i);
+        // Answered at once: routing never waits for GLib.
+        EXPECT_EQ(routing.route(link), kNowhere);
+        EXPECT_TRUE(waitUntil([&] { return !failedLine(link).isEmpty(); }, 10000)) << routing.session.busLog().right(2000).toStdString();
+    }
+
+    // Nor does quitting wait for GLib.
+    EXPECT_TRUE(routing.quit()) << routing.session.busLog().right(2000).toStdString();
+
+    // Once the loop is gone GLib answers, and the next link opens.
+    ASSERT_TRUE(QFile::remove(applications + QStringLiteral("/loop")));
+    ASSERT_TRUE(QFile::remove(applications + QStringLiteral("/sub/abs")));
+    const QString after = QStringLiteral("https://example.com/after-the-loop");
+    routing.send(after);
+    EXPECT_TRUE(waitUntil([&] { return firstArguments(routing.session.xdg().received(kAlpha)).contains(after); }, 15000))
+        << routing.session.busLog().right(2000).toStdString();
+}
+
+TEST(Faults, AFirstStartThatGLibDoesNotAnswerGoesOnWithoutAFallback)
+{
+    RoutingSession routing;
+    addSymlinkLoop(routing);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/first")), kNowhere);
+    EXPECT_EQ(routing.logLines(QStringLiteral("First start: GLib did not say")).size(), 1)
+        << routing.session.busLog().right(2000).toStdString();
+    routing.send(QStringLiteral("https://example.com/second"));
+    EXPECT_TRUE(routing.quit());
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
@@ -36,6 +37,8 @@ struct BrowserLauncher::Pending {
     bool take() { return !m_taken.exchange(true); }
 
     const LaunchRequest request;
+    // The launcher thread has handed the link back; main thread only.
+    bool backOnMain = false;
 
 private:
     std::atomic<bool> m_taken = false;
@@ -87,18 +90,61 @@ BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus
 BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, Limits limits,
                                  QObject *parent)
     : QObject(parent), m_workspace(workspace), m_bus(std::move(bus)), m_scheduler(scheduler), m_limits(limits),
-      m_children(scheduler, limits.earlyExitWindow), m_scopes(m_bus), m_glibContext(new LaunchThreadContext)
+      m_children(scheduler, limits.earlyExitWindow), m_scopes(m_bus), m_glibThread(new QThread),
+      m_glibContext(new LaunchThreadContext)
 {
-    m_glibThread.setObjectName(QStringLiteral("launcher"));
-    m_glibContext->moveToThread(&m_glibThread);
-    connect(&m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
-    m_glibThread.start();
+    m_glibThread->setObjectName(QStringLiteral("launcher"));
+    m_glibContext->moveToThread(m_glibThread);
+    connect(m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
+    m_glibThread->start();
 }
 
 BrowserLauncher::~BrowserLauncher()
 {
-    m_glibThread.quit();
-    m_glibThread.wait();
+    m_glibThread->quit();
+    if (m_glibThread->wait(QDeadlineTimer(1000)))
+        delete m_glibThread;
+    else
+        qCWarning(lcLauncher) << "GLib is still looking up a desktop entry; leaving it behind.";
+}
+
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void BrowserLauncher::watchLookups()
+{
+    if (std::exchange(m_watching, true))
+        return;
+    m_scheduler.after(std::chrono::seconds(1), this, [this] {
+        m_watching = false;
+        const qint64 busySince = m_busySince.load();
+        const bool stuck = busySince != 0 && steadyMs() - busySince >= m_limits.lookupBound.count();
+        bool waiting = false;
+        for (auto it = m_unsettled.begin(); it != m_unsettled.end();) {
+            Pending &pending = *it->second;
+            if (pending.backOnMain || !stuck) {
+                waiting = waiting || !pending.backOnMain;
+                ++it;
+                continue;
+            }
+            pending.take();
+            logFailure(pending.request,
+                       QStringLiteral("GLib did not answer within %1 s while finding the browser's desktop entry (is "
+                                      "there a symlink loop in an applications folder?)")
+                           .arg(m_limits.lookupBound.count() / 1000.0));
+            it = m_unsettled.erase(it);
+        }
+        finishIfSettled();
+        if (waiting || stuck)
+            watchLookups();
+    });
 }
 
 void BrowserLauncher::open(const LaunchRequest &request)
@@ -112,10 +158,13 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
     auto pending = std::make_shared<Pending>(request);
     m_unsettled.emplace(serial, pending);
     const QPointer<BrowserLauncher> self(this);
+    watchLookups();
     QMetaObject::invokeMethod(m_glibContext, [this, self, serial, pending, extraArguments] {
-        // Given up on while it waited: the program is quitting and has logged it.
+        // Given up on while it waited: the program is quitting, or GLib did not answer, and the
+        // link has been logged.
         if (!pending->take())
             return;
+        m_busySince = steadyMs();
         m_glibContext->holdSessionBus();
         const LaunchRequest &request = pending->request;
         // The profile is looked up at each launch, in the browser's own files, so that one made or
@@ -132,14 +181,15 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
             m_captured.fetch_sub(1);
         const DesktopEntryLaunch::Outcome outcome =
             DesktopEntryLaunch::launch(m_workspace, request, arguments, captureFd);
+        m_busySince = 0;
         if (outcome.kind != DesktopEntryLaunch::Outcome::Kind::spawned && captureFd >= 0) {
             ::close(captureFd);
             m_captured.fetch_sub(1);
             captureFd = -1;
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, serial, outcome, captureFd] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, serial, pending, outcome, captureFd] {
             if (self)
-                self->launched(serial, outcome, captureFd);
+                self->launched(serial, pending->request, outcome, captureFd);
             else if (captureFd >= 0)
                 ::close(captureFd);
         }, Qt::QueuedConnection);
@@ -152,13 +202,20 @@ const LaunchRequest *BrowserLauncher::requestOf(quint64 serial) const
     return found == m_unsettled.end() ? nullptr : &found->second->request;
 }
 
-void BrowserLauncher::launched(quint64 serial, const DesktopEntryLaunch::Outcome &outcome, int captureFd)
+void BrowserLauncher::launched(quint64 serial, const LaunchRequest &given, const DesktopEntryLaunch::Outcome &outcome,
+                               int captureFd)
 {
     using Kind = DesktopEntryLaunch::Outcome::Kind;
+    const auto found = m_unsettled.find(serial);
+    if (found != m_unsettled.end())
+        found->second->backOnMain = true;
     const LaunchRequest *request = requestOf(serial);
     if (!request) {
         // Logged as not opened when the program gave up waiting; a browser started after all
-        // is left to run.
+        // is left to run, and said so.
+        if (outcome.kind == Kind::spawned)
+            qCInfo(lcLauncher).noquote()
+                << QStringLiteral("Opened %1 in %2 after all, once GLib answered").arg(given.linkText, given.bundleID);
         if (captureFd >= 0) {
             ::close(captureFd);
             m_captured.fetch_sub(1);

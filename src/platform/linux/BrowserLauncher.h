@@ -45,6 +45,10 @@ public:
         // browser writes to this program's own standard error and a failure names only its
         // status.
         int capturedStreams = 64;
+        // How long GLib may take to find an entry and start its command. GLib's index of the
+        // applications folders can walk for ever (a symlink loop in one): past this, the link and
+        // every link waiting behind it fail, each with its own line, until GLib answers again.
+        std::chrono::milliseconds lookupBound{5000};
     };
 
     // `scheduler` times the early-exit windows.
@@ -73,13 +77,17 @@ public:
 private:
     struct Pending;
 
-    void launched(quint64 serial, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
+    // `given` is the link as it was given, for one that has been settled meanwhile.
+    void launched(quint64 serial, const LaunchRequest &given, const DesktopEntryLaunch::Outcome &outcome, int captureFd);
     void openOverBus(quint64 serial, const QString &busName);
     void watchSpawned(quint64 serial, pid_t pid, int captureFd);
     // The outcome of the link has been logged.
     void settle(quint64 serial);
     void finishIfSettled();
     void forgetOldSpawns() const;
+    // While links wait on the launcher thread, looks once a second whether GLib has stopped
+    // answering.
+    void watchLookups();
     void giveUp();
     const LaunchRequest *requestOf(quint64 serial) const;
 
@@ -103,6 +111,11 @@ private:
     mutable std::deque<Spawn> m_recentSpawns;
     std::function<void()> m_finished; // set while finishing
     std::unique_ptr<QObject> m_finishBound;
-    QThread m_glibThread;
+    // Let go of, not waited for, when GLib never answers: the process ends around it.
+    QThread *m_glibThread;
     LaunchThreadContext *m_glibContext;
+    // When the launcher thread started on the link it is on, in steady-clock milliseconds; 0
+    // while it waits for work.
+    std::atomic<qint64> m_busySince = 0;
+    bool m_watching = false;
 };
