@@ -5,6 +5,7 @@
 #include "MenuBarFixture.h"
 #include "platform/linux/X11DisplayServer.h"
 #include "support/QtPrinters.h"
+#include "support/StandInWindowManager.h"
 #include "support/Wait.h"
 
 #include <QGuiApplication>
@@ -82,25 +83,17 @@ TEST_F(ChooserOnX11, TheFourWaysInAndHeadlessNever)
 
 TEST_F(ChooserOnX11, ComesToTheFrontWithTheLinksTimeAndStartsTheBrowserWithAStartupIdOfItsOwn)
 {
-    QProcess manager;
-    manager.start(QStringLiteral(PATHWICK_STANDIN_WM), {});
-    ASSERT_TRUE(manager.waitForStarted());
-    QStringList lines;
-    const auto readLines = [&] {
-        while (manager.canReadLine())
-            lines << QString::fromUtf8(manager.readLine()).trimmed();
-        return !lines.isEmpty();
-    };
-    ASSERT_TRUE(waitUntil(readLines, 5000));
-    ASSERT_TRUE(lines.first().startsWith("ready ")) << lines.first().toStdString();
-    const quint32 clickTime = lines.takeFirst().mid(6).toUInt();
+    StandInWindowManagerProcess manager(QStringLiteral(PATHWICK_STANDIN_WM), QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(manager.ready());
+    const quint32 clickTime = manager.startTime();
 
     f.store.setFallbackAsk(true);
     const QString token = QStringLiteral("gio-open-1_TIME%1").arg(clickTime);
     f.engine.route(linkTo("https://example.com/"), {}, token);
     ASSERT_TRUE(window->isVisible());
     const QString granted = QStringLiteral("granted %1 1 %2 %3").arg(window->winId()).arg(clickTime).arg(token);
-    EXPECT_TRUE(waitUntil([&] { readLines(); return lines.contains(granted); }, 5000)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(manager.waitForRequest([&](const QString &line) { return line == granted; }))
+        << manager.requests().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000))
         << "the chooser has the keyboard focus";
 
@@ -115,10 +108,10 @@ TEST_F(ChooserOnX11, ComesToTheFrontWithTheLinksTimeAndStartsTheBrowserWithAStar
 
     // A request without the user's time is refused, as a window manager that prevents focus
     // stealing refuses it.
+    const qsizetype before = manager.requests().size();
     display->activate(*window->windowHandle(), QString());
-    EXPECT_TRUE(waitUntil([&] { readLines(); return lines.last().startsWith("refused"); }, 5000));
-    manager.kill();
-    manager.waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return manager.requests().size() > before; }));
+    EXPECT_EQ(manager.requests().last(), QStringLiteral("refused %1 1 0 %2").arg(window->winId()).arg(token));
 }
 
 TEST(StartupIDTime, IsReadFromTheEndOfTheToken)
