@@ -1,5 +1,5 @@
 // Arbitrary texts as the URIs of one Open call, through the same path the bus uses: each is
-// ignored or routed, a routed one reaches the launcher exactly as it arrived, and the call's
+// ignored or routed, a routed one reaches the launcher as parsing and rewriting made it, and the call's
 // focus token goes with the first routed link only.
 #include "intake/SourceAppTracker.h"
 #include "intake/URLInterceptor.h"
@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     interceptor.handleGetURLs(texts, kSenderPid, QStringLiteral("token"));
     qsizetype routed = 0;
     for (const QString &text : texts) {
-        if (!Link::parse(text))
+        const std::optional<Link> link = Link::parse(text);
+        if (!link)
             continue;
-        if (routed >= launcher.launches.size() || launcher.launches[routed].link != text)
+        if (routed >= launcher.launches.size() || launcher.launches[routed].link != engine.rewrite(*link).link.text)
             std::abort();
         if (launcher.launches[routed].activationToken != (routed == 0 ? QStringLiteral("token") : QString()))
             std::abort();

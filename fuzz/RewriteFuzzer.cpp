@@ -35,12 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const LinkRewriter &rewriter = extended ? *extended : builtIn;
 
-    // A text that is no link never reaches the rewriter: every link in the program was parsed
-    // strictly, and what the rewriter keeps of one parses too without being parsed again.
-    const QString text = QString::fromUtf8(rest);
-    const std::optional<Link> link = Link::parse(text);
+    // A text that is no link never reaches the rewriter: every link in the program was parsed,
+    // and what the rewriter keeps of one parses too without being parsed again. Parsing a
+    // parsed link changes nothing.
+    const std::optional<Link> link = Link::parse(QString::fromUtf8(rest));
     if (!link)
         return 0;
+    const QString &text = link->text;
+    const std::optional<Link> reparsed = Link::parse(text);
+    require(reparsed && reparsed->text == text);
     const LinkRewriter::Result result = rewriter.rewrite(*link, options);
 
     if (result.steps.isEmpty()) {

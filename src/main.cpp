@@ -32,8 +32,15 @@ int handOver(const CommandLine &line)
     for (const QString &name : line.missing)
         status = fail(QStringLiteral("No such file or URL: %1").arg(name));
     if (!line.urls.isEmpty()) {
-        if (const QString error = ServiceClient::openURLs(line.urls, ownActivationToken()); !error.isEmpty())
+        const QString error = ServiceClient::openURLs(line.urls, ownActivationToken());
+        // The service names each text it refused on a line of its own and opens the others.
+        static const QString refused = QStringLiteral("Not an absolute URL: ");
+        if (error.startsWith(refused)) {
+            for (const QString &each : error.split(u'\n'))
+                status = fail(each);
+        } else if (!error.isEmpty()) {
             status = fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
+        }
     }
     if (!line.files.isEmpty()) {
         if (const QString error = ServiceClient::openFiles(line.files); !error.isEmpty())

@@ -113,21 +113,25 @@ void PathwickAdaptor::OpenURLs(const QStringList &urls)
 
 void PathwickAdaptor::OpenURLsWithPlatformData(const QStringList &urls, const QVariantMap &platformData)
 {
-    // All or nothing: the command line that sent them says which one it could not hand over.
+    // The good links go through whatever else the call holds; the caller learns which it could
+    // not hand over.
     QList<Link> links;
     links.reserve(urls.size());
+    QStringList refused;
     for (const QString &url : urls) {
-        std::optional<Link> link = Link::parse(url);
-        if (!link) {
-            if (m_call.calledFromDBus())
-                m_call.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not an absolute URL: %1").arg(url));
-            return;
+        if (std::optional<Link> link = Link::parse(url)) {
+            links.append(std::move(*link));
+        } else {
+            refused.append(QStringLiteral("Not an absolute URL: %1").arg(Link::printable(url)));
+            logRefusedLink(url);
         }
-        links.append(std::move(*link));
     }
     const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
     links.removeIf([&](const Link &link) { return m_interceptor.cameBack(link, pid); });
-    m_requests.openURLs(links, ActivationToken::fromPlatformData(platformData));
+    if (!links.isEmpty())
+        m_requests.openURLs(links, ActivationToken::fromPlatformData(platformData));
+    if (!refused.isEmpty() && m_call.calledFromDBus())
+        m_call.sendErrorReply(QDBusError::InvalidArgs, refused.join(u'\n'));
 }
 
 void PathwickAdaptor::OpenFiles(const QStringList &paths)

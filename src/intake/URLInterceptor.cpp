@@ -6,6 +6,11 @@
 #include "routing/Logging.h"
 #include "routing/RulesEngine.h"
 
+void logRefusedLink(const QString &text)
+{
+    qCWarning(lcRouting).noquote() << QStringLiteral("Not an absolute URL, not opened: %1").arg(Link::printable(text));
+}
+
 URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
                                RunningApplications &running, QString ownBundleID)
     : m_engine(engine), m_tracker(tracker), m_running(running), m_ownBundleID(std::move(ownBundleID))
@@ -19,7 +24,11 @@ void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint6
     QString token = activationToken;
     for (const QString &text : texts) {
         const std::optional<Link> link = Link::parse(text);
-        if (!link || cameBack(*link, senderPid))
+        if (!link) {
+            logRefusedLink(text);
+            continue;
+        }
+        if (cameBack(*link, senderPid))
             continue;
         if (!sources)
             sources = sourceApplicationIDs(senderPid);

@@ -14,6 +14,9 @@ class SourceAppTracker;
 
 // Receives the links the desktop hands to the default browser, works out which applications
 // they may have come from, and routes them.
+// The one warning for a text that arrived as a link and is none.
+void logRefusedLink(const QString &text);
+
 class URLInterceptor {
 public:
     URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker, RunningApplications &running,
@@ -21,8 +24,8 @@ public:
 
     // The links of one call from the desktop, in order, each a get-URL event. `senderPid` is the
     // calling process as the bus reports it. The source candidates are worked out once for the
-    // call, when it holds a link at all. A text that is not an absolute URL is ignored without a
-    // trace. The call's focus token, good for one launch, goes with its first link.
+    // call, when it holds a link at all. A text that is not an absolute URL, even as a browser
+    // would mend it, is not routed and leaves one warning in the log. The call's focus token, good for one launch, goes with its first link.
     void handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid,
                        const QString &activationToken = {});
 

@@ -4,6 +4,8 @@
 #include "support/NotificationsStandIn.h"
 #include "support/Wait.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QSettings>
 
@@ -71,4 +73,54 @@ TEST_F(NewUser, ALinkOpenedNowhereIsLoggedAndNotified)
     session.waitForBrowser(kAlpha, 1);
     EXPECT_EQ(notifications.calls().size(), 1);
     EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
+}
+
+TEST_F(NewUser, UntidyLinksReachTheBrowserAsItWouldReceiveThemAndTheBadOnesAreNamed)
+{
+    session.writeSettings({}, kBeta);
+    const QString longLabel(64, u'a');
+    const struct {
+        QString arrived;
+        QString received;
+    } cases[] = {
+        {"http://host.example/a b", "http://host.example/a%20b"},
+        {"http://host.example/say \"hi\"", "http://host.example/say%20%22hi%22"},
+        {"http://host.example/`|<>{}^", "http://host.example/%60%7C%3C%3E%7B%7D%5E"},
+        {"https://shop.example/?discount=50%", "https://shop.example/?discount=50%25"},
+        {" https://host.example/leading", "https://host.example/leading"},
+        {"https://host.example/trailing\n", "https://host.example/trailing"},
+        {"http://host%2Eexample/dot", "http://host.example/dot"},
+        {"https://" + longLabel + ".example.com/", "https://" + longLabel + ".example.com/"},
+        {"https://host.example/%7e%41?q=%20 x", "https://host.example/%7e%41?q=%20%20x"},
+    };
+    QStringList arrived, expected;
+    for (const auto &c : cases) {
+        arrived << c.arrived;
+        expected << c.received;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                                        QStringLiteral("untidy"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("/com/zorvet/Pathwick"),
+                                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    call << QStringList(arrived + QStringList{QStringLiteral("https://exa mple.com/"), QStringLiteral("no link")}) << QVariantMap();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 30000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("untidy"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    QStringList received = firstArguments(session.waitForBrowser(kBeta, int(expected.size())));
+    received.sort();
+    expected.sort();
+    EXPECT_EQ(received, expected) << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QStringLiteral("Not an absolute URL, not opened: https://exa mple.com/")));
+    EXPECT_TRUE(session.busLog().contains(QStringLiteral("Not an absolute URL, not opened: no link")));
+
+    // On the command line, one bad link in a batch stops none of the good ones.
+    const DesktopSession::Result batch = session.run(
+        session.pathwick(), {QStringLiteral("https://exa mple.com/"), QStringLiteral("https://host.example/from cli")});
+    EXPECT_NE(batch.exitCode, 0);
+    EXPECT_EQ(batch.err.trimmed(), QStringLiteral("pathwick: Not an absolute URL: https://exa mple.com/")) << batch.err.toStdString();
+    EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, int(expected.size()) + 1)).contains("https://host.example/from%20cli"));
+
+    // And as a desktop's own opener hands it over.
+    open(QStringLiteral("http://host.example/by gio"));
+    EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, int(expected.size()) + 2)).contains("http://host.example/by%20gio"));
 }

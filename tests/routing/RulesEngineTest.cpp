@@ -45,14 +45,40 @@ using Kind = Rule::MatchType;
 
 } // namespace
 
-TEST(Link, ParsesOnlyAbsoluteUrlsStrictly)
+TEST(Link, TakesWhatBrowsersTakeEncodedAndKeepsEveryEscape)
 {
-    for (const char *good : {"https://example.com/", "http://[::1]:8080/x", "file:///tmp/a",
-                             "mailto:someone@example.com", "https://Example.COM/a%20b?q='x'"})
-        EXPECT_TRUE(Link::parse(QString::fromUtf8(good))) << good;
-    for (const char *bad : {"", "example.com", "--help", "https://exa mple.com/", "http://[::1/",
-                            "https://example.com/%zz", "/tmp/file"})
-        EXPECT_FALSE(Link::parse(QString::fromUtf8(bad))) << bad;
+    const QString longLabel(64, u'a');
+    const struct {
+        QString arrived;
+        QString text; // empty: refused
+    } cases[] = {
+        {"https://Example.COM/a%20b?q='x'#Top", "https://Example.COM/a%20b?q='x'#Top"},
+        {"http://[::1]:8080/x", "http://[::1]:8080/x"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"file:///tmp/a", "file:///tmp/a"},
+        {"http://host.example/a b", "http://host.example/a%20b"},
+        {"http://host.example/\"q\"`|<>{}^", "http://host.example/%22q%22%60%7C%3C%3E%7B%7D%5E"},
+        {"https://shop.example/?discount=50%", "https://shop.example/?discount=50%25"},
+        {"https://host.example/%7e%41%zz", "https://host.example/%7e%41%25zz"},
+        {" \thttps://host.example/lead", "https://host.example/lead"},
+        {"https://host.example/trail\r\n", "https://host.example/trail"},
+        {"https://host.exa\nmple/split", "https://host.example/split"},
+        {"http://host%2Eexample/", "http://host.example/"},
+        {"https://" + longLabel + ".example.com/x y", "https://" + longLabel + ".example.com/x%20y"},
+        {"https://caf\u00e9.fr/\u00e9t\u00e9", "https://caf\u00e9.fr/\u00e9t\u00e9"},
+        {"", ""},
+        {"example.com", ""},
+        {"--help", ""},
+        {"/tmp/file", ""},
+        {"https://exa mple.com/", ""},
+        {"http://[::1/", ""},
+        {"https://ex%ZZample.com/", ""},
+    };
+    for (const auto &c : cases) {
+        const std::optional<Link> parsed = Link::parse(c.arrived);
+        EXPECT_EQ(parsed ? parsed->text : QString(), c.text) << c.arrived.toStdString();
+    }
+    EXPECT_EQ(Link::parse("http://host%2Eexample/")->url.host(), "host.example");
 }
 
 TEST_F(EngineTest, EachMatchKindComparesAsDocumented)
