@@ -24,14 +24,14 @@ if ! bus_ok; then
   echo "  export DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
 fi
 
+# Without a journal Pathwick keeps its own log file there, with the time of each line.
 log_dir="${XDG_STATE_HOME:-$HOME/.local/state}/pathwick"
-mkdir -p "$log_dir"
 if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
      --method org.freedesktop.DBus.NameHasOwner com.zorvet.Pathwick 2>/dev/null | grep -q true; then
   "$pathwick"   # already running: shows its settings window
   echo "Pathwick was already running."
 else
-  setsid -f "$pathwick" >>"$log_dir/pathwick.log" 2>&1 </dev/null
+  setsid -f "$pathwick" >/dev/null 2>&1 </dev/null
   for _ in $(seq 50); do
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.NameHasOwner com.zorvet.Pathwick 2>/dev/null | grep -q true && break

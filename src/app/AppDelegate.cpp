@@ -19,6 +19,7 @@ AppDelegate::AppDelegate(Services services, QObject *parent)
 void AppDelegate::applicationDidFinishLaunching()
 {
     setFallbackOnFirstStart(m_services.store, m_services.workspace);
+    m_services.store.watchForOutsideEdits();
     m_services.tracker.start();
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         gui->setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <QFileSystemWatcher>
 #include <QSettings>
 
 #include <algorithm>

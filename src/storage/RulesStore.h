@@ -4,6 +4,7 @@
 #include "routing/RuleSource.h"
 
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
 class QSettings;
 class Scheduler;
 
@@ -86,6 +88,11 @@ public:
     void requestSave();
     // Drops a waiting save, stops acting on save requests and saves at once. For termination.
     void saveNow();
+    // From now on, loads the settings file again when another program changes it (an editor, a
+    // dotfile tool), unless this store has an edit of its own waiting to be saved: then its save
+    // wins, and the other version is kept beside the file as "<file>.replaced-<time>" with a
+    // warning that names it.
+    void watchForOutsideEdits();
 
 Q_SIGNALS:
     void rulesChanged();
@@ -107,6 +114,10 @@ private:
     // Starts the quiet period afresh; the save follows at its end.
     void scheduleSave();
     void load();
+    // Every entry of the file that the store owns, as text.
+    QMap<QString, QString> storedValues() const;
+    void outsideChange();
+    void keepOutsideVersion();
     // Returns whether the rules entry was written.
     bool performSave();
     void flush();
@@ -131,4 +142,8 @@ private:
     // What `rulesKey` held at load when it did not give the rules; copied before it is replaced.
     std::optional<QVariant> m_unreadableRules;
     bool m_warnedUnwritable = false;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    // The entries as this store last read or wrote them.
+    QMap<QString, QString> m_lastKnown;
+    std::unique_ptr<QObject> m_pendingReload;
 };

@@ -111,6 +111,8 @@ bool RulesStore::performSave()
 {
     if (!m_settings)
         return false;
+    if (m_watcher)
+        keepOutsideVersion();
     const std::optional<QByteArray> encoded = encodeRules(m_rules);
     if (encoded) {
         if (m_unreadableRules) {
@@ -129,6 +131,8 @@ bool RulesStore::performSave()
     m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);
     m_settings->setValue(removeTrackingKey, m_removeTrackingEnabled);
     flush();
+    if (m_watcher)
+        m_lastKnown = storedValues();
     Q_EMIT saved();
     return encoded.has_value();
 }

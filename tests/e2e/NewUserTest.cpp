@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,18 @@ TEST_F(NewUser, ALinkOpenedNowhereIsLoggedAndNotified)
     EXPECT_EQ(call.summary, QStringLiteral("No browser for shop.example.org"));
     EXPECT_TRUE(waitUntil([&] { return session.busLog().contains(QStringLiteral("Opened nowhere: no rule matches https://shop.example.org/cart?x=1")); }))
         << session.busLog().toStdString();
+    // Without a journal, and with standard error going to the bus, the log is also in a file of
+    // its own, each line with its time.
+    QFile logFile(session.xdg().root() + QStringLiteral("/.local/state/pathwick/pathwick.log"));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly)) << logFile.fileName().toStdString();
+    const QString logText = QString::fromUtf8(logFile.readAll());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d) "
+                                                  "pathwick\\[lifecycle\\]: Opened nowhere: no rule matches https://shop\\.example\\.org/"),
+                                   QRegularExpression::MultilineOption)
+                    .match(logText)
+                    .hasMatch())
+        << logText.toStdString();
+
     // The stored empty choice is the user's: no first-start fallback.
     open(QStringLiteral("https://docs.example.com/"));
     session.waitForBrowser(kAlpha, 1);
@@ -123,4 +136,25 @@ TEST_F(NewUser, UntidyLinksReachTheBrowserAsItWouldReceiveThemAndTheBadOnesAreNa
     // And as a desktop's own opener hands it over.
     open(QStringLiteral("http://host.example/by gio"));
     EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, int(expected.size()) + 2)).contains("http://host.example/by%20gio"));
+}
+
+TEST_F(NewUser, AHandEditOfTheSettingsFileReachesTheRunningServiceAndStays)
+{
+    session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/docs/"), kAlpha)}, kAlpha);
+    open(QStringLiteral("https://example.com/docs/1"));
+    ASSERT_EQ(session.waitForBrowser(kAlpha, 1).size(), 1);
+
+    // As a dotfile tool would: the whole file anew, renamed over the old one.
+    session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/docs/"), kBeta)}, kAlpha);
+    ASSERT_TRUE(waitUntil([&] { return session.busLog().contains(QStringLiteral("which another program changed")); }))
+        << session.busLog().toStdString();
+    open(QStringLiteral("https://example.com/docs/2"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kBeta, 1)), QStringList{"https://example.com/docs/2"});
+
+    ASSERT_TRUE(session.stopService());
+    const QList<Rule> saved = decodeRules(QSettings(settingsPath(), QSettings::IniFormat)
+                                              .value(QStringLiteral("com.zorvet.Pathwick.rules.v2")).toByteArray())
+                                  .value_or(QList<Rule>());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].browserBundleID, kBeta);
 }

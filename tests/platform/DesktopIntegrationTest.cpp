@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
+#include "platform/linux/LinuxWorkspace.h"
 
 #include "support/QtPrinters.h"
+#include "support/RunProgram.h"
 #include "support/Wait.h"
 #include "support/XdgFixture.h"
 
@@ -89,6 +91,9 @@ TEST(DefaultBrowserOffer, TriesTheCommandsInOrderAndStopsAtTheFirstSuccess)
         {"nothing works: nothing else happens", 1, false, false, -1, {xdg}},
         {"nothing installed at all", -1, false, false, -1, {}},
     };
+    // No Pathwick entry in these folders, so GIO cannot make it the default and the commands run.
+    XdgFixture xdgFolders;
+    xdgFolders.exportEnvironment();
     for (const Case &c : cases) {
         FakeDesktop fakes;
         if (c.xdgExit >= 0)
@@ -106,6 +111,8 @@ TEST(DefaultBrowserOffer, TriesTheCommandsInOrderAndStopsAtTheFirstSuccess)
 
 TEST(DefaultBrowserOffer, ReturnsBeforeTheCommandHasFinished)
 {
+    XdgFixture xdgFolders;
+    xdgFolders.exportEnvironment();
     FakeDesktop fakes;
     // Reports whether the flag appeared while it was running, which can only happen when the
     // offer handed control back to the caller at once.
@@ -128,12 +135,20 @@ namespace {
 
 // Two applications, "Old" the default of every web type, and no desktop named, so that
 // xdg-settings does what it does on any desktop it does not know.
+void useSession(const XdgFixture &xdg);
+
 void exportSession(XdgFixture &xdg)
 {
     xdg.addWebApplication(QStringLiteral("org.example.Old"), QStringLiteral("Old Browser"));
     xdg.addWebApplication(QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("Pathwick"));
     xdg.updateDesktopDatabase();
     xdg.setWebDefaults(QStringLiteral("org.example.Old.desktop"));
+    useSession(xdg);
+}
+
+// This process in the session alone: its folders, no desktop named, no display.
+void useSession(const XdgFixture &xdg)
+{
     const QProcessEnvironment env = xdg.environment();
     for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION",
                              "DISPLAY", "WAYLAND_DISPLAY"})
@@ -187,4 +202,73 @@ TEST(BrowserDefaults, AreReadFromTheDesktopAndWrittenBackIntoMimeappsList)
     EXPECT_EQ(error.toStdString(), "xdg-settings set default-web-browser failed: no such desktop");
     for (const QString &type : BrowserDefaults::webTypes())
         EXPECT_EQ(session.webDefaults().value(type), old) << type.toStdString();
+}
+
+namespace {
+
+struct FileState {
+    QByteArray bytes;
+    QFile::Permissions permissions;
+    friend bool operator==(const FileState &, const FileState &) = default;
+    friend void PrintTo(const FileState &state, std::ostream *os)
+    {
+        *os << "mode " << std::oct << int(state.permissions) << std::dec << ":\n" << state.bytes.toStdString();
+    }
+};
+
+FileState stateOf(const QString &path)
+{
+    QFile file(path);
+    return {file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), file.permissions()};
+}
+
+} // namespace
+
+// Pathwick's own entry installed into the user's folder, as `make run` puts it, and made the
+// default by GIO, by the real xdg-settings, and on KDE through xdg-settings as well. Alone in its
+// process, since GIO reads the XDG folders once.
+TEST(DefaultBrowserOffer, LeavesTheInstalledEntryAsItWasAndValid)
+{
+    XdgFixture session;
+    const QString prefix = session.root() + QStringLiteral("/local");
+    const ProgramResult installed = runProgram(QStringLiteral("cmake"),
+        {QStringLiteral("--install"), QStringLiteral(PATHWICK_BINARY_DIR), QStringLiteral("--prefix"), prefix},
+        QProcessEnvironment::systemEnvironment(), QString(), 60000);
+    ASSERT_EQ(installed.exitCode, 0) << installed.err.toStdString();
+    const QString entry = session.dataHome() + QStringLiteral("/applications/com.zorvet.Pathwick.desktop");
+    QDir().mkpath(session.dataHome() + QStringLiteral("/applications"));
+    ASSERT_TRUE(QFile::copy(prefix + QStringLiteral("/share/applications/com.zorvet.Pathwick.desktop"), entry));
+    session.addWebApplication(QStringLiteral("org.example.Old"), QStringLiteral("Old Browser"));
+    session.updateDesktopDatabase();
+    session.setWebDefaults(QStringLiteral("org.example.Old.desktop"));
+    useSession(session);
+    const FileState before = stateOf(entry);
+    const auto validAndHandlingLinks = [&] {
+        const ProgramResult validated = runProgram(QStringLiteral("desktop-file-validate"), {entry});
+        EXPECT_EQ(validated.exitCode, 0) << validated.out.toStdString() << validated.err.toStdString();
+        EXPECT_TRUE(LinuxWorkspace().applicationsForURLScheme(QStringLiteral("https")).contains("com.zorvet.Pathwick"));
+    };
+    validAndHandlingLinks();
+
+    LinuxDesktopIntegration desktop;
+    EXPECT_EQ(offer(desktop), LinuxDesktopIntegration::kSetThroughGio);
+    for (const QString &type : BrowserDefaults::webTypes())
+        EXPECT_EQ(session.webDefaults().value(type), QStringLiteral("com.zorvet.Pathwick.desktop")) << type.toStdString();
+    EXPECT_EQ(stateOf(entry), before);
+    validAndHandlingLinks();
+
+    const ProgramResult xdgSettings = runProgram(QStringLiteral("xdg-settings"),
+        {QStringLiteral("set"), QStringLiteral("default-web-browser"), QStringLiteral("com.zorvet.Pathwick.desktop")},
+        session.environment(), QString(), 60000);
+    EXPECT_EQ(xdgSettings.exitCode, 0) << xdgSettings.err.toStdString();
+    EXPECT_EQ(stateOf(entry), before);
+    validAndHandlingLinks();
+
+    // KDE's own browser setting is xdg-settings' to write.
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    FakeDesktop fakes(FakeDesktop::Path::first);
+    fakes.add(QStringLiteral("xdg-settings"), QStringLiteral("exit 0"));
+    EXPECT_EQ(offer(desktop), LinuxDesktopIntegration::kSetThroughGio);
+    EXPECT_EQ(fakes.ran(), QStringList{"xdg-settings set default-web-browser com.zorvet.Pathwick.desktop"});
+    EXPECT_EQ(stateOf(entry), before);
 }

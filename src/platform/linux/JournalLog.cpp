@@ -1,12 +1,17 @@
 #include "platform/linux/JournalLog.h"
 
+#include "platform/linux/LogFile.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <memory>
 #include <syslog.h>
+#include <unistd.h>
 
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
@@ -35,6 +40,11 @@ std::pair<QByteArray, QByteArray> splitCategory(const char *category)
     return {full.left(dot), full.mid(dot + 1)};
 }
 
+// Without a journal, a program the bus started writes where the bus daemon's own standard error
+// goes, which few people find: then the log is also kept in a file of its own, each line with
+// its time. Set once, when the handler is installed.
+std::unique_ptr<LogFile> logFile;
+
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const auto [subsystem, category] = splitCategory(context.category);
@@ -45,8 +55,11 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
                         "SYSLOG_IDENTIFIER=pathwick", "SUBSYSTEM=%s", subsystem.constData(),
                         "CATEGORY=%s", category.constData(), nullptr);
     } else {
-        std::fprintf(stderr, "pathwick[%s]: %s\n", category.constData(), text.constData());
+        const QByteArray line = "pathwick[" + category + "]: " + text;
+        std::fprintf(stderr, "%s\n", line.constData());
         std::fflush(stderr);
+        if (logFile)
+            logFile->write(JournalLog::timeStamp(QDateTime::currentDateTime()) + ' ' + line);
     }
     if (type == QtFatalMsg)
         std::abort();
@@ -59,7 +72,14 @@ bool JournalLog::journalAvailable()
     return QFileInfo::exists(QStringLiteral("/run/systemd/journal/socket"));
 }
 
+QByteArray JournalLog::timeStamp(const QDateTime &time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+}
+
 void JournalLog::install()
 {
+    if (!journalAvailable() && !::isatty(STDERR_FILENO))
+        logFile = std::make_unique<LogFile>(LogFile::defaultPath());
     qInstallMessageHandler(handler);
 }

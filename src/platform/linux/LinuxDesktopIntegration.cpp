@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 
+#include "platform/Workspace.h"
 #include "platform/linux/MimeDefaults.h"
 
 #include <QPointer>
@@ -10,14 +11,24 @@ namespace {
 const QString kXdgSettings = QStringLiteral("xdg-settings");
 const QString kWebBrowser = QStringLiteral("default-web-browser");
 
+QString ownDesktopID()
+{
+    return ownBundleID() + QStringLiteral(".desktop");
+}
+
+// KDE keeps a browser of its own beside the MIME defaults, which only xdg-settings writes.
+bool onKde()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QList<DesktopCommand> defaultBrowserCommands()
 {
     using Success = DesktopCommand::Success;
     return {
-        {kXdgSettings, {QStringLiteral("set"), kWebBrowser, QStringLiteral("com.zorvet.Pathwick.desktop")},
-         Success::exitStatusZero},
+        {kXdgSettings, {QStringLiteral("set"), kWebBrowser, ownDesktopID()}, Success::exitStatusZero},
         {QStringLiteral("gnome-control-center"), {QStringLiteral("default-apps")}, Success::started},
         {QStringLiteral("systemsettings"), {QStringLiteral("kcm_componentchooser")},
          Success::started},
@@ -31,7 +42,22 @@ LinuxDesktopIntegration::LinuxDesktopIntegration(QList<DesktopCommand> commands,
 
 void LinuxDesktopIntegration::offerAsDefaultBrowser(std::function<void()> done)
 {
-    tryFrom(0, std::move(done));
+    // As the desktops' own settings panels do: GIO writes the user's mimeapps.list and leaves the
+    // desktop entry alone, where xdg-settings rewrites a user's copy of it that lacks a type it
+    // wants. So xdg-settings runs only for KDE's own setting, and the commands only when GIO
+    // could not set every type.
+    bool set = true;
+    for (const QString &type : BrowserDefaults::webTypes())
+        set = MimeDefaults::setDefaultFor(type, ownDesktopID()).isEmpty() && set;
+    if (!set) {
+        tryFrom(0, std::move(done));
+        return;
+    }
+    if (onKde())
+        run(kXdgSettings, {QStringLiteral("set"), kWebBrowser, ownDesktopID()},
+            [this, done](int, const QString &, const QString &) { finishOffer(kSetThroughGio, done); });
+    else
+        QMetaObject::invokeMethod(this, [this, done] { finishOffer(kSetThroughGio, done); }, Qt::QueuedConnection);
 }
 
 void LinuxDesktopIntegration::finishOffer(int succeeded, const std::function<void()> &done)

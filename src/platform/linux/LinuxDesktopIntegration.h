@@ -21,13 +21,17 @@ struct DesktopCommand {
 // xdg-settings, then GNOME's and KDE's default-applications pages.
 QList<DesktopCommand> defaultBrowserCommands();
 
-// Tries the commands in order and stops at the first that succeeds. Commands that report by exit
-// status run asynchronously on the event loop; window-opening ones are started detached, so that
-// they outlive this program. The defaults are read and written through xdg-settings (which knows
+// Becomes the default browser through GIO, as the desktops' settings panels do (and through
+// xdg-settings on KDE, for its own setting too); where GIO cannot, tries the commands in order
+// and stops at the first that succeeds. Commands that report by exit status run asynchronously
+// on the event loop; window-opening ones are started detached, so that they outlive this
+// program. The defaults are read and written through xdg-settings (which knows
 // each desktop's own place for the web browser) and GIO (the user's mimeapps.list).
 class LinuxDesktopIntegration : public QObject, public DesktopIntegration {
     Q_OBJECT
 public:
+    static constexpr int kSetThroughGio = -2;
+
     explicit LinuxDesktopIntegration(QList<DesktopCommand> commands = defaultBrowserCommands(),
                                      QObject *parent = nullptr);
 
@@ -38,7 +42,8 @@ public:
     std::optional<QString> applicationName(const QString &desktopID) const override;
 
 Q_SIGNALS:
-    // After one offer: the index of the command that succeeded, or -1 when none did.
+    // After one offer: kSetThroughGio, the index of the command that succeeded, or -1 when none
+    // did.
     void offerFinished(int succeeded);
 
 private:

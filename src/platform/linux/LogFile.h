@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+// A log file that never grows past a limit: past it, the file becomes "<path>.1" (replacing the
+// one before) and a fresh file starts. Safe to write from any thread.
+class LogFile {
+public:
+    static constexpr qint64 kLimit = 1024 * 1024;
+
+    explicit LogFile(QString path, qint64 limit = kLimit);
+
+    // Appends `line` and a line break; the folder is made when it is missing. Returns false when
+    // the file cannot be written.
+    bool write(const QByteArray &line);
+
+    // $XDG_STATE_HOME/pathwick/pathwick.log, ~/.local/state standing in for an unset or relative
+    // XDG_STATE_HOME, as the XDG base directories say.
+    static QString defaultPath();
+
+private:
+    bool open();
+
+    QString m_path;
+    qint64 m_limit;
+    QMutex m_lock;
+    QFile m_file;
+};

@@ -1,0 +1,118 @@
+#include "storage/PreviousDefault.h"
+#include "storage/RulesStore.h"
+#include "storage/StorageLog.h"
+
+#include "platform/Scheduler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSettings>
+
+namespace {
+
+// Editors and dotfile tools write a file in several steps; the change is read once they are done.
+constexpr std::chrono::milliseconds kSettleTime{200};
+
+// The text of a value as any process reads it back from the file, so that a value this process
+// wrote (a Boolean, say) and the same value read from disk compare equal.
+QString asRead(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    return value.toString();
+}
+
+// A FIFO put in the file's place would block the read for good.
+bool readable(const QString &file)
+{
+    const QFileInfo info(file);
+    return !info.exists() || info.isFile();
+}
+
+} // namespace
+
+void RulesStore::watchForOutsideEdits()
+{
+    if (!m_settings || m_watcher)
+        return;
+    m_lastKnown = storedValues();
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    const QString file = m_settings->fileName();
+    // The file itself is replaced by a rename when it is saved, by this program or another, and
+    // a watch on it ends with the old file: the folder tells of the new one.
+    m_watcher->addPath(QFileInfo(file).absolutePath());
+    if (QFileInfo::exists(file))
+        m_watcher->addPath(file);
+    const auto changed = [this] {
+        m_pendingReload = std::make_unique<QObject>();
+        m_scheduler->after(kSettleTime, m_pendingReload.get(), [this] {
+            m_pendingReload.reset();
+            outsideChange();
+        });
+    };
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+QMap<QString, QString> RulesStore::storedValues() const
+{
+    QMap<QString, QString> values;
+    // Another part of the program keeps the previous default browser in the same file.
+    for (const QString &key : m_settings->allKeys()) {
+        if (key != PreviousDefault::key)
+            values.insert(key, asRead(m_settings->value(key)));
+    }
+    return values;
+}
+
+void RulesStore::outsideChange()
+{
+    const QString file = m_settings->fileName();
+    if (QFileInfo::exists(file) && !m_watcher->files().contains(file))
+        m_watcher->addPath(file);
+    // With nothing of its own waiting to be written, this reads what is on disk now.
+    if (m_pendingSave || !readable(file))
+        return;
+    m_settings->sync();
+    const QMap<QString, QString> now = storedValues();
+    if (now == m_lastKnown)
+        return; // this program's own save, or a change to nothing the store holds
+    m_lastKnown = now;
+    m_rules.clear();
+    m_unreadableRules.reset();
+    load();
+    qCInfo(lcStorage).noquote() << QStringLiteral("Loaded the settings file %1, which another program changed").arg(file);
+    Q_EMIT rulesChanged();
+    Q_EMIT fallbackBrowserIDChanged();
+    Q_EMIT fallbackAskChanged();
+    Q_EMIT fallbackProfileChanged();
+    Q_EMIT fallbackPrivateChanged();
+    Q_EMIT debugModeEnabledChanged();
+    Q_EMIT showTipsEnabledChanged();
+    Q_EMIT unwrapLinksEnabledChanged();
+    Q_EMIT removeTrackingEnabledChanged();
+}
+
+void RulesStore::keepOutsideVersion()
+{
+    // With nothing of its own unwritten, the settings object now shows what is on disk.
+    const QString file = m_settings->fileName();
+    if (!QFileInfo::exists(file) || !readable(file))
+        return;
+    m_settings->sync();
+    if (storedValues() == m_lastKnown)
+        return;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = QStringLiteral("%1.replaced-%2").arg(file, stamp);
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = QStringLiteral("%1.replaced-%2-%3").arg(file, stamp).arg(n);
+    if (QFile::copy(file, copy))
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("Another program changed %1 while Pathwick had changes of its own to save; "
+                              "Pathwick saved its own, and the other version is kept as %2")
+                   .arg(file, copy);
+}

@@ -1,0 +1,109 @@
+#include "SettingsFile.h"
+#include "support/LogCapture.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A running store on a file that another program then edits, the way editors and dotfile tools
+// do: a new file renamed over the old one.
+class OutsideEdits : public ::testing::Test {
+protected:
+    SettingsFile file;
+    std::unique_ptr<RulesStore> store;
+
+    void SetUp() override
+    {
+        file.seed({{RulesStore::rulesKey, encodeRules({ruleNamed(QStringLiteral("Mine"))}).value()},
+                   {RulesStore::fallbackKey, QStringLiteral("org.example.Mine")}});
+        store = file.store();
+        store->watchForOutsideEdits();
+    }
+    void editOutside(const QVariantMap &entries)
+    {
+        const qsizetype before = file.scheduler().pending();
+        file.seed(entries);
+        // The watcher tells of the change on the event loop; the store then waits for the
+        // editor to finish.
+        ASSERT_TRUE(waitUntil([&] { return file.scheduler().pending() > before; }));
+        file.scheduler().advanceBy(1s);
+    }
+    QVariantMap theirs() const
+    {
+        return {{RulesStore::rulesKey, encodeRules({ruleNamed(QStringLiteral("Theirs"))}).value()},
+                {RulesStore::fallbackKey, QStringLiteral("org.example.Theirs")}};
+    }
+    QStringList keptCopies() const
+    {
+        return QDir(QFileInfo(file.path()).absolutePath())
+            .entryList({QStringLiteral("Pathwick.conf.replaced-*")}, QDir::Files);
+    }
+    QList<Rule> rulesOnDisk() const
+    {
+        return decodeRules(file.onDisk().value(RulesStore::rulesKey).toByteArray()).value_or(QList<Rule>());
+    }
+};
+
+} // namespace
+
+TEST_F(OutsideEdits, AnEditIsLoadedAndWhatTheStoreSavesLaterKeepsIt)
+{
+    QSignalSpy rules(store.get(), &RulesStore::rulesChanged);
+    editOutside(theirs());
+    ASSERT_EQ(store->rules().size(), 1);
+    EXPECT_EQ(store->rules()[0].name, QStringLiteral("Theirs"));
+    EXPECT_EQ(store->fallbackBrowserID(), QStringLiteral("org.example.Theirs"));
+    EXPECT_GE(rules.size(), 1);
+
+    // Its own saves are not taken for edits from outside.
+    store->setDebugModeEnabled(true);
+    store->requestSave();
+    file.scheduler().advanceBy(RulesStore::defaultSaveDelay);
+    waitUntil([] { return false; }, 300);
+    file.scheduler().advanceBy(1s);
+    store->saveNow();
+    EXPECT_EQ(rulesOnDisk(), store->rules());
+    EXPECT_EQ(file.onDisk().value(RulesStore::debugModeKey).toString(), QStringLiteral("true"));
+    EXPECT_TRUE(keptCopies().isEmpty()) << keptCopies().join(u' ').toStdString();
+}
+
+TEST_F(OutsideEdits, WithAnUnsavedEditOfItsOwnTheStoreWinsAndKeepsTheOtherVersionBeside)
+{
+    LogCapture log;
+    store->setFallbackBrowserID(QStringLiteral("org.example.MineToo"));
+    store->requestSave();
+    editOutside(theirs()); // the save falls due meanwhile
+    EXPECT_EQ(store->rules()[0].name, QStringLiteral("Mine"));
+    EXPECT_EQ(file.onDisk().value(RulesStore::fallbackKey).toString(), QStringLiteral("org.example.MineToo"));
+    EXPECT_EQ(rulesOnDisk(), store->rules());
+
+    const QStringList copies = keptCopies();
+    ASSERT_EQ(copies.size(), 1);
+    const QSettings kept(QFileInfo(file.path()).absolutePath() + u'/' + copies[0], QSettings::NativeFormat);
+    EXPECT_EQ(kept.value(RulesStore::fallbackKey).toString(), QStringLiteral("org.example.Theirs"));
+    const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.storage"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(copies[0])) << warnings[0].toStdString();
+
+    // Once saved, the next edit from outside is loaded as usual.
+    editOutside(theirs());
+    EXPECT_EQ(store->rules()[0].name, QStringLiteral("Theirs"));
+    EXPECT_EQ(keptCopies().size(), 1);
+}
+
+TEST_F(OutsideEdits, AnUnreadableVersionIsHandledAsAtStartAndItsRulesKept)
+{
+    editOutside({{RulesStore::rulesKey, QByteArray("[{\"not\": \"a rule\"")},
+                 {RulesStore::fallbackKey, QStringLiteral("org.example.Theirs")}});
+    EXPECT_TRUE(store->rules().isEmpty());
+    EXPECT_EQ(store->fallbackBrowserID(), QStringLiteral("org.example.Theirs"));
+    store->saveNow();
+    EXPECT_EQ(file.onDisk().value(RulesStore::unreadableRulesKey).toByteArray(), QByteArray("[{\"not\": \"a rule\""));
+}
