@@ -116,6 +116,7 @@ private:
     void load();
     // Every entry of the file that the store owns, as text.
     QMap<QString, QString> storedValues() const;
+    void watchPaths();
     void outsideChange();
     void keepOutsideVersion();
     // Returns whether the rules entry was written.

@@ -131,8 +131,10 @@ bool RulesStore::performSave()
     m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);
     m_settings->setValue(removeTrackingKey, m_removeTrackingEnabled);
     flush();
-    if (m_watcher)
+    if (m_watcher) {
         m_lastKnown = storedValues();
+        watchPaths();
+    }
     Q_EMIT saved();
     return encoded.has_value();
 }

@@ -41,12 +41,7 @@ void RulesStore::watchForOutsideEdits()
         return;
     m_lastKnown = storedValues();
     m_watcher = std::make_unique<QFileSystemWatcher>();
-    const QString file = m_settings->fileName();
-    // The file itself is replaced by a rename when it is saved, by this program or another, and
-    // a watch on it ends with the old file: the folder tells of the new one.
-    m_watcher->addPath(QFileInfo(file).absolutePath());
-    if (QFileInfo::exists(file))
-        m_watcher->addPath(file);
+    watchPaths();
     const auto changed = [this] {
         m_pendingReload = std::make_unique<QObject>();
         m_scheduler->after(kSettleTime, m_pendingReload.get(), [this] {
@@ -69,11 +64,23 @@ QMap<QString, QString> RulesStore::storedValues() const
     return values;
 }
 
+void RulesStore::watchPaths()
+{
+    // The file itself is replaced by a rename when it is saved, by this program or another, and
+    // a watch on it ends with the old file: the folder tells of the new one. On a first start
+    // neither exists until the first save.
+    const QString file = m_settings->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!m_watcher->directories().contains(folder) && QFileInfo::exists(folder))
+        m_watcher->addPath(folder);
+    if (!m_watcher->files().contains(file) && QFileInfo::exists(file))
+        m_watcher->addPath(file);
+}
+
 void RulesStore::outsideChange()
 {
     const QString file = m_settings->fileName();
-    if (QFileInfo::exists(file) && !m_watcher->files().contains(file))
-        m_watcher->addPath(file);
+    watchPaths();
     // With nothing of its own waiting to be written, this reads what is on disk now.
     if (m_pendingSave || !readable(file))
         return;

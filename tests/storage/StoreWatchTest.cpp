@@ -107,3 +107,20 @@ TEST_F(OutsideEdits, AnUnreadableVersionIsHandledAsAtStartAndItsRulesKept)
     store->saveNow();
     EXPECT_EQ(file.onDisk().value(RulesStore::unreadableRulesKey).toByteArray(), QByteArray("[{\"not\": \"a rule\""));
 }
+
+TEST(OutsideEditsFromAFreshStart, AreWatchedOnceTheFirstSaveHasMadeTheFile)
+{
+    SettingsFile file;
+    std::unique_ptr<RulesStore> store = file.store();
+    store->watchForOutsideEdits();
+    store->setFallbackBrowserID(QStringLiteral("org.example.First"));
+    store->requestSave();
+    file.scheduler().advanceBy(RulesStore::defaultSaveDelay);
+    ASSERT_TRUE(file.exists());
+
+    file.seed({{RulesStore::fallbackKey, QStringLiteral("org.example.ByHand")}});
+    ASSERT_TRUE(waitUntil([&] {
+        file.scheduler().advanceBy(100ms);
+        return store->fallbackBrowserID() == QLatin1String("org.example.ByHand");
+    })) << store->fallbackBrowserID().toStdString();
+}
