@@ -211,7 +211,8 @@ void ChooserWindow::appear(const QString &activationToken)
         anchor = QRectF(pointer, QSizeF(0, 0));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    // The size it will have: its fixed width, not the narrower one its content alone asks for.
+    const QSize size = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
     if (screen)
         setGeometry(placePanel(anchor, size, screen->availableGeometry()));
     show();

@@ -8,7 +8,9 @@
 #include "support/StandInWindowManager.h"
 #include "support/Wait.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWindow>
@@ -112,6 +114,25 @@ TEST_F(ChooserOnX11, ComesToTheFrontWithTheLinksTimeAndStartsTheBrowserWithAStar
     display->activate(*window->windowHandle(), QString());
     EXPECT_TRUE(waitUntil([&] { return manager.requests().size() > before; }));
     EXPECT_EQ(manager.requests().last(), QStringLiteral("refused %1 1 0 %2").arg(window->winId()).arg(token));
+}
+
+TEST_F(ChooserOnX11, OpensAtThePointerAndStaysOnTheScreen)
+{
+    f.store.setFallbackAsk(true);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint pointer : {QPoint(300, 200), QPoint(screen.right() - 2, screen.bottom() - 2)}) {
+        SCOPED_TRACE(pointer.x());
+        QCursor::setPos(pointer);
+        ASSERT_TRUE(waitUntil([&] { return QCursor::pos() == pointer; }, 3000));
+        f.engine.route(linkTo("https://example.com/"), {});
+        ASSERT_TRUE(window->isVisible());
+        const QRect placed = window->geometry();
+        EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        // Within its own size of the pointer, on either side.
+        EXPECT_LE(std::abs(placed.center().x() - pointer.x()), placed.width());
+        EXPECT_LE(std::abs(placed.center().y() - pointer.y()), placed.height());
+        queue->dismiss();
+    }
 }
 
 TEST(StartupIDTime, IsReadFromTheEndOfTheToken)
