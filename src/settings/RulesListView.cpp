@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr int kSpacing = 6;
 constexpr int kOverscan = 2;
 // Rows kept for reuse once they leave the view.
 constexpr int kSpareRows = 12;
+// How close to an edge a drag scrolls the list, and how often.
+constexpr int kAutoScrollZone = 28;
+constexpr int kAutoScrollInterval = 30;
 
 } // namespace
 
@@ -76,6 +80,19 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     viewport()->setAutoFillBackground(false);
 
     setFocusPolicy(Qt::StrongFocus);
+    m_autoScroll = new QTimer(this);
+    m_autoScroll->setInterval(kAutoScrollInterval);
+    connect(m_autoScroll, &QTimer::timeout, this, [this] {
+        if (!m_state.draggedRuleID()) {
+            m_autoScroll->stop();
+            return;
+        }
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + m_autoScrollStep);
+    });
+    connect(&state, &SettingsViewState::draggedRuleIDChanged, this, [this] {
+        if (!m_state.draggedRuleID())
+            m_autoScroll->stop();
+    });
     m_canvas = new ListCanvas(state);
     m_canvas->setObjectName(QStringLiteral("rulesCanvas"));
     m_canvas->setAutoFillBackground(false);
@@ -200,6 +217,7 @@ RuleRow *RulesListView::takeSpare(const Rule &rule)
 RuleRow *RulesListView::makeRow(const Rule &rule)
 {
     auto *row = new RuleRow(rule, m_store, m_detector, m_appDetector, m_canvas);
+    row->installEventFilter(this);
     // The row may show another rule later: each action asks it for the rule it shows now.
     connect(row, &RuleRow::clicked, this, [this, row] {
         m_state.setSelectedRuleID(row->rule().id);
@@ -318,6 +336,37 @@ void RulesListView::keyPressEvent(QKeyEvent *event)
     default:
         QScrollArea::keyPressEvent(event);
     }
+}
+
+bool RulesListView::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *row = qobject_cast<RuleRow *>(watched);
+    if (!row)
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        const int y = row->mapTo(viewport(), static_cast<QDropEvent *>(event)->position().toPoint()).y();
+        // Faster the nearer the edge.
+        if (y < kAutoScrollZone)
+            m_autoScrollStep = -std::max(2, (kAutoScrollZone - y) / 2);
+        else if (y > viewport()->height() - kAutoScrollZone)
+            m_autoScrollStep = std::max(2, (y - viewport()->height() + kAutoScrollZone) / 2);
+        else
+            m_autoScrollStep = 0;
+        if (m_autoScrollStep != 0 && m_state.draggedRuleID())
+            m_autoScroll->start();
+        else
+            m_autoScroll->stop();
+        break;
+    }
+    case QEvent::Drop:
+        m_autoScroll->stop();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void RulesListView::focusInEvent(QFocusEvent *event)

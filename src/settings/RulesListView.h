@@ -11,6 +11,7 @@ class InstalledAppDetector;
 class RuleRow;
 class RulesStore;
 class SettingsViewState;
+class QTimer;
 struct Rule;
 
 // The scrolling list of the rules in routing order. Only the rows in and just around the view
@@ -37,6 +38,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A drag over a row near the top or bottom edge scrolls the list that way.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -61,4 +64,6 @@ private:
     int m_rowHeight = 0;
     QList<RuleRow *> m_rows;
     QList<RuleRow *> m_spare;
+    QTimer *m_autoScroll;
+    int m_autoScrollStep = 0;
 };

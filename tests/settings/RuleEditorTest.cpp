@@ -63,6 +63,15 @@ protected:
         }
     }
     void clearPattern() { editor->patternEditor()->clear(); }
+    // Adds a rule for `pattern` that opens in Firefox, through the add sheet.
+    void addThroughSheet(const QString &pattern)
+    {
+        openAddSheet();
+        typePattern(pattern);
+        choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        settle();
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
@@ -167,6 +176,21 @@ TEST_F(RuleEditorTest, AWheelOverAPickerChangesNothing)
     EXPECT_EQ(saves->size(), 0);
     EXPECT_EQ(editor->state().sourceAppBundleID, before.sourceAppBundleID);
     EXPECT_EQ(editor->state().browserBundleID, before.browserBundleID);
+}
+
+// In a long list a new rule lands at the end, out of view: it is selected and scrolled to.
+TEST_F(RuleEditorTest, ANewRuleIsSelectedAndScrolledIntoView)
+{
+    open(numberedRules(100));
+    addThroughSheet(QStringLiteral("new.example"));
+    ASSERT_EQ(store.rules().size(), 101);
+    EXPECT_EQ(state().selectedRuleID(), store.rules().last().id);
+    RuleRow *added = rowOf(store.rules().last());
+    ASSERT_NE(added, nullptr);
+    RulesListView *list = view->rulesList();
+    const QRect shown(added->mapTo(list->viewport(), QPoint(0, 0)), added->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(shown));
+    EXPECT_TRUE(added->isSelected());
 }
 
 TEST_F(RuleEditorTest, ThePatternBoxGrowsWithItsLinesUpToTen)
@@ -302,11 +326,7 @@ TEST_F(RuleEditorTest, AddingAppendsAnEnabledRuleAndShowsTheList)
     EXPECT_EQ(rows().size(), 1);
     EXPECT_TRUE(view->rulesList()->isVisibleTo(window.get()));
 
-    openAddSheet();
-    typePattern(QStringLiteral("c.com"));
-    choose(editor->browserPicker(), QStringLiteral("org.mozilla.firefox"));
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    settle();
+    addThroughSheet(QStringLiteral("c.com"));
     ASSERT_EQ(store.rules().size(), 2);
     EXPECT_EQ(store.rules().last().pattern, "c.com") << "appended at the end";
     EXPECT_EQ(store.rules().last().sourceAppBundleID, std::nullopt);

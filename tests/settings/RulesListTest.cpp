@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include "support/Wait.h"
+
 namespace {
 
 class RulesListTest : public SettingsViewTest {
@@ -165,6 +167,49 @@ TEST_F(RulesListTest, DraggingReordersLiveAsItPassesOverRows)
     EXPECT_EQ(saves->size(), 3);
 }
 
+// A drag held near the bottom or top edge of a long list scrolls it that way, and stops in the
+// middle and when the drag ends.
+TEST_F(RulesListTest, ADragNearAnEdgeScrollsTheList)
+{
+    const QList<Rule> many = numberedRules(200);
+    open(many);
+    RulesListView *list = view->rulesList();
+    QScrollBar *bar = list->verticalScrollBar();
+    state().setDraggedRuleID(many.first().id);
+    QMimeData mime;
+    // Over the row nearest to `viewportY` from `towards` (rows have gaps between them).
+    const auto dragOver = [&](int viewportY, int towards) {
+        for (int y = viewportY; y != towards; y += towards > viewportY ? 1 : -1) {
+            const QPoint at(list->viewport()->width() / 2, y);
+            for (RuleRow *row : rows()) {
+                const QRect shown(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+                if (!shown.contains(at))
+                    continue;
+                // Entering a row is what a drag's moves deliver first; it also moves the dragged rule.
+                QDragEnterEvent enter(row->mapFrom(list->viewport(), at), Qt::MoveAction, &mime, Qt::LeftButton,
+                                      Qt::NoModifier);
+                QCoreApplication::sendEvent(row, &enter);
+                return true;
+            }
+        }
+        return false;
+    };
+    const int height = list->viewport()->height();
+    ASSERT_TRUE(dragOver(height - 2, height - 20));
+    ASSERT_TRUE(waitUntil([&] { return bar->value() > 2 * list->rowPitch(); }));
+    ASSERT_TRUE(dragOver(height / 2, 0));
+    const int stopped = bar->value();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(bar->value(), stopped);
+
+    ASSERT_TRUE(dragOver(2, 20));
+    ASSERT_TRUE(waitUntil([&] { return bar->value() < stopped - list->rowPitch(); }));
+    state().setDraggedRuleID(std::nullopt);
+    const int ended = bar->value();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(bar->value(), ended) << "the drag's end stops the scrolling";
+}
+
 TEST_F(RulesListTest, ForeignDragsAreRefusedByEveryRow)
 {
     open({a, b, c});
@@ -215,10 +260,7 @@ TEST_F(RulesListTest, RowsAreKeptAcrossReorderingAndLeaveOnRemoval)
 
 TEST_F(RulesListTest, ALongListBuildsOnlyTheRowsInViewAndAnEditRedrawsOnlyItsRow)
 {
-    QList<Rule> many;
-    for (int i = 0; i < 1000; ++i)
-        many.append(makeRule(QByteArray::number(i).constData(), "a.com"));
-    open(many);
+    open(numberedRules(1000));
     RulesListView *list = view->rulesList();
     const int inView = list->viewport()->height() / list->rowPitch() + 1;
     ASSERT_FALSE(rows().isEmpty());

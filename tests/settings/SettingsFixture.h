@@ -34,6 +34,15 @@ inline Rule makeRule(const char *name, const char *pattern = "a.com",
                 QString::fromUtf8(browser), enabled, app};
 }
 
+// Rules named "0", "1", … in that order.
+inline QList<Rule> numberedRules(int count)
+{
+    QList<Rule> rules;
+    for (int i = 0; i < count; ++i)
+        rules.append(makeRule(QByteArray::number(i).constData()));
+    return rules;
+}
+
 // Lets posted layout requests and deferred deletions run.
 inline void settle()
 {
