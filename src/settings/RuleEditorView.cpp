@@ -182,6 +182,10 @@ QWidget *RuleEditorView::buildForm()
 
     m_name = new QLineEdit(form);
     m_name->setPlaceholderText(tr("Optional label"));
+    // The style's own placeholder colour is fainter than text can be and still be read.
+    QPalette namePalette = m_name->palette();
+    namePalette.setColor(QPalette::PlaceholderText, Style::color(Style::Tone::secondary, namePalette));
+    m_name->setPalette(namePalette);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_state.name = text;
         refresh();
@@ -200,7 +204,6 @@ QWidget *RuleEditorView::buildForm()
     m_appNote = new StyledLabel(tr("Rule only fires when a URL is opened by this app."),
                                 Style::Text::caption, Style::Tone::purple, StyledLabel::Lines::wrap,
                                 fromApp);
-    m_appNote->setTone(Style::Tone::purple, 0.8);
     fromAppLayout->addWidget(m_appNote);
     StyledLabel *fromAppCaption = addRow(tr("From app:"), fromApp, true);
     fromAppCaption->setFixedHeight(m_appPicker->sizeHint().height());
@@ -235,7 +238,7 @@ QWidget *RuleEditorView::buildForm()
     patternLayout->addWidget(frame);
     connect(m_pattern, &QPlainTextEdit::textChanged, this,
             [this] { setPattern(m_pattern->toPlainText()); });
-    m_placeholder = new StyledLabel({}, Style::Text::caption, Style::Tone::tertiary,
+    m_placeholder = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary,
                                     StyledLabel::Lines::wrap, patternColumn);
     patternLayout->addWidget(m_placeholder);
     m_status = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap,

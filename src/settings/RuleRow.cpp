@@ -20,7 +20,6 @@
 
 namespace {
 constexpr qreal kDraggingOpacity = 0.55;
-constexpr qreal kDisabledOpacity = 0.45;
 constexpr int kHandleSize = 16;
 } // namespace
 
@@ -94,6 +93,10 @@ void RuleRow::rebuildDetail()
         ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps(),
                        m_rule.browserBundleID.isEmpty() || m_detector.isInstalled(m_rule.browserBundleID));
     m_title->setText(content.title);
+    // A rule that is off reads in the secondary tone, which keeps its text readable; dimming
+    // the whole row would take it below what the eye can read against the background.
+    const bool on = m_rule.isEnabled;
+    m_title->setTone(on ? Style::Tone::primary : Style::Tone::secondary);
     setToolTip(content.patternError.value_or(QString()));
 
     while (QLayoutItem *item = m_detailLayout->takeAt(0)) {
@@ -101,7 +104,9 @@ void RuleRow::rebuildDetail()
         delete item;
     }
     // Only the pattern gives way when the line is too long for the row.
-    auto add = [this](const QString &text, Style::Tone tone, bool shrinks = false) {
+    auto add = [this, on](const QString &text, Style::Tone tone, bool shrinks = false) {
+        if (!on && tone != Style::Tone::tertiary)
+            tone = Style::Tone::secondary;
         auto *label = new StyledLabel(text, Style::Text::caption, tone, StyledLabel::Lines::one,
                                       m_detail);
         label->setSizePolicy(shrinks ? QSizePolicy::Preferred : QSizePolicy::Fixed,
@@ -111,7 +116,8 @@ void RuleRow::rebuildDetail()
     };
     const int symbolSize = QFontMetrics(Style::font(Style::Text::caption)).ascent();
     if (content.appName) {
-        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, symbolSize, Style::Tone::purple, m_detail),
+        m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, symbolSize,
+                                                  on ? Style::Tone::purple : Style::Tone::secondary, m_detail),
                                   0, Qt::AlignVCenter);
         add(*content.appName, Style::Tone::purple);
         if (content.showsSeparator)
@@ -153,6 +159,22 @@ QStringList RuleRow::detailTexts() const
     return texts;
 }
 
+QList<Style::Tone> RuleRow::detailTones() const
+{
+    QList<Style::Tone> tones;
+    for (int i = 0; i < m_detailLayout->count(); ++i) {
+        auto *label = qobject_cast<StyledLabel *>(m_detailLayout->itemAt(i)->widget());
+        if (label && !label->isSymbol())
+            tones.append(label->tone());
+    }
+    return tones;
+}
+
+Style::Tone RuleRow::titleTone() const
+{
+    return m_title->tone();
+}
+
 QList<Symbol> RuleRow::detailSymbols() const
 {
     QList<Symbol> symbols;
@@ -192,9 +214,7 @@ void RuleRow::setDropDelegate(RuleDropDelegate delegate)
 
 qreal RuleRow::contentOpacity() const
 {
-    if (m_dragging)
-        return kDraggingOpacity;
-    return m_rule.isEnabled ? 1.0 : kDisabledOpacity;
+    return m_dragging ? kDraggingOpacity : 1.0;
 }
 
 void RuleRow::applyOpacity()

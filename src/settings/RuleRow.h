@@ -2,6 +2,7 @@
 
 #include "routing/Rule.h"
 #include "settings/RuleDropDelegate.h"
+#include "ui/Style.h"
 #include "ui/Symbols.h"
 
 #include <QPoint>
@@ -35,12 +36,16 @@ public:
     // Whether a drag started from this row's handle is still running.
     bool isInDrag() const { return m_inDrag; }
 
-    // How opaque the row is drawn: dimmed while dragged or disabled.
+    // How opaque the row is drawn: dimmed while dragged. A disabled rule's row is drawn in the
+    // secondary tone instead.
     qreal contentOpacity() const;
     SwitchButton *enableSwitch() const { return m_switch; }
     QWidget *dragHandle() const { return m_handle; }
     // The texts the detail line shows, left to right.
     QStringList detailTexts() const;
+    // The tones of the detail line's texts, left to right, and of the title.
+    QList<Style::Tone> detailTones() const;
+    Style::Tone titleTone() const;
     // The symbols the detail line shows, left to right.
     QList<Symbol> detailSymbols() const;
     QString titleText() const;

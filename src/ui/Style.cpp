@@ -97,12 +97,13 @@ QColor color(Tone tone, const QPalette &palette)
         return dark ? QColor(255, 159, 10) : QColor(245, 140, 0);
     case Tone::gray:
         return dark ? QColor(152, 152, 157) : QColor(142, 142, 147);
+    // The tints that colour text reach 4.5:1 against the window's background in both schemes.
     case Tone::blue:
-        return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
+        return dark ? QColor(100, 170, 255) : QColor(0, 95, 204);
     case Tone::purple:
-        return dark ? QColor(191, 90, 242) : QColor(165, 70, 215);
+        return dark ? QColor(200, 130, 245) : QColor(140, 50, 190);
     case Tone::red:
-        return dark ? QColor(255, 91, 80) : QColor(215, 38, 30);
+        return dark ? QColor(255, 118, 108) : QColor(200, 30, 25);
     }
     return text;
 }

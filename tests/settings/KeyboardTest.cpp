@@ -103,7 +103,7 @@ TEST_F(KeyboardTest, KeysSelectMoveFlipEditAndRemoveRules)
 
     type("space");
     ASSERT_TRUE(waitUntil([&] { return !store.rules().at(1).isEnabled; }));
-    EXPECT_EQ(rowOf(a)->contentOpacity(), 0.45);
+    EXPECT_EQ(rowOf(a)->titleTone(), Style::Tone::secondary);
 
     type("Return");
     ASSERT_TRUE(waitUntil([&] { return view->sheet() != nullptr; }));

@@ -1,12 +1,15 @@
 #include "SettingsFixture.h"
 
 #include "settings/SwitchButton.h"
+#include "ui/Style.h"
 #include "ui/RegexValidation.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+
+#include <cmath>
 
 #include "support/Wait.h"
 
@@ -99,7 +102,9 @@ TEST_F(RulesListTest, SwitchChangesOnlyThatRuleAndDimsTheRow)
 {
     open({a, b, c});
     RuleRow *row = rowOf(b);
-    EXPECT_EQ(row->contentOpacity(), 1.0);
+    EXPECT_EQ(row->titleTone(), Style::Tone::primary);
+    EXPECT_EQ(row->detailTones(), (QList<Style::Tone>{Style::Tone::secondary, Style::Tone::blue,
+                                                       Style::Tone::secondary, Style::Tone::secondary}));
     QTest::mouseClick(row->enableSwitch(), Qt::LeftButton);
     settle();
     EXPECT_EQ(order(), "ABC");
@@ -107,13 +112,45 @@ TEST_F(RulesListTest, SwitchChangesOnlyThatRuleAndDimsTheRow)
     EXPECT_TRUE(store.rules().at(0).isEnabled);
     EXPECT_TRUE(store.rules().at(2).isEnabled);
     EXPECT_EQ(saves->size(), 1);
-    EXPECT_EQ(rowOf(b)->contentOpacity(), 0.45);
+    // Off, the row reads in the secondary tone, the pattern too.
+    EXPECT_EQ(rowOf(b)->titleTone(), Style::Tone::secondary);
+    EXPECT_EQ(rowOf(b)->detailTones(), QList<Style::Tone>(4, Style::Tone::secondary));
     EXPECT_FALSE(rowOf(b)->enableSwitch()->isChecked());
 
     QTest::mouseClick(rowOf(b)->enableSwitch(), Qt::LeftButton);
     settle();
     EXPECT_TRUE(store.rules().at(1).isEnabled);
-    EXPECT_EQ(rowOf(b)->contentOpacity(), 1.0);
+    EXPECT_EQ(rowOf(b)->titleTone(), Style::Tone::primary);
+}
+
+// Every tone that colours text in the rules list and the editor reads at 4.5:1 or better against
+// the window, in a light and in a dark scheme.
+TEST(Contrast, TextTonesReadAgainstTheWindowInBothSchemes)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const auto over = [](const QColor &top, const QColor &under) {
+        const qreal a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                                top.blueF() * a + under.blueF() * (1 - a));
+    };
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF4));
+    light.setColor(QPalette::WindowText, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35)); // Fusion's dark window
+    dark.setColor(QPalette::WindowText, QColor(0xEC, 0xEC, 0xEE));
+    for (const QPalette &palette : {light, dark}) {
+        for (const Style::Tone tone : {Style::Tone::primary, Style::Tone::secondary, Style::Tone::blue,
+                                       Style::Tone::purple, Style::Tone::red}) {
+            const QColor window = palette.color(QPalette::Window);
+            const qreal a = luminance(over(Style::color(tone, palette), window)), b = luminance(window);
+            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+                << int(tone) << (Style::isDark(palette) ? " dark" : " light");
+        }
+    }
 }
 
 TEST_F(RulesListTest, ClickSelectsClickOnEmptySpaceDeselectsDoubleClickEdits)
@@ -125,7 +162,7 @@ TEST_F(RulesListTest, ClickSelectsClickOnEmptySpaceDeselectsDoubleClickEdits)
     EXPECT_EQ(state().selectedRuleID(), disabled.id);
     EXPECT_TRUE(rowOf(disabled)->isSelected());
     EXPECT_FALSE(rowOf(a)->isSelected());
-    EXPECT_EQ(rowOf(disabled)->contentOpacity(), 0.45) << "selected and still dimmed";
+    EXPECT_EQ(rowOf(disabled)->titleTone(), Style::Tone::secondary) << "selected and still dimmed";
 
     QWidget *canvas = view->rulesList()->widget();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, canvas->height() - 5));
@@ -276,7 +313,7 @@ TEST_F(RulesListTest, ALongListBuildsOnlyTheRowsInViewAndAnEditRedrawsOnlyItsRow
     QTest::mouseClick(rows().at(2)->enableSwitch(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(store.rules().at(2).isEnabled);
-    EXPECT_EQ(rows().at(2)->contentOpacity(), 0.45);
+    EXPECT_EQ(rows().at(2)->titleTone(), Style::Tone::secondary);
     for (RuleRow *row : rows()) {
         if (row == rows().at(2))
             continue;
