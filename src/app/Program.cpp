@@ -165,6 +165,8 @@ int Program::run(CommandLine::Mode mode)
         if (!finished)
             loop.exec();
     }
+    if (m_choices)
+        m_choices->abandon();
     m_delegate.applicationWillTerminate();
     return status;
 }

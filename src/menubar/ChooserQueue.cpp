@@ -2,6 +2,7 @@
 
 #include "platform/DisplayServer.h"
 #include "routing/InterceptDebugStore.h"
+#include "routing/Logging.h"
 #include "routing/Rule.h"
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
@@ -59,6 +60,19 @@ void ChooserQueue::dismiss()
         return;
     setLeftOver(m_waiting.first());
     advance();
+}
+
+void ChooserQueue::abandon()
+{
+    if (m_waiting.isEmpty())
+        return;
+    for (const ChoiceRequest &request : std::as_const(m_waiting))
+        qCWarning(lcLauncher).noquote()
+            << QStringLiteral("Failed to open %1: it was still waiting for a browser to be chosen when Pathwick quit")
+                   .arg(request.linkText);
+    m_waiting.clear();
+    m_done = 0;
+    Q_EMIT currentChanged();
 }
 
 void ChooserQueue::advance()

@@ -53,6 +53,9 @@ public:
     void pick(const Pick &pick);
     // Closes the current link without opening it and moves on.
     void dismiss();
+    // For quitting: every link still waiting for a pick is logged by name as not opened, and
+    // the queue is emptied.
+    void abandon();
 
     // The link last closed without a pick, until the next link arrives.
     const std::optional<ChoiceRequest> &leftOver() const { return m_leftOver; }

@@ -7,6 +7,7 @@
 #include "MenuBarFixture.h"
 #include "platform/DisplayServer.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 
@@ -264,6 +265,21 @@ TEST_F(ChooserTest, LinksThatArriveMeanwhileQueueBehindOneWindow)
     arrive(links.first());
     arrive(links.last());
     EXPECT_EQ(window->countLabel()->text(), "1 of 2");
+}
+
+TEST_F(ChooserTest, LinksStillWaitingWhenPathwickQuitsAreEachLoggedAsNotOpened)
+{
+    arrive(QStringLiteral("https://one.example/"));
+    arrive(QStringLiteral("https://two.example/"));
+    press(Qt::Key_1);
+    LogCapture log;
+    queue.abandon();
+    EXPECT_EQ(log.messages(QStringLiteral("com.zorvet.Pathwick.launcher")),
+              QStringList{"Failed to open https://two.example/: it was still waiting for a browser to be chosen when "
+                          "Pathwick quit"});
+    EXPECT_EQ(queue.current(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(opened(), QStringList{"org.mozilla.firefox https://one.example/"});
 }
 
 TEST_F(ChooserTest, ALinkClosedWithoutAPickStaysInThePanelUntilTheNextLink)
