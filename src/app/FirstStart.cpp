@@ -4,27 +4,14 @@
 #include "detectors/BrowserDetector.h"
 #include "storage/RulesStore.h"
 
+#include "platform/BoundedAnswer.h"
+
 #include <chrono>
-#include <future>
-#include <memory>
-#include <optional>
-#include <thread>
 
 namespace {
 
-// GLib's index of the applications folders can walk for ever (a symlink loop in one), and this
-// runs before the first link is routed: the lookup gets a thread of its own and this long.
+// This runs before the first link is routed, so GLib gets this long to say.
 constexpr std::chrono::seconds kLookupBound{3};
-
-std::optional<QString> previousDefaultWithin(const Workspace &workspace, std::chrono::seconds bound)
-{
-    auto answer = std::make_shared<std::promise<QString>>();
-    std::future<QString> found = answer->get_future();
-    std::thread([answer, &workspace] { answer->set_value(BrowserDetector::previousDefault(workspace)); }).detach();
-    if (found.wait_for(bound) != std::future_status::ready)
-        return std::nullopt;
-    return found.get();
-}
 
 } // namespace
 
@@ -32,7 +19,8 @@ bool setFallbackOnFirstStart(RulesStore &store, const Workspace &workspace)
 {
     if (store.fallbackBrowserIDStored())
         return false;
-    const std::optional<QString> answer = previousDefaultWithin(workspace, kLookupBound);
+    const std::optional<QString> answer = BoundedAnswer<QString>(kLookupBound)(
+        [&workspace] { return BrowserDetector::previousDefault(workspace); });
     if (!answer) {
         qCWarning(lcLifecycle).noquote()
             << QStringLiteral("First start: GLib did not say within %1 s which browser had the links before (is "

@@ -14,6 +14,7 @@
 #include "platform/linux/X11DisplayServer.h"
 #include "platform/linux/X11PointerWatch.h"
 #include "platform/linux/X11RunningApplications.h"
+#include "platform/BoundedAnswer.h"
 #include "platform/Session.h"
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
@@ -53,9 +54,13 @@ std::unique_ptr<RunningApplications> runningApplications(bool x11Session, const 
     if (x11Session) {
         if (auto x11 = X11RunningApplications::forQtConnection(resolver))
             return x11;
-    } else if (auto sway = SwayRunningApplications::fromEnvironment(resolver, [&workspace](const QString &id) {
-                   return workspace.applicationLocation(id).has_value();
-               })) {
+    } else if (auto sway = SwayRunningApplications::fromEnvironment(
+                   resolver, [&workspace, installed = std::make_shared<BoundedAnswer<bool>>(std::chrono::seconds(1))](
+                                 const QString &id) {
+                       // Asked on the main thread as a link arrives: never longer than a second.
+                       return (*installed)([&workspace, id] { return workspace.applicationLocation(id).has_value(); })
+                           .value_or(false);
+                   })) {
         return sway;
     }
     return std::make_unique<ProcessRunningApplications>(std::move(resolver));
