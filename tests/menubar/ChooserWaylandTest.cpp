@@ -7,6 +7,7 @@
 #include "menubar/ChooserWindow.h"
 #include "MenuBarFixture.h"
 #include "platform/linux/WaylandDisplayServer.h"
+#include "support/DesktopSession.h"
 #include "support/HeadlessSway.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -127,6 +129,58 @@ TEST_F(ChooserOnWayland, ComesToTheFrontWithTheLinksTokenAndHandsTheBrowserOneTh
         << "the compositor took the browser's token\n" << gSway->log().toStdString();
     browser.kill();
     browser.waitForFinished();
+}
+
+TEST_F(ChooserOnWayland, TheRunningPathwickAsksWithTheLinksTokenAndTheBrowserItStartsComesToTheFront)
+{
+    const QString picked = QStringLiteral("org.example.Picked");
+    const QString ownAppID = QStringLiteral("com.zorvet.Pathwick");
+    ASSERT_EQ(gSway->message({QStringLiteral("no_focus [app_id=\"^com\\.zorvet\\.Pathwick$\"]")}).exitCode, 0);
+    DesktopSession session;
+    // The stand-in browser is this program, which comes to the front with the token it was given.
+    session.xdg().addBrowser(picked, QStringLiteral("Picked"), {},
+                             QStringLiteral("QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none exec '%1' --activating-window")
+                                 .arg(QCoreApplication::applicationFilePath()));
+    session.xdg().updateDesktopDatabase();
+    session.writeSettings({}, picked);
+    {
+        QSettings settings(session.xdg().configHome() + QStringLiteral("/zorvet/Pathwick.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("com.zorvet.Pathwick.fallbackAsk"), true);
+    }
+    session.setActivationEnvironment(QStringLiteral("WAYLAND_DISPLAY"), gSway->waylandDisplay());
+    session.setActivationEnvironment(QStringLiteral("SWAYSOCK"), gSway->ipcSocket());
+    session.setActivationEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+
+    QRasterWindow source;
+    source.setTitle(QStringLiteral("mail"));
+    source.resize(200, 100);
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return focused(QStringLiteral("pathwick-test-chooser"), QStringLiteral("mail")); }, 5000));
+    const QString token = display->launchToken(source, 0);
+    ASSERT_FALSE(token.isEmpty());
+
+    const DesktopSession::Result open = session.run(
+        QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), ownAppID,
+                                  QStringLiteral("--object-path"), QStringLiteral("/com/zorvet/Pathwick"), QStringLiteral("--method"),
+                                  QStringLiteral("org.freedesktop.Application.Open"), QStringLiteral("['https://example.com/wayland']"),
+                                  QStringLiteral("{'activation-token': <'%1'>}").arg(token)});
+    ASSERT_EQ(open.exitCode, 0) << open.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return focused(ownAppID, QStringLiteral("Open Link With")); }, 10000))
+        << "the chooser came to the front on the link's token\n" << session.busLog().toStdString() << gSway->log().toStdString();
+
+    // Its keys follow --list-browsers: a button per line.
+    const QStringList listed = session.run(session.pathwick(), {QStringLiteral("--list-browsers")}).out.split(u'\n', Qt::SkipEmptyParts);
+    const auto at = std::find_if(listed.begin(), listed.end(), [&](const QString &line) { return line.startsWith(picked + u'\t'); });
+    ASSERT_NE(at, listed.end()) << listed.join('\n').toStdString();
+    QProcess typing;
+    typing.setProcessEnvironment(gSway->clientEnvironment(QProcessEnvironment::systemEnvironment()));
+    typing.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("500"), QStringLiteral("-k"),
+                                           QString::number(at - listed.begin() + 1)});
+    ASSERT_TRUE(waitUntil([&] { return typing.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(session.waitForBrowser(picked, 1).size(), 1) << session.busLog().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focused(kBrowserAppID, QStringLiteral("browser")); }, 10000))
+        << "the browser came to the front on the token Pathwick made for it\n" << session.busLog().toStdString();
+    session.stopService();
 }
 
 int main(int argc, char **argv)
