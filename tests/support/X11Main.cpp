@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 
 // Tests that need a real X server: each binary gets its own Xvfb and a QApplication on the xcb
 // platform, so that widgets can be tested there too. Listing the tests (ctest's discovery)
 // needs neither.
 int main(int argc, char **argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    const bool listing = onlyListingTests(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();
