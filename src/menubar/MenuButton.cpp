@@ -47,6 +47,9 @@ void MenuButton::paintEvent(QPaintEvent *)
         shape.addRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 5, 5);
         painter.fillPath(shape, highlight);
     }
+    // The faint highlight alone does not show which button the keyboard is on.
+    if (hasFocus())
+        Style::drawFocusRing(painter, QRectF(rect()).adjusted(6, 3, -6, -3), 4, palette());
     const QRect iconRect(kPaddingX, (height() - kIconFrame) / 2, kIconFrame, kIconFrame);
     icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const int textLeft = iconRect.right() + 1 + kSpacing;
