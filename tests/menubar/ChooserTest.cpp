@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -337,6 +339,26 @@ TEST_F(ChooserTest, AskForTheNextLinkAsksOnceWhateverTheRulesSay)
     arrive(QStringLiteral("https://caught.example/"));
     EXPECT_EQ(opened(), (QStringList{"org.chromium.Chromium https://caught.example/",
                                      "org.mozilla.firefox https://caught.example/"}));
+}
+
+TEST_F(ChooserTest, TheTrayMenuSwitchesAskingForTheNextLinkAndFollowsIt)
+{
+    MenuBarServices services = f.services;
+    services.choices = &queue;
+    FakeScheduler scheduler;
+    MenuBarManager manager(services, f.engine, scheduler, [] {}, f.settingsContent);
+    manager.setup();
+    QAction *ask = manager.statusItem()->contextMenu()->findChild<QAction *>("askForNextLink");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->text(), "Ask for the Next Link");
+    EXPECT_EQ(manager.statusItem()->contextMenu()->actions().first(), ask) << "first in the menu";
+    ask->trigger();
+    EXPECT_TRUE(queue.askForNextLink());
+    f.store.setFallbackAsk(false);
+    f.store.setRules({makeRule("All", "", "org.mozilla.firefox")});
+    arrive(QStringLiteral("https://caught.example/"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(ask->isChecked()) << "off again after one link";
 }
 
 TEST(ChooserTexts, TheHostStaysWholeAndTheRestIsElidedInTheMiddle)
