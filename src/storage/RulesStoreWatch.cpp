@@ -1,6 +1,7 @@
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "storage/StorageLog.h"
+#include "storage/UserSettings.h"
 
 #include "platform/Scheduler.h"
 
@@ -24,13 +25,6 @@ QString asRead(const QVariant &value)
     if (value.typeId() == QMetaType::QByteArray)
         return QString::fromLatin1(value.toByteArray().toBase64());
     return value.toString();
-}
-
-// A FIFO put in the file's place would block the read for good.
-bool readable(const QString &file)
-{
-    const QFileInfo info(file);
-    return !info.exists() || info.isFile();
 }
 
 } // namespace
@@ -82,7 +76,7 @@ void RulesStore::outsideChange()
     const QString file = m_settings->fileName();
     watchPaths();
     // With nothing of its own waiting to be written, this reads what is on disk now.
-    if (m_pendingSave || !readable(file))
+    if (m_pendingSave || !UserSettings::readableFile(file))
         return;
     m_settings->sync();
     const QMap<QString, QString> now = storedValues();
@@ -108,7 +102,7 @@ void RulesStore::keepOutsideVersion()
 {
     // With nothing of its own unwritten, the settings object now shows what is on disk.
     const QString file = m_settings->fileName();
-    if (!QFileInfo::exists(file) || !readable(file))
+    if (!QFileInfo::exists(file) || !UserSettings::readableFile(file))
         return;
     m_settings->sync();
     if (storedValues() == m_lastKnown)

@@ -29,11 +29,16 @@ QStringList settingsFiles()
 
 } // namespace
 
+bool UserSettings::readableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+
 std::unique_ptr<QSettings> UserSettings::open()
 {
     for (const QString &file : settingsFiles()) {
-        const QFileInfo info(file);
-        if (!info.exists() || info.isFile())
+        if (readableFile(file))
             continue;
         static std::atomic<bool> warned = false;
         if (!warned.exchange(true))

@@ -20,4 +20,8 @@ inline const QString application = QStringLiteral("Pathwick");
 // from the defaults and writes nothing; the first such answer of a process is logged.
 std::unique_ptr<QSettings> open();
 
+// Whether a settings file can be read without blocking: absent, or a regular file (after
+// following symlinks). A FIFO in its place would block the read for good.
+bool readableFile(const QString &path);
+
 } // namespace UserSettings
