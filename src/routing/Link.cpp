@@ -100,7 +100,13 @@ QString decodedHost(QStringView host)
         return host.toString();
     const QByteArray bytes = QByteArray::fromPercentEncoding(host.toUtf8());
     const QString decoded = QString::fromUtf8(bytes);
-    return decoded.toUtf8() == bytes && !decoded.contains(u'%') ? decoded : host.toString();
+    // A browser refuses a host whose escapes stand for what a host cannot hold ("a%2Fb"), rather
+    // than read it as the end of the host.
+    static const QString forbidden = QStringLiteral(" #%/:<>?@[\\]^|");
+    const bool hostOnly = std::none_of(decoded.begin(), decoded.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c);
+    });
+    return decoded.toUtf8() == bytes && hostOnly ? decoded : host.toString();
 }
 
 bool needsEncoding(const QString &text)

@@ -73,6 +73,8 @@ TEST(Link, TakesWhatBrowsersTakeEncodedAndKeepsEveryEscape)
         {"https://exa mple.com/", ""},
         {"http://[::1/", ""},
         {"https://ex%ZZample.com/", ""},
+        {"https://a%2Fb.example/", ""}, // an escape for what no host holds
+        {"https:/%2Fa%3Fq.example/x", ""},
     };
     for (const auto &c : cases) {
         const std::optional<Link> parsed = Link::parse(c.arrived);
