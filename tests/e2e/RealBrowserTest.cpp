@@ -63,14 +63,33 @@ protected:
             << "no window shows " << path.toStdString();
     }
 
-    bool windowShows(const QString &title)
+    bool windowShows(const QString &title) { return windowMatches(QRegularExpression::escape(title)); }
+    // Whether a window's name matches the regular expression `pattern`.
+    bool windowMatches(const QString &pattern)
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--name"), pattern}).has_value();
+    }
+
+    // The names of the session's windows, to tell what was shown instead.
+    QStringList windowNames()
+    {
+        QStringList names;
+        const std::optional<QString> ids = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QString &id : ids.value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+            names << xdotool({QStringLiteral("getwindowname"), id}).value_or(QString()).trimmed();
+        return names;
+    }
+
+    std::optional<QString> xdotool(const QStringList &arguments)
     {
         QProcessEnvironment environment = session.environment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
-        QProcess search;
-        search.setProcessEnvironment(environment);
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QRegularExpression::escape(title)});
-        return search.waitForFinished(5000) && search.exitCode() == 0;
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral("xdotool"), arguments);
+        if (!run.waitForFinished(5000) || run.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(run.readAllStandardOutput());
     }
 
     QStringList launcherLines(const QString &part) const
@@ -138,7 +157,10 @@ TEST_F(RealBrowser, FirefoxOpensEachRulesLinkInItsProfile)
     work.browserProfile = byName["work"].profile.key;
     Rule home = makeRule(Rule::MatchType::contains, QStringLiteral("/home/"), kFirefoxID);
     home.browserProfile = byName["home"].profile.key;
-    session.writeSettings({work, home}, {});
+    Rule secret = makeRule(Rule::MatchType::contains, QStringLiteral("/secret/"), kFirefoxID);
+    secret.browserProfile = byName["work"].profile.key;
+    secret.privateWindow = true;
+    session.writeSettings({work, home, secret}, {});
 
     const auto withProfile = [&](const QString &folder) {
         QList<qint64> pids;
@@ -165,6 +187,20 @@ TEST_F(RealBrowser, FirefoxOpensEachRulesLinkInItsProfile)
     EXPECT_EQ(pages.languageOf(QStringLiteral("/work/second")), "de");
     EXPECT_EQ(withProfile(byName["work"].folder), workProcess) << "the running profile did not get the link";
     EXPECT_EQ(mainProcesses(session.xdg().root(), kFirefoxID).size(), 2);
+
+    // A private window of the running profile.
+    open(QStringLiteral("/secret/first"));
+    expectShown(QStringLiteral("/secret/first"), 30000);
+    EXPECT_EQ(pages.languageOf(QStringLiteral("/secret/first")), "de");
+    EXPECT_EQ(withProfile(byName["work"].folder), workProcess);
+    const auto privately = [](const QString &path) -> QString {
+        return QRegularExpression::escape(PageServer::titleOf(path)) + QStringLiteral(".*Private Browsing");
+    };
+    EXPECT_TRUE(waitUntil([&] { return windowMatches(privately(QStringLiteral("/secret/first"))); }, 20000))
+        << windowNames().join(u'\n').toStdString();
+    EXPECT_FALSE(windowMatches(privately(QStringLiteral("/work/second"))));
+    EXPECT_EQ(pages.cookieOf(QStringLiteral("/work/second")), "seen=1");
+    EXPECT_EQ(pages.cookieOf(QStringLiteral("/secret/first")), "");
     EXPECT_TRUE(launcherLines(QStringLiteral("no longer exists")).isEmpty()) << session.busLog().toStdString();
 }
 
@@ -184,7 +220,10 @@ TEST_F(RealBrowser, ChromiumOpensEachRulesLinkInItsProfile)
     work.browserProfile = QStringLiteral("Profile 1");
     Rule home = makeRule(Rule::MatchType::contains, QStringLiteral("/home/"), kChromiumID);
     home.browserProfile = QStringLiteral("Default");
-    session.writeSettings({work, home}, {});
+    Rule secret = makeRule(Rule::MatchType::contains, QStringLiteral("/secret/"), kChromiumID);
+    secret.browserProfile = QStringLiteral("Profile 1");
+    secret.privateWindow = true;
+    session.writeSettings({work, home, secret}, {});
 
     open(QStringLiteral("/work/first"));
     expectShown(QStringLiteral("/work/first"), kStartMs);
@@ -202,6 +241,13 @@ TEST_F(RealBrowser, ChromiumOpensEachRulesLinkInItsProfile)
     EXPECT_TRUE(pages.languageOf(QStringLiteral("/work/second")).startsWith(QStringLiteral("de")));
     // One browser for both profiles: the running one got both links.
     EXPECT_EQ(mainProcesses(session.xdg().root(), kChromiumID), running);
+
+    open(QStringLiteral("/secret/first"));
+    expectShown(QStringLiteral("/secret/first"), 30000);
+    EXPECT_TRUE(pages.languageOf(QStringLiteral("/secret/first")).startsWith(QStringLiteral("de")));
+    // Its title does not say so: an incognito window is told by the cookie it does not send.
+    EXPECT_EQ(pages.cookieOf(QStringLiteral("/work/second")), "seen=1");
+    EXPECT_EQ(pages.cookieOf(QStringLiteral("/secret/first")), "");
     EXPECT_TRUE(launcherLines(QStringLiteral("no longer exists")).isEmpty()) << session.busLog().toStdString();
 }
 

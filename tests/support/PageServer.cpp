@@ -33,10 +33,12 @@ void PageServer::answer(QTcpSocket *socket)
         return;
     const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
     const QString path = QString::fromUtf8(requestLine.value(1));
-    QString language;
+    QString language, cookie;
     for (const QByteArray &line : socket->readAll().split('\n')) {
         if (line.toLower().startsWith("accept-language:"))
             language = QString::fromLatin1(line.mid(16).trimmed());
+        else if (line.toLower().startsWith("cookie:"))
+            cookie = QString::fromLatin1(line.mid(7).trimmed());
     }
     QByteArray status = "200 OK";
     QByteArray body;
@@ -45,10 +47,11 @@ void PageServer::answer(QTcpSocket *socket)
     } else {
         m_requested << path;
         m_languages.insert(path, language);
+        m_cookies.insert(path, cookie);
         body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + titleOf(path).toHtmlEscaped().toUtf8()
              + "</title></head><body><h1>" + path.toHtmlEscaped().toUtf8() + "</h1></body></html>";
     }
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nSet-Cookie: seen=1; Path=/\r\nContent-Length: "
                   + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }

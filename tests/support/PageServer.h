@@ -20,6 +20,9 @@ public:
     // The Accept-Language header of the last request for `path`: each browser profile under test
     // asks for a language of its own, so this tells which profile asked.
     QString languageOf(const QString &path) const { return m_languages.value(path); }
+    // The Cookie header of the last request for `path`. Every page sets the cookie "seen=1", so
+    // a browser sends it from its second page on, unless the window is private.
+    QString cookieOf(const QString &path) const { return m_cookies.value(path); }
     // The title of the page at `path`.
     static QString titleOf(const QString &path);
 
@@ -29,4 +32,5 @@ private:
     QTcpServer m_server;
     QStringList m_requested;
     QHash<QString, QString> m_languages;
+    QHash<QString, QString> m_cookies;
 };
