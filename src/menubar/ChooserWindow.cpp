@@ -163,7 +163,9 @@ void ChooserWindow::fillBrowsers()
     qDeleteAll(m_buttons);
     m_buttons.clear();
     for (const BrowserInfo &browser : m_browsers.browsers()) {
-        const QIcon icon = browserIcon(m_workspace.iconName(browser.id));
+        const Workspace &workspace = m_workspace;
+        const QIcon icon = browserIcon(
+            m_iconNames([&workspace, id = browser.id] { return workspace.iconName(id); }).value_or(QString()));
         addBrowserButton(browser.id, {}, browser.name, icon);
         for (const BrowserProfile &profile : browser.profiles)
             addBrowserButton(browser.id, profile.key, tr("%1 · %2").arg(browser.name, profile.name), icon);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BoundedAnswer.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -56,6 +58,8 @@ private:
     BrowserDetector &m_browsers;
     InstalledAppDetector &m_apps;
     const Workspace &m_workspace;
+    // GLib's answers, on the thread that routes links too: a second at most.
+    BoundedAnswer<QString> m_iconNames{std::chrono::seconds(1)};
     DisplayServer &m_display;
     QLabel *m_link;
     QLabel *m_source;
