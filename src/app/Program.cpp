@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QSettings>
 #include <QTextStream>
@@ -110,8 +112,24 @@ Program::Program(bool withDisplay, bool x11Session)
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
     m_engine.setChooser(m_choices.get());
-    m_engine.setInstalledCheck(
-        [this](const QString &bundleID) { return m_workspace.applicationLocation(bundleID).has_value(); });
+    // Asked on the main thread as a link arrives: never longer than a second, and a browser GLib
+    // cannot answer for in time counts as installed, so that the launcher has its go. Each answer
+    // holds for a few seconds, so that a burst of links asks once per browser rather than
+    // starting a thread for every link.
+    struct InstalledAnswers {
+        BoundedAnswer<bool> ask{std::chrono::seconds(1)};
+        QHash<QString, std::pair<bool, QDeadlineTimer>> recent;
+    };
+    m_engine.setInstalledCheck([this, answers = std::make_shared<InstalledAnswers>()](const QString &bundleID) {
+        const auto known = answers->recent.constFind(bundleID);
+        if (known != answers->recent.cend() && !known->second.hasExpired())
+            return known->first;
+        const bool installed =
+            answers->ask([this, bundleID] { return m_workspace.applicationLocation(bundleID).has_value(); })
+                .value_or(true);
+        answers->recent.insert(bundleID, {installed, QDeadlineTimer(std::chrono::seconds(5))});
+        return installed;
+    });
 }
 
 // The tray's windows go before the application object does.

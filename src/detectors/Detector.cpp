@@ -16,6 +16,7 @@ Detector::~Detector() = default;
 void Detector::setRecords(QList<AppRecord> records)
 {
     m_records = std::move(records);
+    m_unlisted.clear();
     Q_EMIT recordsChanged();
 }
 
@@ -25,7 +26,16 @@ bool Detector::isInstalled(const QString &id) const
         if (record.id == id)
             return true;
     }
-    return m_workspace.applicationLocation(id).has_value();
+    // Asked as rows are drawn; a lookup that does not answer in time marks nothing. An answer
+    // holds for a few seconds, or until the next list, so that scrolling asks no thread of its own.
+    const auto known = m_unlisted.constFind(id);
+    if (known != m_unlisted.cend() && !known->second.hasExpired())
+        return known->first;
+    const Workspace &workspace = m_workspace;
+    const bool installed =
+        m_lookup([&workspace, id] { return workspace.applicationLocation(id).has_value(); }).value_or(true);
+    m_unlisted.insert(id, {installed, QDeadlineTimer(std::chrono::seconds(5))});
+    return installed;
 }
 
 void Detector::refresh()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "detectors/AppRecord.h"
+#include "platform/BoundedAnswer.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -41,4 +44,6 @@ private:
     const Workspace &m_workspace;
     const Scan m_scan;
     QList<AppRecord> m_records;
+    mutable BoundedAnswer<bool> m_lookup{std::chrono::milliseconds(250)};
+    mutable QHash<QString, std::pair<bool, QDeadlineTimer>> m_unlisted;
 };
