@@ -168,12 +168,15 @@ void BrowserLauncher::open(const LaunchRequest &request, const QStringList &extr
         m_glibContext->holdSessionBus();
         const LaunchRequest &request = pending->request;
         // The profile is looked up at each launch, in the browser's own files, so that one made or
-        // removed since the rule was written counts as it is now.
-        BrowserFamilies::Arguments profile = BrowserFamilies::launchArguments(
-            request.bundleID, request.profile, request.privateWindow, BrowserFamilies::Homes::fromEnvironment());
-        for (const QString &warning : std::as_const(profile.warnings))
-            qCWarning(lcLauncher).noquote() << warning;
-        const QStringList arguments = extraArguments + profile.arguments;
+        // removed since the rule was written counts as it is now. Most links need neither.
+        QStringList arguments = extraArguments;
+        if (!request.profile.isEmpty() || request.privateWindow) {
+            const BrowserFamilies::Arguments profile = BrowserFamilies::launchArguments(
+                request.bundleID, request.profile, request.privateWindow, BrowserFamilies::Homes::fromEnvironment());
+            for (const QString &warning : profile.warnings)
+                qCWarning(lcLauncher).noquote() << warning;
+            arguments += profile.arguments;
+        }
         int captureFd = -1;
         if (m_captured.fetch_add(1) < m_limits.capturedStreams)
             captureFd = captureFile();
