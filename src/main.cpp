@@ -97,5 +97,5 @@ int main(int argc, char *argv[])
     case CommandLine::Mode::service:
         break;
     }
-    return Program::serve(argc, argv, line.mode);
+    return Program::serve(argc, argv, line.mode, ownActivationToken());
 }

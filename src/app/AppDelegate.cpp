@@ -49,9 +49,10 @@ void AppDelegate::openFiles(const QStringList &absolutePaths)
         m_services.engine.route(Link::fromLocalFile(path), {});
 }
 
-void AppDelegate::activate()
+void AppDelegate::activate(const QString &activationToken)
 {
-    openSettings();
+    if (m_services.tray)
+        m_services.tray->openSettings(activationToken);
 }
 
 void AppDelegate::openSettings()

@@ -41,7 +41,7 @@ public:
 
     void openURLs(const QList<Link> &links, const QString &activationToken) override;
     void openFiles(const QStringList &absolutePaths) override;
-    void activate() override;
+    void activate(const QString &activationToken) override;
     void openSettings() override;
     void quit() override;
 

@@ -112,6 +112,8 @@ Program::Program(bool withDisplay, bool x11Session)
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
     m_engine.setChooser(m_choices.get());
+    if (m_tray)
+        m_tray->setDisplayServer(m_displayServer.get());
     // Asked on the main thread as a link arrives: never longer than a second, and a browser GLib
     // cannot answer for in time counts as installed, so that the launcher has its go. Each answer
     // holds for a few seconds, so that a burst of links asks once per browser rather than
@@ -135,7 +137,7 @@ Program::Program(bool withDisplay, bool x11Session)
 // The tray's windows go before the application object does.
 Program::~Program() = default;
 
-int Program::run(CommandLine::Mode mode)
+int Program::run(CommandLine::Mode mode, const QString &activationToken)
 {
     QString message;
     switch (m_service.registerOnBus(&message)) {
@@ -152,7 +154,7 @@ int Program::run(CommandLine::Mode mode)
         // Never a second router: the running one keeps the links.
         if (mode == CommandLine::Mode::service)
             return 0;
-        if (const QString error = ServiceClient::activate(); !error.isEmpty())
+        if (const QString error = ServiceClient::activate(activationToken); !error.isEmpty())
             return fail(QStringLiteral("Pathwick is running but did not answer: %1").arg(error));
         return 0;
     case DBusService::Registration::failed:
@@ -206,7 +208,7 @@ void Program::quit()
     }, Qt::QueuedConnection);
 }
 
-int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
+int Program::serve(int &argc, char **argv, CommandLine::Mode mode, const QString &activationToken)
 {
     JournalLog::install();
     // The GUI application object aborts the process when it finds no display, so ask first.
@@ -235,7 +237,7 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode)
     {
         Program program(withDisplay, Session::isX11Session(facts));
         Session::quitOnTerminationSignals([&program] { program.quit(); });
-        status = program.run(mode);
+        status = program.run(mode, activationToken);
     }
     // A scan that GLib never answers (its index walks a symlink loop in an applications folder
     // for ever) would hold the application object's end, which waits for the thread pool.

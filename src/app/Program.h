@@ -45,7 +45,8 @@ public:
 
     // Takes the bus name and runs until the program quits. When another process holds the name,
     // `pathwick` shows that one's settings window and `pathwick --service` leaves quietly.
-    int run(CommandLine::Mode mode);
+    // `activationToken` goes with the request that shows the running one's settings window.
+    int run(CommandLine::Mode mode, const QString &activationToken = QString());
     // Every way out goes here. Gives the bus name up, so that a new link starts a new Pathwick
     // instead of failing, launches every link already accepted (those still on their way after
     // `quitBound` are logged as not opened), then ends the event loop; run() saves after it.
@@ -54,7 +55,7 @@ public:
     static constexpr std::chrono::seconds quitBound{10};
 
     // `pathwick` and `pathwick --service`, from the log and the application object on.
-    static int serve(int &argc, char **argv, CommandLine::Mode mode);
+    static int serve(int &argc, char **argv, CommandLine::Mode mode, const QString &activationToken);
     // `pathwick --list-browsers` and `pathwick --list-apps`.
     static int list(const QStringList &arguments);
     // `pathwick --restore-default`, once the application object exists.

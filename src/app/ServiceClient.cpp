@@ -56,7 +56,8 @@ QString ServiceClient::openFiles(const QStringList &absolutePaths)
     return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths}));
 }
 
-QString ServiceClient::activate()
+QString ServiceClient::activate(const QString &activationToken)
 {
-    return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"), {QVariantMap()}));
+    return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"),
+                          {ActivationToken::toPlatformData(activationToken)}));
 }

@@ -9,7 +9,8 @@ namespace ServiceClient {
 // focus token of the request that brought the links.
 QString openURLs(const QStringList &urls, const QString &activationToken);
 QString openFiles(const QStringList &absolutePaths);
-QString activate();
+// `activationToken` lets the running one's settings window come to the front.
+QString activate(const QString &activationToken);
 // What is said when the name is held by `owner`, a program that is not Pathwick; every call
 // above refuses to go to one.
 QString notPathwick(const QString &owner);

@@ -75,9 +75,9 @@ ApplicationAdaptor::ApplicationAdaptor(DBusService *parent, URLInterceptor &inte
 {
 }
 
-void ApplicationAdaptor::Activate(const QVariantMap &)
+void ApplicationAdaptor::Activate(const QVariantMap &platformData)
 {
-    m_requests.activate();
+    m_requests.activate(ActivationToken::fromPlatformData(platformData));
 }
 
 void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData)

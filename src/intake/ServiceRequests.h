@@ -14,7 +14,8 @@ public:
     // The command line's focus token goes with the first link.
     virtual void openURLs(const QList<Link> &links, const QString &activationToken) = 0;
     virtual void openFiles(const QStringList &absolutePaths) = 0;
-    virtual void activate() = 0;
+    // Shows the settings window; the focus token of the request lets it come to the front.
+    virtual void activate(const QString &activationToken) = 0;
     virtual void openSettings() = 0;
     virtual void quit() = 0;
 };

@@ -5,6 +5,7 @@
 #include "menubar/ChooserQueue.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
+#include "platform/DisplayServer.h"
 #include "platform/Scheduler.h"
 #include "routing/RulesEngine.h"
 #include "ui/Symbols.h"
@@ -61,7 +62,7 @@ void MenuBarManager::setup()
                 [ask, choices] { ask->setChecked(choices->askForNextLink()); });
         m_statusMenu->addSeparator();
     }
-    m_statusMenu->addAction(tr("Settings…"), this, &MenuBarManager::openSettings);
+    m_statusMenu->addAction(tr("Settings…"), this, [this] { openSettings(); });
     m_statusMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
     m_statusItem->setContextMenu(m_statusMenu.get());
     connect(m_statusItem, &QSystemTrayIcon::activated, this,
@@ -156,7 +157,7 @@ void MenuBarManager::sizeSettingsWindow(QWidget &window, const QWidget &content)
     window.resize(kSettingsSize.expandedTo(kSettingsMinimumSize).expandedTo(content.minimumSizeHint()));
 }
 
-void MenuBarManager::openSettings()
+void MenuBarManager::openSettings(const QString &activationToken)
 {
     if (m_panel)
         m_panel->hide();
@@ -180,6 +181,8 @@ void MenuBarManager::openSettings()
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+    if (m_displayServer && !activationToken.isEmpty() && m_settingsWindow->windowHandle())
+        m_displayServer->activate(*m_settingsWindow->windowHandle(), activationToken);
 }
 
 void MenuBarManager::handleNoFallback()

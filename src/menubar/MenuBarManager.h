@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class DisplayServer;
 class MenuBarView;
 class PanelWindow;
 class QMenu;
@@ -42,7 +43,11 @@ public:
     // Hides the panel if it is showing, otherwise opens it with fresh content.
     void togglePopover();
     // Hides the panel and brings the settings window to the front, making it the first time.
-    void openSettings();
+    // `activationToken`, the focus token of the request, lets a Wayland compositor bring the
+    // window to the front, which a program cannot do on its own there.
+    void openSettings(const QString &activationToken = QString());
+    // How windows come to the front with a focus token; none: as the toolkit manages.
+    void setDisplayServer(DisplayServer *displayServer) { m_displayServer = displayServer; }
     // Closes the panel, which ends its watch for clicks outside it.
     void teardown();
     // The warning icon for kWarningTime, as for a link with no browser, when a browser handed a
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<QWidget> m_settingsWindow;
+    DisplayServer *m_displayServer = nullptr;
     QIcon m_normalIcon;
     QIcon m_warningIcon;
     bool m_watchingPresses = false;

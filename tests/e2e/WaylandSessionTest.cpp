@@ -63,11 +63,11 @@ protected:
         return waitUntil([&] { return !sway.window(kOwnAppID, title); }, 10000);
     }
 
-    bool waitForFocus(const QString &title)
+    bool waitForFocus(const QString &title, int timeoutMs = 5000)
     {
         return waitUntil([&] {
             return sway.window(kOwnAppID, title).value_or(QJsonObject()).value(QLatin1String("focused")).toBool();
-        });
+        }, timeoutMs);
     }
 
     // Starts a window of the compositor and waits until it is on screen.
@@ -195,6 +195,25 @@ TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEn
     settings = waitForWindow(settingsTitle);
     ASSERT_TRUE(settings) << session.busLog().toStdString();
     EXPECT_EQ(settings->value(QLatin1String("app_id")).toString(), kOwnAppID);
+
+    // Open behind another window, it comes to the front on the focus token that pathwick was
+    // started with, as a launcher starts it; without one the compositor keeps the focus where it is.
+    QProcess launcher;
+    showWindow(launcher, sway.asSwayUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                         {QStringLiteral("org.example.Launcher"), QStringLiteral("Launcher"),
+                                          QStringLiteral("token")}));
+    ASSERT_TRUE(launcher.waitForReadyRead(10000));
+    const QString token = QString::fromUtf8(launcher.readLine()).trimmed().section(u' ', 1);
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_EQ(sway.message({QStringLiteral("[app_id=\"org.example.Other\"] focus")}).exitCode, 0);
+    ASSERT_EQ(session.run(session.pathwick(), {}).exitCode, 0);
+    EXPECT_FALSE(waitForFocus(settingsTitle, 1000));
+    QProcessEnvironment started = session.environment();
+    started.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+    ASSERT_EQ(runProgram(session.pathwick(), {}, started).exitCode, 0);
+    EXPECT_TRUE(waitForFocus(settingsTitle)) << session.busLog().toStdString();
+    launcher.closeWriteChannel();
+    launcher.waitForFinished(5000);
     other.closeWriteChannel();
     other.waitForFinished(5000);
     QDBusConnection::disconnectFromBus(QStringLiteral("host"));

@@ -1,6 +1,9 @@
 // A stand-in application for the Wayland tests: one window with the app_id and title it is
 // given, which prints "shown" once the compositor has it on screen and stays until its standard
-// input closes.
+// input closes. With a third argument "token" it then prints "token " and a focus token that the
+// compositor made for it, as a launcher passes one to the program it starts.
+#include "platform/linux/WaylandDisplayServer.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -12,6 +15,9 @@
 namespace {
 
 class Window : public QRasterWindow {
+public:
+    bool wantsToken = false;
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -19,6 +25,12 @@ protected:
         if (!m_told) {
             m_told = true;
             QTextStream(stdout) << "shown" << Qt::endl;
+            if (wantsToken) {
+                QMetaObject::invokeMethod(this, [this] {
+                    const std::unique_ptr<WaylandDisplayServer> display = WaylandDisplayServer::forQtConnection();
+                    QTextStream(stdout) << "token " << (display ? display->launchToken(*this, 0) : QString()) << Qt::endl;
+                }, Qt::QueuedConnection);
+            }
         }
     }
 
@@ -36,6 +48,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(arguments.value(1, QStringLiteral("org.example.Window")));
     Window window;
     window.setTitle(arguments.value(2, QStringLiteral("Window")));
+    window.wantsToken = arguments.value(3) == QLatin1String("token");
     window.resize(320, 200);
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
