@@ -94,9 +94,6 @@ Program::Program(bool withDisplay, bool x11Session)
       m_pointerWatch(withDisplay ? X11PointerWatch::forQtConnection() : nullptr),
       m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
                             : nullptr),
-      m_chooserWindow(withDisplay ? std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, m_workspace,
-                                                                  *m_displayServer)
-                                  : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
                                                m_running->windowSource(), m_pointerWatch.get()},
@@ -112,6 +109,17 @@ Program::Program(bool withDisplay, bool x11Session)
       m_service(QDBusConnection::sessionBus(), m_intake, m_delegate)
 {
     m_engine.setChooser(m_choices.get());
+    // The chooser's window is made when the first link waits for it: built at start, its fonts,
+    // icons and buttons held megabytes and asked GLib for icons on the main thread for a window
+    // most sessions never show.
+    if (m_choices) {
+        QObject::connect(m_choices.get(), &ChooserQueue::currentChanged, m_choices.get(), [this] {
+            if (m_chooserWindow || !m_choices->current())
+                return;
+            m_chooserWindow = std::make_unique<ChooserWindow>(*m_choices, m_browsers, m_apps, m_workspace,
+                                                              *m_displayServer);
+        });
+    }
     if (m_tray)
         m_tray->setDisplayServer(m_displayServer.get());
     // Asked on the main thread as a link arrives: never longer than a second, and a browser GLib

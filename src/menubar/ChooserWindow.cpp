@@ -109,6 +109,9 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     connect(&m_queue, &ChooserQueue::currentChanged, this, &ChooserWindow::showCurrent);
     connect(&m_browsers, &BrowserDetector::recordsChanged, this, &ChooserWindow::fillBrowsers);
     fillBrowsers();
+    // Made while a link already waits, the window shows it at once.
+    if (m_queue.current())
+        showCurrent();
 }
 
 ChooserWindow::~ChooserWindow() = default;
