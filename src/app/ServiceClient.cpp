@@ -29,7 +29,17 @@ QDBusMessage call(const QString &interface, const QString &method, const QVarian
                                                           interface, method);
     message.setArguments(arguments);
     // Long enough for the bus to start the service; a cold start takes well under a second.
-    return bus.call(message, QDBus::Block, 30000);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, 30000);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // Qt's bus thread wakes this one on an error reply and only then goes on to pass the error
+        // round its own objects; a program that ends at once races it, and the half torn-down Qt
+        // prints warnings after our messages. The thread answers in order: once this ping is back,
+        // it is done with the error.
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+                 QDBus::Block, 1000);
+    }
+    return reply;
 }
 
 } // namespace
