@@ -220,7 +220,7 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode, const QString
 {
     JournalLog::install();
     // The GUI application object aborts the process when it finds no display, so ask first.
-    const Session::Facts facts = Session::currentFacts();
+    Session::Facts facts = Session::currentFacts();
     const Session::DisplayChoice display = Session::chooseDisplay(facts);
     const bool withDisplay = display.system != Session::WindowSystem::none;
     // Qt alone would go to Xwayland, or fail, on a Wayland session that does not announce itself
@@ -241,6 +241,7 @@ int Program::serve(int &argc, char **argv, CommandLine::Mode mode, const QString
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    facts.x11Held.reset();
     int status = 0;
     {
         Program program(withDisplay, Session::isX11Session(facts));

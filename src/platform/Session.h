@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 // The desktop session the program runs in.
 namespace Session {
@@ -16,6 +17,10 @@ struct Facts {
     QByteArray sessionType; // XDG_SESSION_TYPE
     bool waylandReachable = false;
     bool x11Reachable = false;
+    // The connection that found the X server, open until this is reset: a server whose last
+    // client leaves resets, and refuses connections for a moment, so the check must not leave
+    // before Qt has connected.
+    std::shared_ptr<void> x11Held;
 };
 
 struct DisplayChoice {

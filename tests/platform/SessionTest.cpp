@@ -1,6 +1,11 @@
 #include "platform/Session.h"
+#include "support/Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -38,6 +43,34 @@ TEST(Session, ChoosesTheWindowSystemAndWhetherTheXServerSeesEveryWindow)
         EXPECT_EQ(choice.platform, c.platform) << c.what;
         EXPECT_EQ(Session::isX11Session(c.facts), c.x11Session) << c.what;
     }
+}
+
+// An X server with no clients left resets and refuses connections for a moment. The display check
+// is often a bare server's only client, and Qt connects right after it: the check must not leave
+// first. Each round starts from a server with no clients.
+TEST(Session, TheDisplayCheckLeavesAnXServerWithNoOtherClientAnsweringTheConnectionAfterIt)
+{
+    XvfbServer xvfb;
+    QString error;
+    ASSERT_TRUE(xvfb.start(&error)) << error.toStdString();
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", xvfb.display());
+    int refused = 0;
+    const int rounds = 100;
+    for (int round = 0; round < rounds; ++round) {
+        // The last round's reset may still be under way.
+        Session::Facts facts;
+        const QDeadlineTimer deadline(10000);
+        while (!(facts = Session::currentFacts()).x11Reachable && !deadline.hasExpired())
+            QThread::msleep(1);
+        ASSERT_TRUE(facts.x11Reachable) << "round " << round;
+        xcb_connection_t *next = xcb_connect(nullptr, nullptr);
+        refused += xcb_connection_has_error(next) != 0;
+        facts = {};
+        xcb_disconnect(next);
+    }
+    EXPECT_EQ(refused, 0) << "of " << rounds << " connections right after the check";
+    qputenv("DISPLAY", display);
 }
 
 } // namespace

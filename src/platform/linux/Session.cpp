@@ -41,23 +41,26 @@ bool unixSocketAnswers(const QByteArray &path)
     return true;
 }
 
-bool x11Answers()
+// The open connection when the X server answers, else none.
+std::shared_ptr<void> x11Connection()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
+        return {};
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool ok = connection && xcb_connection_has_error(connection) == 0;
-    if (connection)
-        xcb_disconnect(connection);
-    return ok;
+    if (!connection)
+        return {};
+    std::shared_ptr<void> held(connection, [](void *open) { xcb_disconnect(static_cast<xcb_connection_t *>(open)); });
+    return xcb_connection_has_error(connection) == 0 ? held : nullptr;
 }
 
 } // namespace
 
 Session::Facts Session::currentFacts()
 {
-    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"), unixSocketAnswers(waylandSocketPath()),
-            x11Answers()};
+    std::shared_ptr<void> x11 = x11Connection();
+    const bool x11Reachable = bool(x11);
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"), unixSocketAnswers(waylandSocketPath()), x11Reachable,
+            std::move(x11)};
 }
 
 void Session::quitOnTerminationSignals(std::function<void()> quit)
