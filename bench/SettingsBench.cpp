@@ -2,19 +2,13 @@
 // switch and one live step of a drag, each until the window has drawn the change.
 
 #include "HandoffSession.h"
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
 #include "settings/RuleDropDelegate.h"
 #include "settings/RuleRow.h"
 #include "settings/RulesListView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "settings/SwitchButton.h"
-#include "storage/PreviousDefault.h"
-#include "storage/RulesStore.h"
-#include "support/FakeAutostart.h"
-#include "support/NoWorkspace.h"
-#include "support/RecordingDesktop.h"
+#include "support/SettingsViewParts.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -51,11 +45,10 @@ void catchUp()
     QCoreApplication::processEvents();
 }
 
-class SettingsWindow {
+class SettingsWindow : public SettingsViewParts {
 public:
     explicit SettingsWindow(qsizetype rules)
     {
-        browsers.setBrowsers({{"org.chromium.Chromium", "Chromium", {}}, {"org.mozilla.firefox", "Firefox", {}}});
         apps.setApps({{"org.mozilla.Thunderbird", "Thunderbird", {}}});
         store.setRules(mixedRules(rules));
     }
@@ -73,13 +66,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    NoWorkspace workspace;
-    RulesStore store;
-    BrowserDetector browsers{workspace};
-    InstalledAppDetector apps{workspace};
-    RecordingDesktop desktop;
-    PreviousDefault previousDefault{desktop};
-    FakeAutostart autostart;
     std::unique_ptr<SettingsView> view;
 };
 

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "detectors/BrowserDetector.h"
-#include "detectors/InstalledAppDetector.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RuleRow.h"
 #include "settings/RulesListView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
-#include "storage/PreviousDefault.h"
-#include "storage/RulesStore.h"
-#include "support/FakeAutostart.h"
-#include "support/NoWorkspace.h"
-#include "support/RecordingDesktop.h"
+#include "support/SettingsViewParts.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -54,23 +48,14 @@ inline void settle()
 }
 
 // The settings view in a window of its own, with two browsers and two applications detected.
-class SettingsViewTest : public ::testing::Test {
+class SettingsViewTest : public ::testing::Test, protected SettingsViewParts {
 protected:
-    NoWorkspace workspace;
-    RulesStore store;
-    BrowserDetector browsers{workspace};
-    InstalledAppDetector apps{workspace};
-    RecordingDesktop desktop;
-    PreviousDefault previousDefault{desktop};
-    FakeAutostart autostart;
     std::unique_ptr<QWidget> window;
     SettingsView *view = nullptr;
     std::unique_ptr<QSignalSpy> saves;
 
     void SetUp() override
     {
-        browsers.setBrowsers({{"org.chromium.Chromium", "Chromium", {}},
-                              {"org.mozilla.firefox", "Firefox", {}}});
         apps.setApps({{"im.riot.Riot", "Element", {}},
                       {"org.mozilla.Thunderbird", "Thunderbird", {}}});
     }
