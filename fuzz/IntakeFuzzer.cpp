@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &piece : bytes.split('\0'))
         texts.append(QString::fromUtf8(piece));
     launcher.launches.clear();
-    interceptor.handleGetURLs(texts, kSenderPid, QStringLiteral("token"));
+    interceptor.handleLinkRequest(texts, kSenderPid, QStringLiteral("token"));
     qsizetype routed = 0;
     for (const QString &text : texts) {
         const std::optional<Link> link = Link::parse(text);

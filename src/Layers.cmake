@@ -5,7 +5,7 @@
 set(PATHWICK_LAYERS routing platform storage platform/linux intake detectors ui menubar settings app main)
 
 set(PATHWICK_LAYER_USES_routing "")
-set(PATHWICK_LAYER_USES_platform "")
+set(PATHWICK_LAYER_USES_platform routing)
 set(PATHWICK_LAYER_USES_storage routing platform)
 set(PATHWICK_LAYER_USES_platform/linux routing platform)
 set(PATHWICK_LAYER_USES_intake routing platform)
@@ -13,6 +13,6 @@ set(PATHWICK_LAYER_USES_detectors platform)
 set(PATHWICK_LAYER_USES_ui routing)
 set(PATHWICK_LAYER_USES_menubar routing platform storage detectors ui)
 set(PATHWICK_LAYER_USES_settings routing platform storage detectors ui)
-set(PATHWICK_LAYER_USES_app routing platform storage platform/linux intake detectors ui menubar settings)
+set(PATHWICK_LAYER_USES_app routing platform storage intake detectors ui menubar settings)
 # src/main.cpp
-set(PATHWICK_LAYER_USES_main app storage)
+set(PATHWICK_LAYER_USES_main app storage platform platform/linux)

@@ -4,6 +4,8 @@
 #include "app/Explain.h"
 #include "app/Program.h"
 #include "app/ServiceClient.h"
+#include "platform/RunningApplications.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "storage/UserSettings.h"
 
 #include <QCoreApplication>
@@ -26,13 +28,14 @@ QString ownActivationToken()
 }
 
 // Everything that can be delivered is, whatever else on the line was refused.
-int handOver(const CommandLine &line)
+int handOver(const CommandLine &line, Platform &platform)
 {
+    const std::unique_ptr<RunningApplications> processes = platform.processes();
     int status = 0;
     for (const QString &name : line.missing)
         status = fail(QStringLiteral("No such file or URL: %1").arg(name));
     if (!line.urls.isEmpty()) {
-        const QString error = ServiceClient::openURLs(line.urls, ownActivationToken());
+        const QString error = ServiceClient::openURLs(line.urls, ownActivationToken(), *processes);
         // The service names each text it refused on a line of its own and opens the others.
         static const QString refused = QStringLiteral("Not an absolute URL: ");
         if (error.startsWith(refused)) {
@@ -43,7 +46,7 @@ int handOver(const CommandLine &line)
         }
     }
     if (!line.files.isEmpty()) {
-        if (const QString error = ServiceClient::openFiles(line.files); !error.isEmpty())
+        if (const QString error = ServiceClient::openFiles(line.files, *processes); !error.isEmpty())
             status = fail(QStringLiteral("could not hand the files to Pathwick: %1").arg(error));
     }
     return status;
@@ -69,6 +72,9 @@ int main(int argc, char *argv[])
     if (!line.error.isEmpty())
         return fail(line.error + QStringLiteral("\n") + CommandLine::usage(), 2);
 
+    // The one place that names the operating system's side of the program.
+    LinuxPlatform platform;
+
     switch (line.mode) {
     case CommandLine::Mode::version:
         QTextStream(stdout) << "Pathwick " << PATHWICK_VERSION << '\n';
@@ -78,24 +84,24 @@ int main(int argc, char *argv[])
         return 0;
     case CommandLine::Mode::listBrowsers:
     case CommandLine::Mode::listApps:
-        return Program::list(arguments.mid(1));
+        return Program::list(platform, arguments.mid(1));
     case CommandLine::Mode::explain: {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return explainStoredRules(line.explainURL, line.explainSources, Program::windowSourceOfSession(), out, err);
+        return explainStoredRules(line.explainURL, line.explainSources, platform, out, err);
     }
     case CommandLine::Mode::open: {
         QCoreApplication app(argc, argv);
-        return handOver(line);
+        return handOver(line, platform);
     }
     case CommandLine::Mode::restoreDefault: {
         QCoreApplication app(argc, argv);
-        return Program::restoreDefault();
+        return Program::restoreDefault(platform);
     }
     case CommandLine::Mode::start:
     case CommandLine::Mode::service:
         break;
     }
-    return Program::serve(argc, argv, line.mode, ownActivationToken());
+    return Program::serve(platform, argc, argv, line.mode, ownActivationToken());
 }

@@ -1,8 +1,8 @@
 #include "app/Explain.h"
 
 #include "platform/EventLoopScheduler.h"
+#include "platform/Platform.h"
 #include "platform/Workspace.h"
-#include "platform/linux/LinuxWorkspace.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
@@ -93,8 +93,8 @@ QString sourcesLine(const QString &windowSource)
         .arg(windowSource);
 }
 
-int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, const QString &windowSource,
-                       QTextStream &out, QTextStream &err)
+int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Platform &platform, QTextStream &out,
+                       QTextStream &err)
 {
     const std::optional<Link> link = Link::parse(url);
     if (!link) {
@@ -112,11 +112,9 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, cons
     NullLauncher noLauncher;
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),
                        LinkRewriter(UserRewriteFile::load(UserRewriteFile::path())));
-    const LinuxWorkspace workspace;
-    engine.setInstalledCheck(
-        [&workspace](const QString &bundleID) { return workspace.applicationLocation(bundleID).has_value(); });
+    engine.setInstalledCheck([&platform](const QString &bundleID) { return platform.isInstalled(bundleID).value_or(true); });
     for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
         out << text << '\n';
-    out << sourcesLine(windowSource) << '\n';
+    out << sourcesLine(platform.windowSource()) << '\n';
     return 0;
 }

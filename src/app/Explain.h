@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class Platform;
 class QTextStream;
 class RuleSource;
 class RulesEngine;
@@ -17,7 +18,8 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
 // this session, given what tells the window in front (`windowSource`, empty when nothing does).
 QString sourcesLine(const QString &windowSource);
 
-// `pathwick --explain URL [--source ID]...` over the user's stored rules: writes the lines to
-// `out`, or a complaint to `err`, and returns the exit status. Opens nothing and changes nothing.
-int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, const QString &windowSource,
-                       QTextStream &out, QTextStream &err);
+// `pathwick --explain URL [--source ID]...` over the user's stored rules, with `platform`'s
+// installed applications and its session's sources: writes the lines to `out`, or a complaint to
+// `err`, and returns the exit status. Opens nothing and changes nothing.
+int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Platform &platform, QTextStream &out,
+                       QTextStream &err);

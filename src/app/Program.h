@@ -1,45 +1,46 @@
 #pragma once
 
-#include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/DroppedLinkNotice.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "intake/DBusService.h"
+#include "intake/ServiceRequests.h"
 #include "intake/SourceAppTracker.h"
 #include "intake/URLInterceptor.h"
 #include "platform/EventLoopScheduler.h"
-#include "platform/linux/BrowserLauncher.h"
-#include "platform/linux/FreedesktopNotifications.h"
-#include "platform/linux/LinuxDesktopIntegration.h"
-#include "platform/linux/LinuxWorkspace.h"
-#include "platform/PointerWatch.h"
-#include "platform/linux/XdgAutostart.h"
+#include "platform/Platform.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 
+#include <QObject>
+
 #include <chrono>
 #include <memory>
 
+class Autostart;
 class ChooserQueue;
 class ChooserWindow;
+class DesktopIntegration;
 class DisplayServer;
 class MenuBarManager;
+class Notifications;
+class PointerWatch;
 class RunningApplications;
 
-// The running program. Builds its parts in the order they need each other and owns them for the
-// whole run: the store, the debug store, the launcher, the engine, the tracker, the intake of
-// links, the detectors, then the tray (when there is a display) and the D-Bus service, which
-// starts everything once it holds the bus name. The one place that names the platform's own
-// classes; everything else is handed what it uses.
-class Program {
+// The running program. Builds its parts in the order they need each other from the backends its
+// platform hands out, and owns them for the whole run: the store, the debug store, the launcher,
+// the engine, the tracker, the intake of links, the detectors, then the tray (when there is a
+// display) and the D-Bus service; start() runs once it holds the bus name, stop() at the end.
+// Names no platform's own classes: everything OS-specific comes through `Platform`.
+class Program : public ServiceRequests {
 public:
     // `withDisplay`: the application object is a QApplication and the tray is wanted.
-    // `x11Session`: the X server, if Qt talks to one, sees every window of the session.
-    Program(bool withDisplay, bool x11Session);
-    ~Program();
+    // `platform` must outlive the program.
+    Program(Platform &platform, bool withDisplay);
+    ~Program() override;
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
@@ -50,30 +51,47 @@ public:
     // Every way out goes here. Gives the bus name up, so that a new link starts a new Pathwick
     // instead of failing, launches every link already accepted (those still on their way after
     // `quitBound` are logged as not opened), then ends the event loop; run() saves after it.
-    void quit();
+    void quit() override;
+
+    // Everything after the link handler has been registered, in order: the fallback of a first
+    // start (before the first link is routed), watching the settings file, the tracker, no
+    // quitting on the last window, both detectors, the tray.
+    void start();
+    // The final save, then the tray's teardown.
+    void stop();
+
+    // What the command line and the desktop ask of the service beyond its links.
+    void openURLs(const QList<Link> &links, const QString &activationToken) override;
+    void openFiles(const QStringList &absolutePaths) override;
+    void activate(const QString &activationToken) override;
+    void openSettings() override;
+
+    // Where links from the desktop arrive: the bus service hands them here, and so may a test.
+    URLInterceptor &intake() { return m_intake; }
 
     static constexpr std::chrono::seconds quitBound{10};
 
     // `pathwick` and `pathwick --service`, from the log and the application object on.
-    static int serve(int &argc, char **argv, CommandLine::Mode mode, const QString &activationToken);
+    static int serve(Platform &platform, int &argc, char **argv, CommandLine::Mode mode,
+                     const QString &activationToken);
     // `pathwick --list-browsers` and `pathwick --list-apps`.
-    static int list(const QStringList &arguments);
+    static int list(Platform &platform, const QStringList &arguments);
     // `pathwick --restore-default`, once the application object exists.
-    static int restoreDefault();
-    // What would tell the service the window in front, were it started in this session now.
-    static QString windowSourceOfSession();
+    static int restoreDefault(Platform &platform);
 
 private:
+    Platform &m_platform;
+    // The context of the program's own queued calls.
+    QObject m_context;
     EventLoopScheduler m_scheduler;
-    LinuxWorkspace m_workspace;
     std::unique_ptr<RunningApplications> m_running;
-    LinuxDesktopIntegration m_desktop;
-    XdgAutostart m_autostart;
+    std::unique_ptr<DesktopIntegration> m_desktop;
+    std::unique_ptr<Autostart> m_autostart;
 
     RulesStore m_store;
     PreviousDefault m_previousDefault;
     InterceptDebugStore m_debugStore;
-    BrowserLauncher m_launcher;
+    std::unique_ptr<ApplicationLauncher> m_launcher;
     RulesEngine m_engine;
     SourceAppTracker m_tracker;
     URLInterceptor m_intake;
@@ -85,8 +103,7 @@ private:
     std::unique_ptr<ChooserQueue> m_choices;
     std::unique_ptr<ChooserWindow> m_chooserWindow;
     std::unique_ptr<MenuBarManager> m_tray;
-    AppDelegate m_delegate;
-    FreedesktopNotifications m_notifications;
+    std::unique_ptr<Notifications> m_notifications;
     DroppedLinkNotice m_droppedLinks;
     DBusService m_service;
     bool m_quitting = false;

@@ -15,14 +15,15 @@ QString errorText(const QDBusMessage &reply)
     return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
 }
 
-QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments)
+QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments,
+                  const RunningApplications &processes)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return QDBusMessage::createError(QDBusError::Disconnected,
                                          QStringLiteral("no D-Bus session bus: %1").arg(bus.lastError().message()));
     // Nothing goes to a program that only holds the name: it would take the links and open none.
-    static const std::optional<QString> squatter = PathwickBus::foreignOwner(bus);
+    static const std::optional<QString> squatter = PathwickBus::foreignOwner(bus, processes);
     if (squatter)
         return QDBusMessage::createError(QDBusError::AccessDenied, ServiceClient::notPathwick(*squatter));
     QDBusMessage message = QDBusMessage::createMethodCall(PathwickBus::serviceName, PathwickBus::objectPath,
@@ -49,25 +50,26 @@ QString ServiceClient::notPathwick(const QString &owner)
     return QStringLiteral("%1 is held by %2, which is not Pathwick").arg(PathwickBus::serviceName, owner);
 }
 
-QString ServiceClient::openURLs(const QStringList &urls, const QString &activationToken)
+QString ServiceClient::openURLs(const QStringList &urls, const QString &activationToken,
+                                const RunningApplications &processes)
 {
     if (!activationToken.isEmpty()) {
         const QDBusMessage reply = call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLsWithPlatformData"),
-                                        {urls, ActivationToken::toPlatformData(activationToken)});
+                                        {urls, ActivationToken::toPlatformData(activationToken)}, processes);
         // A Pathwick from before focus tokens still takes the links.
         if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
             return errorText(reply);
     }
-    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLs"), {urls}));
+    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenURLs"), {urls}, processes));
 }
 
-QString ServiceClient::openFiles(const QStringList &absolutePaths)
+QString ServiceClient::openFiles(const QStringList &absolutePaths, const RunningApplications &processes)
 {
-    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths}));
+    return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths}, processes));
 }
 
-QString ServiceClient::activate(const QString &activationToken)
+QString ServiceClient::activate(const QString &activationToken, const RunningApplications &processes)
 {
     return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"),
-                          {ActivationToken::toPlatformData(activationToken)}));
+                          {ActivationToken::toPlatformData(activationToken)}, processes));
 }

@@ -16,7 +16,6 @@ Detector::~Detector() = default;
 void Detector::setRecords(QList<AppRecord> records)
 {
     m_records = std::move(records);
-    m_unlisted.clear();
     Q_EMIT recordsChanged();
 }
 
@@ -26,16 +25,10 @@ bool Detector::isInstalled(const QString &id) const
         if (record.id == id)
             return true;
     }
-    // Asked as rows are drawn; a lookup that does not answer in time marks nothing. An answer
-    // holds for a few seconds, or until the next list, so that scrolling asks no thread of its own.
-    const auto known = m_unlisted.constFind(id);
-    if (known != m_unlisted.cend() && !known->second.hasExpired())
-        return known->first;
-    const Workspace &workspace = m_workspace;
-    const bool installed =
-        m_lookup([&workspace, id] { return workspace.applicationLocation(id).has_value(); }).value_or(true);
-    m_unlisted.insert(id, {installed, QDeadlineTimer(std::chrono::seconds(5))});
-    return installed;
+    // Asked as rows are drawn; a lookup that does not answer in time marks nothing.
+    if (m_installedCheck)
+        return m_installedCheck(id).value_or(true);
+    return m_workspace.applicationLocation(id).has_value();
 }
 
 void Detector::refresh()

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "detectors/AppRecord.h"
-#include "platform/BoundedAnswer.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
 #include <QList>
 #include <QObject>
+
+#include <functional>
+#include <optional>
 
 class Workspace;
 
@@ -27,8 +27,14 @@ public:
     // The one assignment; public so that hosts and tests can show a given list.
     void setRecords(QList<AppRecord> records);
     // Whether an application with this identifier is installed: listed, or found by the
-    // workspace (an application this detector does not list, or one installed since the scan).
+    // installed check (an application this detector does not list, or one installed since the
+    // scan). One the check cannot answer for in time counts as installed, so that it is not
+    // marked missing for a slow lookup.
     bool isInstalled(const QString &id) const;
+    // How an application that is not listed is looked up; none: an answer from the workspace,
+    // however long it takes. The program hands its platform's bounded check.
+    using InstalledCheck = std::function<std::optional<bool>(const QString &id)>;
+    void setInstalledCheck(InstalledCheck check) { m_installedCheck = std::move(check); }
 
     // Returns at once; starts one independent scan in the background. The detector is held
     // weakly: gone before the scan starts, nothing is scanned; gone when the result arrives,
@@ -44,6 +50,5 @@ private:
     const Workspace &m_workspace;
     const Scan m_scan;
     QList<AppRecord> m_records;
-    mutable BoundedAnswer<bool> m_lookup{std::chrono::milliseconds(250)};
-    mutable QHash<QString, std::pair<bool, QDeadlineTimer>> m_unlisted;
+    InstalledCheck m_installedCheck;
 };

@@ -3,11 +3,11 @@
 #include "intake/ServiceRequests.h"
 #include "intake/URLInterceptor.h"
 #include "platform/ActivationToken.h"
+#include "platform/RunningApplications.h"
 #include "routing/Link.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -40,18 +40,18 @@ bool declaresInterface(const QString &introspection, const QString &interface)
 
 } // namespace
 
-QString PathwickBus::describeOwner(const QDBusConnection &bus)
+QString PathwickBus::describeOwner(const QDBusConnection &bus, const RunningApplications &processes)
 {
     QDBusConnectionInterface *daemon = bus.interface();
     const QDBusReply<uint> pid = daemon ? daemon->servicePid(serviceName) : QDBusReply<uint>();
     if (!pid.isValid())
         return QStringLiteral("another process");
-    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid.value()));
+    const QString executable = processes.executableOfProcess(pid.value());
     return executable.isEmpty() ? QStringLiteral("pid %1").arg(pid.value())
                                 : QStringLiteral("pid %1 (%2)").arg(pid.value()).arg(executable);
 }
 
-std::optional<QString> PathwickBus::foreignOwner(const QDBusConnection &bus)
+std::optional<QString> PathwickBus::foreignOwner(const QDBusConnection &bus, const RunningApplications &processes)
 {
     const QDBusMessage introspect = QDBusMessage::createMethodCall(
         serviceName, objectPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
@@ -66,7 +66,7 @@ std::optional<QString> PathwickBus::foreignOwner(const QDBusConnection &bus)
         || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
         || error == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
         return std::nullopt;
-    return describeOwner(bus);
+    return describeOwner(bus, processes);
 }
 
 ApplicationAdaptor::ApplicationAdaptor(DBusService *parent, URLInterceptor &interceptor,
@@ -84,7 +84,7 @@ void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platfo
 {
     // Read before the reply goes out: senders such as `gio open` exit right after it.
     const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
-    m_interceptor.handleGetURLs(uris, pid, ActivationToken::fromPlatformData(platformData));
+    m_interceptor.handleLinkRequest(uris, pid, ActivationToken::fromPlatformData(platformData));
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVariantList &,
@@ -147,8 +147,8 @@ void PathwickAdaptor::OpenFiles(const QStringList &paths)
 }
 
 DBusService::DBusService(QDBusConnection connection, URLInterceptor &interceptor,
-                         ServiceRequests &requests, QObject *parent)
-    : QObject(parent), m_connection(std::move(connection))
+                         ServiceRequests &requests, const RunningApplications &processes, QObject *parent)
+    : QObject(parent), m_connection(std::move(connection)), m_processes(processes)
 {
     new ApplicationAdaptor(this, interceptor, requests);
     new PathwickAdaptor(this, interceptor, requests);
@@ -189,7 +189,7 @@ DBusService::Registration DBusService::registerOnBus(QString *message)
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_connection.unregisterObject(PathwickBus::objectPath);
         *message = QStringLiteral("%1 is already owned by %2")
-                       .arg(PathwickBus::serviceName, PathwickBus::describeOwner(m_connection));
+                       .arg(PathwickBus::serviceName, PathwickBus::describeOwner(m_connection, m_processes));
         return Registration::nameTaken;
     }
     m_ownsName = true;

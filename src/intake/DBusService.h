@@ -10,6 +10,7 @@
 #include <optional>
 
 class DBusService;
+class RunningApplications;
 class ServiceRequests;
 class URLInterceptor;
 
@@ -20,12 +21,12 @@ inline const QString applicationInterface = QStringLiteral("org.freedesktop.Appl
 inline const QString pathwickInterface = QStringLiteral("com.zorvet.Pathwick");
 
 // The process that holds the name on `bus`, for messages: "pid 1234 (/usr/bin/python3)", or as
-// much of that as the bus and /proc tell.
-QString describeOwner(const QDBusConnection &bus);
+// much of that as the bus and `processes` tell.
+QString describeOwner(const QDBusConnection &bus, const RunningApplications &processes);
 // When the name is held by a program that does not serve Pathwick's own interface at its object
 // (a program that took the name by mistake or on purpose), that program as describeOwner() has
 // it; else none, also when the bus cannot say. Asking starts Pathwick when nobody holds the name.
-std::optional<QString> foreignOwner(const QDBusConnection &bus);
+std::optional<QString> foreignOwner(const QDBusConnection &bus, const RunningApplications &processes);
 } // namespace PathwickBus
 
 // The freedesktop activation interface: how desktops hand links to the default browser.
@@ -73,9 +74,10 @@ class DBusService : public QObject, public QDBusContext {
 public:
     enum class Registration { registered, nameTaken, failed };
 
-    // The desktop's links go to `interceptor`, everything else to `requests`.
+    // The desktop's links go to `interceptor`, everything else to `requests`; `processes` names
+    // the program that holds the name when it is taken.
     DBusService(QDBusConnection connection, URLInterceptor &interceptor, ServiceRequests &requests,
-                QObject *parent = nullptr);
+                const RunningApplications &processes, QObject *parent = nullptr);
     ~DBusService() override;
 
     // Exports the object, then asks for the name. On failure `message` names the reason, and the
@@ -93,5 +95,6 @@ private:
     static constexpr int kBusCheckInterval = 2000;
 
     QDBusConnection m_connection;
+    const RunningApplications &m_processes;
     bool m_ownsName = false;
 };

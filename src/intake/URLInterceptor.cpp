@@ -17,7 +17,7 @@ URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
 {
 }
 
-void URLInterceptor::handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid,
+void URLInterceptor::handleLinkRequest(const QStringList &texts, std::optional<qint64> senderPid,
                                    const QString &activationToken)
 {
     std::optional<QStringList> sources;

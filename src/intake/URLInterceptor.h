@@ -22,11 +22,11 @@ public:
     URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker, RunningApplications &running,
                    QString ownBundleID);
 
-    // The links of one call from the desktop, in order, each a get-URL event. `senderPid` is the
+    // The links of one call from the desktop, in order, each a link request of its own. `senderPid` is the
     // calling process as the bus reports it. The source candidates are worked out once for the
     // call, when it holds a link at all. A text that is not an absolute URL, even as a browser
     // would mend it, is not routed and leaves one warning in the log. The call's focus token, good for one launch, goes with its first link.
-    void handleGetURLs(const QStringList &texts, std::optional<qint64> senderPid,
+    void handleLinkRequest(const QStringList &texts, std::optional<qint64> senderPid,
                        const QString &activationToken = {});
 
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.

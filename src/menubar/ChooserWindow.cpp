@@ -212,7 +212,7 @@ void ChooserWindow::appear(const QString &activationToken)
     std::optional<QRectF> anchor;
     const QPoint pointer = QCursor::pos();
     QScreen *screen = nullptr;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && (screen = QGuiApplication::screenAt(pointer)))
+    if (m_display.knowsPointerPosition() && (screen = QGuiApplication::screenAt(pointer)))
         anchor = QRectF(pointer, QSizeF(0, 0));
     if (!screen)
         screen = QGuiApplication::primaryScreen();

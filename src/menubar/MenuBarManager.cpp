@@ -43,12 +43,12 @@ MenuBarManager::~MenuBarManager() = default;
 
 void MenuBarManager::setup()
 {
-    if (m_statusItem)
+    if (m_trayIcon)
         return;
     m_normalIcon = themedSymbol(Symbol::arrowTriangleBranch);
     m_warningIcon = themedSymbol(Symbol::exclamationmarkTriangleFill);
-    m_statusItem = new QSystemTrayIcon(m_normalIcon, this);
-    m_statusItem->setToolTip(tr("Pathwick"));
+    m_trayIcon = new QSystemTrayIcon(m_normalIcon, this);
+    m_trayIcon->setToolTip(tr("Pathwick"));
     // Many hosts open the menu on a left click and activate only on a double click, so the
     // menu offers the panel's actions as well.
     m_statusMenu = std::make_unique<QMenu>();
@@ -64,11 +64,11 @@ void MenuBarManager::setup()
     }
     m_statusMenu->addAction(tr("Settings…"), this, [this] { openSettings(); });
     m_statusMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
-    m_statusItem->setContextMenu(m_statusMenu.get());
-    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+    m_trayIcon->setContextMenu(m_statusMenu.get());
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    togglePopover();
+                    togglePanel();
             });
 
     // Queued even when posted on this thread: the icon changes on a later turn of the loop.
@@ -87,10 +87,10 @@ void MenuBarManager::setup()
         if (m_watchingPresses)
             connect(watch, &PointerWatch::pressed, this, &MenuBarManager::closeForPressAt);
     }
-    m_statusItem->show();
+    m_trayIcon->show();
 }
 
-void MenuBarManager::togglePopover()
+void MenuBarManager::togglePanel()
 {
     if (m_panel && m_panel->isVisible()) {
         m_panel->hide();
@@ -110,7 +110,7 @@ void MenuBarManager::closeForPressAt(const QPoint &position)
     if (!m_panel || !m_panel->isVisible() || m_panel->frameGeometry().contains(position))
         return;
     // A press on an icon whose place is known toggles the panel through the icon itself.
-    const QRect icon = m_statusItem->geometry();
+    const QRect icon = m_trayIcon->geometry();
     if (icon.isValid() && icon.contains(position))
         return;
     m_panel->hide();
@@ -120,10 +120,10 @@ void MenuBarManager::closeForPressAt(const QPoint &position)
 
 void MenuBarManager::openPanel()
 {
-    if (!m_statusItem)
+    if (!m_trayIcon)
         return;
     if (!m_panel) {
-        m_panel = std::make_unique<PanelWindow>();
+        m_panel = std::make_unique<PanelWindow>(displayServer().placesWindowsItself());
         m_panel->setPassesClicksThrough(m_watchingPresses);
     }
     MenuBarView *view = makeMenuBarView();
@@ -140,14 +140,22 @@ MenuBarView *MenuBarManager::makeMenuBarView()
 std::optional<QRectF> MenuBarManager::panelAnchor() const
 {
     // Known for trays that embed the icon; StatusNotifierItem hosts keep it to themselves.
-    const QRect icon = m_statusItem->geometry();
+    const QRect icon = m_trayIcon->geometry();
     if (icon.isValid() && !icon.isEmpty())
         return QRectF(icon);
     // The pointer is where the user just clicked, except where the platform cannot tell.
     const QPoint pointer = QCursor::pos();
-    if (QGuiApplication::platformName() != QLatin1String("wayland") && QGuiApplication::screenAt(pointer))
+    if (displayServer().knowsPointerPosition() && QGuiApplication::screenAt(pointer))
         return QRectF(pointer, QSizeF(0, 0));
     return std::nullopt;
+}
+
+const DisplayServer &MenuBarManager::displayServer() const
+{
+    static const NullDisplayServer unknown;
+    if (m_displayServer)
+        return *m_displayServer;
+    return unknown;
 }
 
 void MenuBarManager::sizeSettingsWindow(QWidget &window, const QWidget &content)
@@ -197,12 +205,12 @@ void MenuBarManager::warnOfLoop()
 
 void MenuBarManager::showWarning(const QString &toolTip)
 {
-    if (!m_statusItem)
+    if (!m_trayIcon)
         return;
-    m_statusItem->setIcon(m_warningIcon);
-    m_statusItem->setToolTip(toolTip);
+    m_trayIcon->setIcon(m_warningIcon);
+    m_trayIcon->setToolTip(toolTip);
     // Each notice schedules its own restore; the first one due brings the normal icon back.
-    QSystemTrayIcon *item = m_statusItem;
+    QSystemTrayIcon *item = m_trayIcon;
     m_scheduler.after(kWarningTime, item, [item, icon = m_normalIcon, text = tr("Pathwick")] {
         item->setIcon(icon);
         item->setToolTip(text);

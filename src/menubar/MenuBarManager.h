@@ -41,7 +41,7 @@ public:
     // Makes the status icon and starts listening for the no-fallback notice. Once per process.
     void setup();
     // Hides the panel if it is showing, otherwise opens it with fresh content.
-    void togglePopover();
+    void togglePanel();
     // Hides the panel and brings the settings window to the front, making it the first time.
     // `activationToken`, the focus token of the request, lets a Wayland compositor bring the
     // window to the front, which a program cannot do on its own there.
@@ -60,7 +60,7 @@ public:
     static void sizeSettingsWindow(QWidget &window, const QWidget &content);
 
     // Read access for tests and tools.
-    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     PanelWindow *panel() const { return m_panel.get(); }
     QWidget *settingsWindow() const { return m_settingsWindow.get(); }
 
@@ -71,6 +71,8 @@ private:
     void showWarning(const QString &toolTip);
     MenuBarView *makeMenuBarView();
     std::optional<QRectF> panelAnchor() const;
+    // The one given, or one that knows nothing about the display.
+    const DisplayServer &displayServer() const;
 
     MenuBarServices m_services;
     RulesEngine &m_engine;
@@ -78,7 +80,7 @@ private:
     std::function<void()> m_quit;
     SettingsContent m_settingsContent;
 
-    QSystemTrayIcon *m_statusItem = nullptr; // a child of this manager
+    QSystemTrayIcon *m_trayIcon = nullptr; // a child of this manager
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<QWidget> m_settingsWindow;

@@ -19,11 +19,6 @@ QSize fittingSize(const QWidget &widget)
     return {width, std::clamp(height, widget.minimumHeight(), widget.maximumHeight())};
 }
 
-bool PanelWindow::compositorPlacesWindows()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 namespace {
 
 // Drawn over the content, and transparent to the pointer.

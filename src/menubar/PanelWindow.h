@@ -19,7 +19,7 @@ class PanelWindow : public QWidget {
     Q_OBJECT
 public:
     // `placedByCompositor`: the Wayland form.
-    explicit PanelWindow(bool placedByCompositor = compositorPlacesWindows());
+    explicit PanelWindow(bool placedByCompositor);
 
     // Takes ownership of `content`, replacing (and deleting) the previous content.
     void setContent(QWidget *content);
@@ -36,9 +36,6 @@ public:
     // Before the first showing; nothing changes where the compositor places the panel.
     void setPassesClicksThrough(bool passes);
     bool passesClicksThrough() const { return m_passesClicks; }
-    // Whether the platform leaves the placing of windows to the compositor (Wayland).
-    static bool compositorPlacesWindows();
-
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

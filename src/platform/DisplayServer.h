@@ -16,6 +16,13 @@ public:
     // server tells programs without focus nothing about the keyboard.
     virtual bool shiftHeld() const = 0;
 
+    // Whether the pointer's position on the screen is known to this program, so that a window can
+    // open where the user just clicked (X11). A Wayland client learns it only over its own windows.
+    virtual bool knowsPointerPosition() const = 0;
+    // Whether the compositor places every window itself, so that a window cannot put itself under
+    // the tray icon or at the pointer and must ask for the focus instead of grabbing (Wayland).
+    virtual bool placesWindowsItself() const = 0;
+
     // Asks for `window` (shown) to come to the front with the keyboard focus, on the strength of
     // `token`: the focus token that came with the link, or empty.
     virtual void activate(QWindow &window, const QString &token) = 0;
@@ -26,11 +33,14 @@ public:
     virtual QString launchToken(QWindow &window, quint32 inputTime) = 0;
 };
 
-// Where nothing is known about the display server: no Shift, no tokens; the window's own
+// Where nothing is known about the display server (no display, or one of Qt's platforms such as
+// offscreen): no Shift, no tokens, no pointer; windows place themselves. The window's own
 // activation request is all the chooser gets.
 class NullDisplayServer : public DisplayServer {
 public:
     bool shiftHeld() const override { return false; }
+    bool knowsPointerPosition() const override { return false; }
+    bool placesWindowsItself() const override { return false; }
     void activate(QWindow &, const QString &) override {}
     QString launchToken(QWindow &, quint32) override { return {}; }
 };

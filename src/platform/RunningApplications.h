@@ -17,6 +17,8 @@ public:
     virtual std::optional<QString> bundleIDForProcess(qint64 pid) const = 0;
     // The application in front (the active window's), if it can be known.
     virtual std::optional<QString> frontmostBundleID() const = 0;
+    // The program file that process `pid` runs, for messages about it; empty when unknown.
+    virtual QString executableOfProcess(qint64 pid) const { return {}; }
     // Begins emitting applicationActivated; calling it again does nothing.
     virtual void startWatchingActivations() = 0;
     // What tells which window is in front ("X11", "sway"); empty where nothing does, and then

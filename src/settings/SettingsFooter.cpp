@@ -70,7 +70,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, BrowserDetector &detector,
                          &RulesStore::showTipsEnabled, &RulesStore::setShowTipsEnabled,
                          &RulesStore::showTipsEnabledChanged, this);
     layout->addWidget(m_tips);
-    m_debug = storeSwitch(store, tr("Debug Mode"), tr("Show the last intercept debug panel in the menu popover."),
+    m_debug = storeSwitch(store, tr("Debug Mode"), tr("Show how the last link was routed in the tray panel."),
                           &RulesStore::debugModeEnabled, &RulesStore::setDebugModeEnabled,
                           &RulesStore::debugModeEnabledChanged, this);
     layout->addWidget(m_debug);

@@ -63,7 +63,7 @@ TEST_F(InterceptorTest, RoutesTheLinksOfACallInOrderAndIgnoresTheRestWithoutTrac
 {
     store.setFallbackBrowserID(QStringLiteral("fallback"));
     running.processes.insert(7, QStringLiteral("org.example.Mail"));
-    interceptor.handleGetURLs({QStringLiteral("https://example.com/1"), QStringLiteral("not a url"),
+    interceptor.handleLinkRequest({QStringLiteral("https://example.com/1"), QStringLiteral("not a url"),
                                QStringLiteral("https://example.com/2")},
                               7);
     ASSERT_EQ(launcher.launches.size(), 2);
@@ -75,7 +75,7 @@ TEST_F(InterceptorTest, RoutesTheLinksOfACallInOrderAndIgnoresTheRestWithoutTrac
     EXPECT_EQ(running.processLookups, 1);
 
     const InterceptDebugEvent before = *debug.lastEvent();
-    interceptor.handleGetURLs({"", "not a url", "https://exa mple.com/", "relative/path"}, 7);
+    interceptor.handleLinkRequest({"", "not a url", "https://exa mple.com/", "relative/path"}, 7);
     EXPECT_EQ(*debug.lastEvent(), before);
     EXPECT_EQ(launcher.launches.size(), 2);
     EXPECT_EQ(running.processLookups, 1); // nothing to route, nobody to look up

@@ -47,14 +47,18 @@ tree(down pass ""
   storage/RulesStore.h routing/Rule.h
   platform/linux/Launcher.cpp platform/Scheduler.h
   platform/Scheduler.h -
-  app/Program.cpp platform/linux/Launcher.cpp
-  main.cpp app/Program.cpp)
+  app/Program.cpp platform/Scheduler.h
+  app/Main.cpp app/Program.cpp
+  main.cpp platform/linux/Launcher.cpp)
 tree(up fail "src/routing/RulesEngine.h: includes \"storage/RulesStore.h\": routing may not use storage"
   routing/RulesEngine.h storage/RulesStore.h
   storage/RulesStore.h -)
 tree(sideways fail "src/menubar/Manager.cpp: includes \"settings/View.h\": menubar may not use settings"
   menubar/Manager.cpp settings/View.h
   settings/View.h -)
+tree(linux-from-app fail "src/app/Program.cpp: includes \"platform/linux/Launcher.h\": app may not use platform/linux"
+  app/Program.cpp platform/linux/Launcher.h
+  platform/linux/Launcher.h -)
 tree(linux-from-storage fail "storage may not use platform/linux"
   storage/Store.cpp platform/linux/Workspace.h
   platform/linux/Workspace.h -)

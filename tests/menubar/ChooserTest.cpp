@@ -32,6 +32,8 @@ struct FakeDisplayServer : DisplayServer {
     QStringList activations;
     int tokens = 0;
     bool shiftHeld() const override { return shift; }
+    bool knowsPointerPosition() const override { return false; }
+    bool placesWindowsItself() const override { return false; }
     void activate(QWindow &, const QString &token) override { activations.append(token); }
     QString launchToken(QWindow &, quint32) override { return QStringLiteral("launch-%1").arg(++tokens); }
 };
@@ -348,10 +350,10 @@ TEST_F(ChooserTest, TheTrayMenuSwitchesAskingForTheNextLinkAndFollowsIt)
     FakeScheduler scheduler;
     MenuBarManager manager(services, f.engine, scheduler, [] {}, f.settingsContent);
     manager.setup();
-    QAction *ask = manager.statusItem()->contextMenu()->findChild<QAction *>("askForNextLink");
+    QAction *ask = manager.trayIcon()->contextMenu()->findChild<QAction *>("askForNextLink");
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->text(), "Ask for the Next Link");
-    EXPECT_EQ(manager.statusItem()->contextMenu()->actions().first(), ask) << "first in the menu";
+    EXPECT_EQ(manager.trayIcon()->contextMenu()->actions().first(), ask) << "first in the menu";
     ask->trigger();
     EXPECT_TRUE(queue.askForNextLink());
     f.store.setFallbackAsk(false);

@@ -35,20 +35,20 @@ protected:
 
 TEST_F(ManagerTest, ToggleOpensHidesAndReopensTheSameWindowWithFreshContent)
 {
-    manager.togglePopover(); // before setup there is no icon to hang a panel from
+    manager.togglePanel(); // before setup there is no icon to hang a panel from
     EXPECT_EQ(manager.panel(), nullptr);
 
     manager.setup();
-    manager.togglePopover();
+    manager.togglePanel();
     ASSERT_TRUE(panelVisible());
     PanelWindow *window = manager.panel();
     QPointer<QWidget> first = window->content();
     EXPECT_TRUE(qobject_cast<MenuBarView *>(first.data()));
 
-    manager.togglePopover();
+    manager.togglePanel();
     EXPECT_FALSE(panelVisible());
 
-    manager.togglePopover();
+    manager.togglePanel();
     EXPECT_TRUE(panelVisible());
     EXPECT_EQ(manager.panel(), window);
     EXPECT_NE(window->content(), first.data());
@@ -62,7 +62,7 @@ TEST_F(ManagerTest, ToggleOpensHidesAndReopensTheSameWindowWithFreshContent)
 TEST_F(ManagerTest, PanelIsAtLeastTheMinimumAndGrowsToItsContent)
 {
     manager.setup();
-    manager.togglePopover();
+    manager.togglePanel();
     ASSERT_TRUE(panelVisible());
     EXPECT_EQ(manager.panel()->size(), QSize(290, 180));
     const QSize emptyContent = fittingSize(*manager.panel()->content());
@@ -70,11 +70,11 @@ TEST_F(ManagerTest, PanelIsAtLeastTheMinimumAndGrowsToItsContent)
     // Smaller content sits in the middle of the window.
     EXPECT_EQ(manager.panel()->content()->geometry().center().y(), manager.panel()->rect().center().y());
 
-    manager.togglePopover();
+    manager.togglePanel();
     f.store.setRules(numberedRules(11));
     f.store.setDebugModeEnabled(true);
     f.debugStore.setLastEvent({"https://example.com", {"org.gnome.Evolution"}, "Matched rule 1 → firefox"});
-    manager.togglePopover();
+    manager.togglePanel();
     const QSize fitting = fittingSize(*manager.panel()->content());
     EXPECT_GT(fitting.height(), 180);
     EXPECT_EQ(manager.panel()->size(), QSize(290, fitting.height()));
@@ -89,7 +89,7 @@ TEST_F(ManagerTest, ClickOutsideThePanelHidesItAClickInsideDoesNot)
 {
     f.store.setRules(numberedRules(2));
     manager.setup();
-    manager.togglePopover();
+    manager.togglePanel();
     PanelWindow *panel = manager.panel();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     QWidget *row = panel->findChild<QWidget *>("ruleRow");
@@ -103,7 +103,7 @@ TEST_F(ManagerTest, ClickOutsideThePanelHidesItAClickInsideDoesNot)
 TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
 {
     manager.setup();
-    manager.togglePopover();
+    manager.togglePanel();
     ASSERT_TRUE(panelVisible());
     MenuButton *settings = panelButton("Settings…");
     ASSERT_TRUE(settings);
@@ -135,7 +135,7 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
 TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)
 {
     manager.setup();
-    QMenu *menu = manager.statusItem()->contextMenu();
+    QMenu *menu = manager.trayIcon()->contextMenu();
     ASSERT_TRUE(menu);
     QStringList titles;
     for (QAction *action : menu->actions())
@@ -148,7 +148,7 @@ TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)
     menu->actions()[1]->trigger();
     EXPECT_EQ(quitCalls, 1);
 
-    manager.togglePopover();
+    manager.togglePanel();
     MenuButton *quit = panelButton("Quit Pathwick");
     ASSERT_TRUE(quit);
     QTest::mouseClick(quit, Qt::LeftButton);
@@ -158,7 +158,7 @@ TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)
 TEST_F(ManagerTest, ActivatingTheIconTogglesThePanelOtherClicksDoNot)
 {
     manager.setup();
-    QSystemTrayIcon *item = manager.statusItem();
+    QSystemTrayIcon *item = manager.trayIcon();
     EXPECT_EQ(item->toolTip(), "Pathwick");
     Q_EMIT item->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(panelVisible());
@@ -193,7 +193,7 @@ TEST_F(ManagerTest, WarningIconShowsOnALaterTurnAndLeavesThreeSecondsAfterTheFir
         FakeScheduler clock;
         MenuBarManager subject(fixture.services, fixture.engine, clock, [] {}, fixture.settingsContent);
         subject.setup();
-        QSystemTrayIcon *item = subject.statusItem();
+        QSystemTrayIcon *item = subject.trayIcon();
         const qint64 normal = item->icon().cacheKey();
         for (const Step &step : s.steps) {
             clock.advanceTo(std::chrono::milliseconds(step.at));
@@ -235,7 +235,7 @@ TEST_F(ManagerTest, WithoutATrayOneLogLineAndRoutingGoesOn)
 TEST_F(ManagerTest, AStoppedLoopShowsTheWarningIconForThreeSeconds)
 {
     manager.setup();
-    QSystemTrayIcon *item = manager.statusItem();
+    QSystemTrayIcon *item = manager.trayIcon();
     const qint64 normal = item->icon().cacheKey();
     manager.warnOfLoop();
     EXPECT_NE(item->icon().cacheKey(), normal);

@@ -1,6 +1,7 @@
 // Runs on a private X server (see CMakeLists.txt) with another program's window beside the
 // panel, clicked through the X server the way a user clicks.
 #include "menubar/MenuBarManager.h"
+#include "platform/linux/X11DisplayServer.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
 #include "X11Clicks.h"
@@ -26,9 +27,12 @@ TEST(PanelClicks, AClickElsewhereClosesThePanelAndStillReachesItsTarget)
     f.services.pointerWatch = watch.get();
     FakeScheduler scheduler;
     MenuBarManager manager(f.services, f.engine, scheduler, [] {}, f.settingsContent);
+    // The X server tells where the pointer is, as in the running program.
+    const std::unique_ptr<X11DisplayServer> display = X11DisplayServer::forQtConnection();
+    manager.setDisplayServer(display.get());
     manager.setup();
     moveTo(QPoint(200, 100));
-    manager.togglePopover();
+    manager.togglePanel();
     ASSERT_TRUE(waitUntil([&] { return manager.panel() && manager.panel()->isVisible(); }));
     PanelWindow &panel = *manager.panel();
     ASSERT_TRUE(panel.passesClicksThrough()) << "the X server's X Input extension watches presses";
@@ -52,7 +56,7 @@ TEST(PanelClicks, AClickElsewhereClosesThePanelAndStillReachesItsTarget)
 
     // The next opening takes the keyboard: Escape closes the panel.
     moveTo(QPoint(200, 100));
-    manager.togglePopover();
+    manager.togglePanel();
     ASSERT_TRUE(settlesAt(panel, true));
     ASSERT_TRUE(waitUntil([&] { return panel.isActiveWindow(); }));
     QProcess::execute("xdotool", {"key", "Escape"});

@@ -1,6 +1,7 @@
 // Runs on a private X server and session bus of its own (see CMakeLists.txt), where a minimal
 // tray host's watcher stands in for the desktop's.
 #include "menubar/MenuBarManager.h"
+#include "platform/linux/X11DisplayServer.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
 #include "support/StatusNotifierWatcher.h"
@@ -47,6 +48,9 @@ TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
     MenuBarFixture f;
     FakeScheduler scheduler;
     MenuBarManager manager(f.services, f.engine, scheduler, [] {}, f.settingsContent);
+    // The X server tells where the pointer is, as in the running program.
+    const std::unique_ptr<X11DisplayServer> display = X11DisplayServer::forQtConnection();
+    manager.setDisplayServer(display.get());
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     manager.setup();
     ASSERT_TRUE(waitUntil([&] { return !host.watcher()->items().isEmpty(); }));
@@ -79,7 +83,7 @@ TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
     // Our icon travels as pixmaps of the sizes hosts ask for.
     EXPECT_GT(readPixmaps(property("IconPixmap").value<QDBusArgument>()), 0);
     // The icon's rectangle is unknown to a StatusNotifierItem, so the panel hangs from the pointer.
-    EXPECT_FALSE(manager.statusItem()->geometry().isValid());
+    EXPECT_FALSE(manager.trayIcon()->geometry().isValid());
     QCursor::setPos(400, 100);
 
     const auto activate = [&] { call("org.kde.StatusNotifierItem", "Activate", {400, 10}); };

@@ -1,6 +1,7 @@
 // Runs on a private X server (see CMakeLists.txt) with a tray that embeds icons, clicked through
 // the X server the way a user clicks.
 #include "menubar/MenuBarManager.h"
+#include "platform/linux/X11DisplayServer.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
@@ -46,8 +47,11 @@ TEST(XEmbedTray, ClicksOnTheIconOpenAndCloseThePanelBelowIt)
     MenuBarFixture f;
     FakeScheduler scheduler;
     MenuBarManager manager(f.services, f.engine, scheduler, [] {}, f.settingsContent);
+    // The X server tells where the pointer is, as in the running program.
+    const std::unique_ptr<X11DisplayServer> display = X11DisplayServer::forQtConnection();
+    manager.setDisplayServer(display.get());
     manager.setup();
-    QSystemTrayIcon *item = manager.statusItem();
+    QSystemTrayIcon *item = manager.trayIcon();
     ASSERT_TRUE(waitUntil([&] { return item->geometry().isValid() && item->geometry().top() >= 0; }));
     waitUntil([] { return false; }, 300); // the tray settles its layout
     const QRect icon = item->geometry();

@@ -1,4 +1,5 @@
-#include "platform/Session.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/Session.h"
 #include "support/Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -71,6 +72,56 @@ TEST(Session, TheDisplayCheckLeavesAnXServerWithNoOtherClientAnsweringTheConnect
     }
     EXPECT_EQ(refused, 0) << "of " << rounds << " connections right after the check";
     qputenv("DISPLAY", display);
+}
+
+// The whole choice of backends, from the facts of a session alone: which window system the tray
+// and windows go to, and what tells which window is in front.
+TEST(LinuxPlatform, ChoosesTheBackendsOfTheSession)
+{
+    using Source = LinuxPlatform::WindowSource;
+    struct BackendCase {
+        const char *what;
+        Session::Facts facts;
+        WindowSystem system;
+        Source source;
+        const char *windowSource;
+    };
+    const auto facts = [](const char *qpa, const char *type, bool wayland, bool x11, const char *sway = "") {
+        Session::Facts made;
+        made.qpaPlatform = qpa;
+        made.sessionType = type;
+        made.waylandReachable = wayland;
+        made.x11Reachable = x11;
+        made.swaySocket = sway;
+        return made;
+    };
+    const BackendCase cases[] = {
+        {"an X11 session", facts("", "x11", false, true), WindowSystem::x11, Source::x11, "X11"},
+        {"X alone, unannounced", facts("", "", false, true), WindowSystem::x11, Source::x11, "X11"},
+        {"an X11 session whose SWAYSOCK is left over", facts("", "x11", false, true, "/run/sway.sock"),
+         WindowSystem::x11, Source::x11, "X11"},
+        {"sway", facts("", "wayland", true, true, "/run/sway.sock"), WindowSystem::wayland, Source::sway, "sway"},
+        {"sway, unannounced, without Xwayland", facts("", "", true, false, "/run/sway.sock"), WindowSystem::wayland,
+         Source::sway, "sway"},
+        {"sway with windows on Xwayland by the user's choice", facts("xcb", "wayland", true, true, "/run/sway.sock"),
+         WindowSystem::x11, Source::sway, "sway"},
+        {"Wayland without a compositor that tells", facts("", "wayland", true, true), WindowSystem::wayland, Source::none,
+         ""},
+        {"headless", facts("", "", false, false), WindowSystem::none, Source::none, ""},
+        {"headless with sway's socket", facts("", "wayland", false, false, "/run/sway.sock"), WindowSystem::none,
+         Source::sway, "sway"},
+        {"offscreen on an X server", facts("offscreen", "x11", false, true), WindowSystem::other, Source::none, ""},
+    };
+    for (const BackendCase &c : cases) {
+        const LinuxPlatform::Backends chosen = LinuxPlatform::chooseBackends(c.facts);
+        EXPECT_EQ(chosen.display.system, c.system) << c.what;
+        EXPECT_EQ(chosen.windowSource, c.source) << c.what;
+        // What the service says of its sources and what --explain says are the same choice.
+        LinuxPlatform forced(chosen);
+        EXPECT_EQ(forced.windowSource(), QString::fromUtf8(c.windowSource)) << c.what;
+        EXPECT_EQ(forced.chooseDisplay().windows, c.system != WindowSystem::none) << c.what;
+        EXPECT_EQ(forced.chooseDisplay().qtPlatform, chosen.display.platform) << c.what;
+    }
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(FooterTest, SwitchesWriteTheirFlagAndRequestASave)
     EXPECT_TRUE(store.debugModeEnabled());
     EXPECT_EQ(saves->size(), 1);
     EXPECT_EQ(footer()->debugSwitch()->toolTip(),
-              "Show the last intercept debug panel in the menu popover.");
+              "Show how the last link was routed in the tray panel.");
 
     EXPECT_TRUE(view->tipsBanner()->isVisibleTo(window.get()));
     QTest::mouseClick(footer()->tipsSwitch(), Qt::LeftButton);

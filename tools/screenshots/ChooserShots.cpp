@@ -4,6 +4,7 @@
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
 #include "platform/DisplayServer.h"
+#include "platform/linux/X11DisplayServer.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -24,7 +25,10 @@ struct IconWorkspace : NoWorkspace {
 bool chooserShots(const ShotContext &context)
 {
     Fixture &f = context.fixture;
-    NullDisplayServer display;
+    // At the pointer, as on X11, where the pictures are taken.
+    const std::unique_ptr<DisplayServer> x11 = X11DisplayServer::forQtConnection();
+    NullDisplayServer unknown;
+    DisplayServer &display = x11 ? *x11 : unknown;
     IconWorkspace workspace;
     ChooserQueue queue(f.store, f.engine, f.debugStore, display);
     ChooserWindow window(queue, f.detector, f.appDetector, workspace, display);

@@ -9,10 +9,10 @@ bool panelShots(const ShotContext &context)
     bool ok = true;
     for (const bool debug : {false, true}) {
         f.store.setDebugModeEnabled(debug);
-        f.manager.togglePopover();
+        f.manager.togglePanel();
         PanelWindow *panel = f.manager.panel();
         ok = panel && context.save(*panel, debug ? QStringLiteral("panel-debug") : QStringLiteral("panel")) && ok;
-        f.manager.togglePopover();
+        f.manager.togglePanel();
     }
     return ok;
 }

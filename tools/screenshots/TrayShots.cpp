@@ -13,7 +13,7 @@
 bool trayShots(const ShotContext &context)
 {
     Fixture &f = context.fixture;
-    QSystemTrayIcon *item = f.manager.statusItem();
+    QSystemTrayIcon *item = f.manager.trayIcon();
     if (!item || !waitUntil([&] { return item->geometry().isValid(); }, 3000)) {
         QTextStream(stdout) << "no tray that embeds icons: tray shots skipped\n";
         return true;
@@ -38,9 +38,9 @@ bool trayShots(const ShotContext &context)
     }
 
     f.store.setDebugModeEnabled(false);
-    f.manager.togglePopover();
+    f.manager.togglePanel();
     if (PanelWindow *panel = f.manager.panel())
         ok = context.saveAreas({around, panel->frameGeometry()}, QStringLiteral("tray-panel")) && ok;
-    f.manager.togglePopover();
+    f.manager.togglePanel();
     return ok;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LaunchedProcesses.h"
+#include "platform/Platform.h"
 #include "platform/linux/ChildWatch.h"
 #include "platform/linux/DesktopEntryLaunch.h"
 #include "platform/linux/ScopeMover.h"
@@ -32,7 +32,7 @@ class Workspace;
 //
 // GLib's lookups and the spawning run on a thread of their own, in the order the links came,
 // so that the caller's thread never waits for GLib.
-class BrowserLauncher : public QObject, public Launcher, public LaunchedProcesses {
+class BrowserLauncher : public QObject, public ApplicationLauncher {
     Q_OBJECT
 public:
     struct Limits {
@@ -66,7 +66,7 @@ public:
     // has been launched and its outcome logged, or once `bound` has passed. Then each link still
     // on its way is logged as not opened, and none is launched any more. A spawned browser is
     // not waited for beyond its start.
-    void finish(std::chrono::milliseconds bound, std::function<void()> done);
+    void finish(std::chrono::milliseconds bound, std::function<void()> done) override;
     // Links given whose outcome has not been logged yet.
     int unsettled() const { return int(m_unsettled.size()); }
 

@@ -122,3 +122,10 @@ QByteArray ProcessAppResolver::readRecord(qint64 pid, const char *relativePath, 
     ::close(fd);
     return data;
 }
+
+QString ProcessAppResolver::executableOf(qint64 pid) const
+{
+    if (pid <= 0)
+        return {};
+    return QFile::symLinkTarget(m_procRoot + u'/' + QString::number(pid) + QStringLiteral("/exe"));
+}

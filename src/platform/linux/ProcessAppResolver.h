@@ -21,6 +21,8 @@ public:
     ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID, QStringList applicationFolders);
 
     std::optional<QString> bundleIDForProcess(qint64 pid) const;
+    // The program file process `pid` runs (its exe link), or empty when /proc does not tell.
+    QString executableOf(qint64 pid) const;
 
     // How many parents the walk visits at most: more than any chain of helpers between an
     // application and the bus.

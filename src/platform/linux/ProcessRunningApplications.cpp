@@ -18,3 +18,8 @@ std::optional<QString> ProcessRunningApplications::frontmostBundleID() const
 void ProcessRunningApplications::startWatchingActivations()
 {
 }
+
+QString ProcessRunningApplications::executableOfProcess(qint64 pid) const
+{
+    return m_resolver.executableOf(pid);
+}

@@ -14,7 +14,7 @@ namespace {
 
 QPlatformNativeInterface *qtWayland()
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return nullptr;
     return QGuiApplication::platformNativeInterface();
 }
@@ -71,10 +71,8 @@ std::unique_ptr<WaylandDisplayServer> WaylandDisplayServer::forQtConnection()
     wl_display_roundtrip_queue(display, queue);
     wl_registry_destroy(registry);
     wl_proxy_wrapper_destroy(wrapped);
-    if (!activation) {
-        wl_event_queue_destroy(queue);
-        return nullptr;
-    }
+    // Without xdg-activation the compositor still places the windows; only the focus hand-offs
+    // are missing.
     return std::unique_ptr<WaylandDisplayServer>(new WaylandDisplayServer(display, queue, activation));
 }
 
@@ -85,7 +83,8 @@ WaylandDisplayServer::WaylandDisplayServer(wl_display *display, wl_event_queue *
 
 WaylandDisplayServer::~WaylandDisplayServer()
 {
-    xdg_activation_v1_destroy(m_activation);
+    if (m_activation)
+        xdg_activation_v1_destroy(m_activation);
     wl_display_flush(m_display);
     wl_event_queue_destroy(m_queue);
 }
@@ -93,7 +92,7 @@ WaylandDisplayServer::~WaylandDisplayServer()
 void WaylandDisplayServer::activate(QWindow &window, const QString &token)
 {
     wl_surface *surface = surfaceOf(window);
-    if (token.isEmpty() || !surface)
+    if (token.isEmpty() || !surface || !m_activation)
         return;
     xdg_activation_v1_activate(m_activation, token.toUtf8().constData(), surface);
     wl_display_flush(m_display);
@@ -102,7 +101,7 @@ void WaylandDisplayServer::activate(QWindow &window, const QString &token)
 QString WaylandDisplayServer::launchToken(QWindow &window, quint32)
 {
     QPlatformNativeInterface *native = qtWayland();
-    if (!native)
+    if (!native || !m_activation)
         return {};
     xdg_activation_token_v1 *request = xdg_activation_v1_get_activation_token(m_activation);
     TokenAnswer answer;

@@ -15,12 +15,14 @@ struct xdg_activation_v1;
 // events. The compositor tells no program about Shift.
 class WaylandDisplayServer : public DisplayServer {
 public:
-    // Nothing unless the application runs on Qt's Wayland platform and the compositor offers
-    // xdg-activation.
+    // Nothing unless the application runs on Qt's Wayland platform. Where the compositor offers
+    // no xdg-activation, windows come to the front as the compositor pleases and no token is made.
     static std::unique_ptr<WaylandDisplayServer> forQtConnection();
     ~WaylandDisplayServer() override;
 
     bool shiftHeld() const override { return false; }
+    bool knowsPointerPosition() const override { return false; }
+    bool placesWindowsItself() const override { return true; }
     void activate(QWindow &window, const QString &token) override;
     // Waits (on its own queue) for the compositor's answer; empty when there is none.
     QString launchToken(QWindow &window, quint32 inputTime) override;

@@ -17,6 +17,8 @@ public:
     X11DisplayServer(xcb_connection_t *connection, xcb_window_t root);
 
     bool shiftHeld() const override;
+    bool knowsPointerPosition() const override { return true; }
+    bool placesWindowsItself() const override { return false; }
     // Sets the window's _NET_STARTUP_ID to the token, then sends the _NET_ACTIVE_WINDOW request
     // as an application (source 1) with the time the token carries (its "_TIME" suffix), or
     // none when it carries none.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// The desktop session the program runs in.
+// The desktop session the program runs in: which window system there is, and what answers.
 namespace Session {
 
 // `other`: a platform of Qt's that needs neither, such as offscreen, chosen by QT_QPA_PLATFORM.
@@ -17,6 +17,7 @@ struct Facts {
     QByteArray sessionType; // XDG_SESSION_TYPE
     bool waylandReachable = false;
     bool x11Reachable = false;
+    QByteArray swaySocket;  // SWAYSOCK: sway, or another compositor that speaks i3's IPC
     // The connection that found the X server, open until this is reset: a server whose last
     // client leaves resets, and refuses connections for a moment, so the check must not leave
     // before Qt has connected.

@@ -1,0 +1,144 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "platform/DisplayServer.h"
+#include "platform/linux/BrowserLauncher.h"
+#include "platform/linux/FreedesktopNotifications.h"
+#include "platform/linux/JournalLog.h"
+#include "platform/linux/LinuxDesktopIntegration.h"
+#include "platform/linux/ProcessAppResolver.h"
+#include "platform/linux/ProcessRunningApplications.h"
+#include "platform/linux/SwayRunningApplications.h"
+#include "platform/linux/WaylandDisplayServer.h"
+#include "platform/linux/X11DisplayServer.h"
+#include "platform/linux/X11PointerWatch.h"
+#include "platform/linux/X11RunningApplications.h"
+#include "platform/linux/XdgAutostart.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFile>
+
+LinuxPlatform::Backends LinuxPlatform::chooseBackends(const Session::Facts &facts)
+{
+    Backends chosen;
+    chosen.display = Session::chooseDisplay(facts);
+    // On a Wayland session the X server is Xwayland, which knows only its own windows: its active
+    // window may be one the user left long ago. The X server is asked only when Qt talks to it.
+    if (Session::isX11Session(facts))
+        chosen.windowSource = chosen.display.system == Session::WindowSystem::x11 ? WindowSource::x11 : WindowSource::none;
+    else
+        chosen.windowSource = facts.swaySocket.isEmpty() ? WindowSource::none : WindowSource::sway;
+    return chosen;
+}
+
+LinuxPlatform::LinuxPlatform() = default;
+
+LinuxPlatform::LinuxPlatform(Backends forced) : m_backends(forced) {}
+
+const LinuxPlatform::Backends &LinuxPlatform::backends()
+{
+    if (!m_backends) {
+        m_facts = Session::currentFacts();
+        m_backends = chooseBackends(m_facts);
+    }
+    return *m_backends;
+}
+
+void LinuxPlatform::installLog()
+{
+    JournalLog::install();
+}
+
+Platform::Display LinuxPlatform::chooseDisplay()
+{
+    const Session::DisplayChoice &display = backends().display;
+    return {display.system != Session::WindowSystem::none, display.platform};
+}
+
+void LinuxPlatform::applicationStarted()
+{
+    m_facts.x11Held.reset();
+}
+
+void LinuxPlatform::quitOnTerminationSignals(std::function<void()> quit)
+{
+    Session::quitOnTerminationSignals(std::move(quit));
+}
+
+std::unique_ptr<RunningApplications> LinuxPlatform::processes()
+{
+    return std::make_unique<ProcessRunningApplications>(ProcessAppResolver(
+        QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(), m_workspace.applicationFolders()));
+}
+
+std::unique_ptr<RunningApplications> LinuxPlatform::runningApplications()
+{
+    ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(),
+                                m_workspace.applicationFolders());
+    switch (backends().windowSource) {
+    case WindowSource::x11:
+        if (auto x11 = X11RunningApplications::forQtConnection(resolver))
+            return x11;
+        break;
+    case WindowSource::sway: {
+        const QString socket = m_facts.swaySocket.isEmpty() ? qEnvironmentVariable("SWAYSOCK")
+                                                             : QFile::decodeName(m_facts.swaySocket);
+        if (socket.isEmpty())
+            break;
+        // Asked on the main thread as a link arrives, for a window whose process names no
+        // application: no answer in time counts as none.
+        return std::make_unique<SwayRunningApplications>(
+            socket, std::move(resolver), [this](const QString &id) { return isInstalled(id).value_or(false); });
+    }
+    case WindowSource::none:
+        break;
+    }
+    return std::make_unique<ProcessRunningApplications>(std::move(resolver));
+}
+
+QString LinuxPlatform::windowSource()
+{
+    switch (backends().windowSource) {
+    case WindowSource::x11:
+        return X11RunningApplications::source();
+    case WindowSource::sway:
+        return SwayRunningApplications::source();
+    case WindowSource::none:
+        break;
+    }
+    return {};
+}
+
+std::unique_ptr<DisplayServer> LinuxPlatform::displayServer()
+{
+    if (auto x11 = X11DisplayServer::forQtConnection())
+        return x11;
+    if (auto wayland = WaylandDisplayServer::forQtConnection())
+        return wayland;
+    return std::make_unique<NullDisplayServer>();
+}
+
+std::unique_ptr<PointerWatch> LinuxPlatform::pointerWatch()
+{
+    return X11PointerWatch::forQtConnection();
+}
+
+std::unique_ptr<DesktopIntegration> LinuxPlatform::desktopIntegration()
+{
+    return std::make_unique<LinuxDesktopIntegration>();
+}
+
+std::unique_ptr<Autostart> LinuxPlatform::autostart()
+{
+    return std::make_unique<XdgAutostart>();
+}
+
+std::unique_ptr<Notifications> LinuxPlatform::notifications()
+{
+    return std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus());
+}
+
+std::unique_ptr<ApplicationLauncher> LinuxPlatform::launcher(Scheduler &scheduler)
+{
+    return std::make_unique<BrowserLauncher>(m_workspace, QDBusConnection::sessionBus(), scheduler);
+}

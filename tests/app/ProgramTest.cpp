@@ -1,0 +1,180 @@
+#include "app/Program.h"
+#include "platform/Autostart.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/DisplayServer.h"
+#include "platform/Notifications.h"
+#include "platform/PointerWatch.h"
+#include "platform/Workspace.h"
+#include "storage/RulesStore.h"
+#include "storage/UserSettings.h"
+#include "support/FakeRunningApplications.h"
+#include "support/FakeScheduler.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Installed applications as a list; nothing on disk.
+class ListedWorkspace : public Workspace {
+public:
+    std::optional<QString> applicationLocation(const QString &bundleID) const override
+    {
+        return installed.contains(bundleID) ? std::optional<QString>(QStringLiteral("/apps/") + bundleID) : std::nullopt;
+    }
+    QSet<QString> installed;
+};
+
+// Records each link, and quitting's wait.
+class RecordingApplicationLauncher : public ApplicationLauncher {
+public:
+    void open(const LaunchRequest &request) override { launches.append(request); }
+    void finish(std::chrono::milliseconds bound, std::function<void()> done) override
+    {
+        finishBounds.append(bound);
+        done();
+    }
+    std::optional<QString> launchedFor(qint64, const QString &) const override { return std::nullopt; }
+
+    QList<LaunchRequest> launches;
+    QList<std::chrono::milliseconds> finishBounds;
+};
+
+class SilentNotifications : public Notifications {
+public:
+    void notify(const QString &, const QString &, const QString &, std::function<void()>) override {}
+};
+
+// A platform of test doubles: no display, no GLib, no bus. Says which backends it handed out and
+// which applications it was asked about.
+class TestPlatform : public Platform {
+public:
+    void installLog() override { asked.append(QStringLiteral("log")); }
+    Display chooseDisplay() override { return {}; }
+    void quitOnTerminationSignals(std::function<void()>) override {}
+    const Workspace &workspace() override { return apps; }
+    std::optional<bool> isInstalled(const QString &bundleID) override
+    {
+        installedQuestions.append(bundleID);
+        return apps.applicationLocation(bundleID).has_value();
+    }
+    std::unique_ptr<RunningApplications> runningApplications() override
+    {
+        asked.append(QStringLiteral("running"));
+        auto made = std::make_unique<FakeRunningApplications>();
+        made->processes = senders;
+        running = made.get();
+        return made;
+    }
+    std::unique_ptr<RunningApplications> processes() override { return std::make_unique<FakeRunningApplications>(); }
+    QString windowSource() override { return {}; }
+    std::unique_ptr<DisplayServer> displayServer() override
+    {
+        asked.append(QStringLiteral("display"));
+        return std::make_unique<NullDisplayServer>();
+    }
+    std::unique_ptr<PointerWatch> pointerWatch() override
+    {
+        asked.append(QStringLiteral("pointer"));
+        return nullptr;
+    }
+    std::unique_ptr<DesktopIntegration> desktopIntegration() override
+    {
+        asked.append(QStringLiteral("desktop"));
+        return std::make_unique<NullDesktopIntegration>();
+    }
+    std::unique_ptr<Autostart> autostart() override
+    {
+        asked.append(QStringLiteral("autostart"));
+        return std::make_unique<NullAutostart>();
+    }
+    std::unique_ptr<Notifications> notifications() override
+    {
+        asked.append(QStringLiteral("notifications"));
+        return std::make_unique<SilentNotifications>();
+    }
+    std::unique_ptr<ApplicationLauncher> launcher(Scheduler &) override
+    {
+        asked.append(QStringLiteral("launcher"));
+        auto made = std::make_unique<RecordingApplicationLauncher>();
+        launched = made.get();
+        return made;
+    }
+
+    ListedWorkspace apps;
+    QHash<qint64, QString> senders;
+    QStringList asked;
+    QStringList installedQuestions;
+    FakeRunningApplications *running = nullptr;
+    RecordingApplicationLauncher *launched = nullptr;
+};
+
+Rule rule(const QString &pattern, const QString &browser, std::optional<QString> source = std::nullopt)
+{
+    Rule made;
+    made.id = QUuid::createUuid();
+    made.pattern = pattern;
+    made.browserBundleID = browser;
+    made.sourceAppBundleID = std::move(source);
+    return made;
+}
+
+// The program's parts, made from the backends a platform hands out, carry a link from its
+// arrival through the engine to the platform's launcher; nothing else of the OS is touched.
+TEST(Program, RoutesLinksThroughThePartsItBuildsFromThePlatform)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    {
+        FakeScheduler scheduler;
+        RulesStore store(UserSettings::open(), scheduler);
+        Rule fromMail = rule(QStringLiteral("wiki.example.com"), QStringLiteral("chromium"),
+                             QStringLiteral("org.mozilla.Thunderbird"));
+        fromMail.browserProfile = QStringLiteral("Profile 1");
+        store.setRules({fromMail, rule(QStringLiteral("shop.example.net"), QStringLiteral("brave"))});
+        store.setFallbackBrowserID(QStringLiteral("firefox"));
+        store.saveNow();
+    }
+
+    TestPlatform platform;
+    platform.apps.installed = {QStringLiteral("firefox"), QStringLiteral("chromium")};
+    platform.senders.insert(4242, QStringLiteral("org.mozilla.Thunderbird"));
+    {
+        Program program(platform, false);
+        EXPECT_FALSE(platform.asked.contains(QStringLiteral("display"))) << "no display server without a display";
+        EXPECT_FALSE(platform.asked.contains(QStringLiteral("pointer")));
+        for (const char *backend : {"running", "desktop", "autostart", "launcher", "notifications"})
+            EXPECT_TRUE(platform.asked.contains(QString::fromUtf8(backend))) << backend;
+        ASSERT_TRUE(platform.launched && platform.running);
+
+        program.intake().handleLinkRequest({QStringLiteral("https://wiki.example.com/start")}, 4242,
+                                           QStringLiteral("token-1"));
+        program.intake().handleLinkRequest({QStringLiteral("https://wiki.example.com/start")}, 7);
+        // Its rule's browser is not installed, as the platform says: the fallback stands in.
+        program.intake().handleLinkRequest({QStringLiteral("https://shop.example.net/cart")}, 7);
+
+        const QList<LaunchRequest> &launches = platform.launched->launches;
+        ASSERT_EQ(launches.size(), 3);
+        EXPECT_EQ(launches[0].bundleID, "chromium") << "the sender's application decides";
+        EXPECT_EQ(launches[0].profile, "Profile 1");
+        EXPECT_EQ(launches[0].activationToken, "token-1");
+        EXPECT_EQ(launches[1].bundleID, "firefox") << "from another sender, no rule applies";
+        EXPECT_EQ(launches[2].bundleID, "firefox");
+        EXPECT_EQ(launches[2].linkText, "https://shop.example.net/cart");
+        EXPECT_TRUE(platform.installedQuestions.contains(QStringLiteral("brave")));
+
+        // Quitting waits for the launcher through the launcher's own interface.
+        program.quit();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(platform.launched->finishBounds, QList<std::chrono::milliseconds>{Program::quitBound});
+    }
+    qputenv("XDG_CONFIG_HOME", configHome);
+}
+
+} // namespace
