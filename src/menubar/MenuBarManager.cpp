@@ -51,20 +51,20 @@ void MenuBarManager::setup()
     m_trayIcon->setToolTip(tr("Pathwick"));
     // Many hosts open the menu on a left click and activate only on a double click, so the
     // menu offers the panel's actions as well.
-    m_statusMenu = std::make_unique<QMenu>();
+    m_trayMenu = std::make_unique<QMenu>();
     if (ChooserQueue *choices = m_services.choices) {
-        QAction *ask = m_statusMenu->addAction(tr("Ask for the Next Link"));
+        QAction *ask = m_trayMenu->addAction(tr("Ask for the Next Link"));
         ask->setObjectName(QStringLiteral("askForNextLink"));
         ask->setCheckable(true);
         ask->setChecked(choices->askForNextLink());
         connect(ask, &QAction::toggled, choices, &ChooserQueue::setAskForNextLink);
         connect(choices, &ChooserQueue::askForNextLinkChanged, ask,
                 [ask, choices] { ask->setChecked(choices->askForNextLink()); });
-        m_statusMenu->addSeparator();
+        m_trayMenu->addSeparator();
     }
-    m_statusMenu->addAction(tr("Settings…"), this, [this] { openSettings(); });
-    m_statusMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
-    m_trayIcon->setContextMenu(m_statusMenu.get());
+    m_trayMenu->addAction(tr("Settings…"), this, [this] { openSettings(); });
+    m_trayMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
+    m_trayIcon->setContextMenu(m_trayMenu.get());
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)

@@ -21,7 +21,7 @@ class QWidget;
 class RulesEngine;
 class Scheduler;
 
-// Owns what lives in the tray: the status icon, the drop-down panel, the settings window, and
+// Owns what lives in the tray: the tray icon, the drop-down panel, the settings window, and
 // the short warning on the icon when a link found no rule and no fallback browser.
 class MenuBarManager : public QObject {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
                    QObject *parent = nullptr);
     ~MenuBarManager() override;
 
-    // Makes the status icon and starts listening for the no-fallback notice. Once per process.
+    // Makes the tray icon and starts listening for the no-fallback notice. Once per process.
     void setup();
     // Hides the panel if it is showing, otherwise opens it with fresh content.
     void togglePanel();
@@ -81,7 +81,7 @@ private:
     SettingsContent m_settingsContent;
 
     QSystemTrayIcon *m_trayIcon = nullptr; // a child of this manager
-    std::unique_ptr<QMenu> m_statusMenu;
+    std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<QWidget> m_settingsWindow;
     DisplayServer *m_displayServer = nullptr;
