@@ -22,6 +22,8 @@ packages=(
   # a real Wayland compositor for the Wayland tests, run headless, with its screenshot and
   # typing tools
   sway grim wtype
+  # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray
+  kwin-wayland plasma-workspace qtwayland5
   # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
   # the manual page made from --help, lintian, AppStream and man
   dpkg-dev file help2man lintian appstream man-db

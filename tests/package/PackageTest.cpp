@@ -99,6 +99,7 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
         "usr/share/icons/hicolor/scalable/apps/com.zorvet.Pathwick.svg",
         "usr/share/man/man1/pathwick.1.gz",
         "usr/share/metainfo/com.zorvet.Pathwick.metainfo.xml",
+        "usr/share/pathwick/kwin/focus.js",
     };
     EXPECT_EQ(files, expected);
 }

@@ -86,8 +86,10 @@ TEST(LinuxPlatform, ChoosesTheBackendsOfTheSession)
         Source source;
         const char *windowSource;
     };
-    const auto facts = [](const char *qpa, const char *type, bool wayland, bool x11, const char *sway = "") {
+    const auto facts = [](const char *qpa, const char *type, bool wayland, bool x11, const char *sway = "",
+                          const char *desktop = "") {
         Session::Facts made;
+        made.currentDesktop = desktop;
         made.qpaPlatform = qpa;
         made.sessionType = type;
         made.waylandReachable = wayland;
@@ -111,6 +113,15 @@ TEST(LinuxPlatform, ChoosesTheBackendsOfTheSession)
         {"headless with sway's socket", facts("", "wayland", false, false, "/run/sway.sock"), WindowSystem::none,
          Source::sway, "sway"},
         {"offscreen on an X server", facts("offscreen", "x11", false, true), WindowSystem::other, Source::none, ""},
+        {"Plasma on Wayland", facts("", "wayland", true, true, "", "KDE"), WindowSystem::wayland, Source::kwin, "KWin"},
+        {"Plasma on X11: the X server sees every window", facts("", "x11", false, true, "", "KDE"), WindowSystem::x11,
+         Source::x11, "X11"},
+        {"a desktop list that names KDE second", facts("", "wayland", true, false, "", "Custom:KDE"),
+         WindowSystem::wayland, Source::kwin, "KWin"},
+        {"a desktop whose name only starts with KDE", facts("", "wayland", true, false, "", "KDEish"),
+         WindowSystem::wayland, Source::none, ""},
+        {"sway's socket wins over a desktop name", facts("", "wayland", true, false, "/run/sway.sock", "KDE"),
+         WindowSystem::wayland, Source::sway, "sway"},
     };
     for (const BackendCase &c : cases) {
         const LinuxPlatform::Backends chosen = LinuxPlatform::chooseBackends(c.facts);

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -82,6 +83,12 @@ DesktopSession::~DesktopSession()
 {
     // Waits, so that the folder is not taken away while Pathwick still saves into it.
     stopService();
+}
+
+void DesktopSession::openToCompositorUser() const
+{
+    ::chmod(QFile::encodeName(m_xdg.root()).constData(), 0711);
+    ::chmod(QFile::encodeName(m_xdg.root() + QStringLiteral("/bus")).constData(), 0777);
 }
 
 QString DesktopSession::prefix() const

@@ -46,6 +46,9 @@ public:
     // What the bus and the programs it started wrote so far (Pathwick's log when it has no
     // journal), for failure messages.
     QString busLog() const;
+    // Lets the compositors' user (TestUser) reach the session bus and read the installed files, as
+    // a desktop's compositor does.
+    void openToCompositorUser() const;
     // Ends the session bus; whatever it started runs on without it.
     void stopBus() { m_bus->stop(); }
     // The process that owns Pathwick's bus name, or 0.

@@ -1,5 +1,6 @@
 #include "support/HeadlessSway.h"
 
+#include "support/TestUser.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -9,45 +10,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct Account {
-    uid_t uid;
-    gid_t gid;
-};
-
-std::optional<Account> account(const char *name)
-{
-    const passwd *entry = ::getpwnam(name);
-    if (!entry)
-        return std::nullopt;
-    return Account{entry->pw_uid, entry->pw_gid};
-}
-
-// Tests running side by side may try to make the user at the same moment; useradd then fails
-// for all but one, which is as good.
-std::optional<Account> ensureAccount(const char *name, QString *error)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (std::optional<Account> found = account(name))
-            return found;
-        const ProgramResult added = runProgram(
-            QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--user-group"),
-                                        QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                                        QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
-                                        QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(name)});
-        *error = added.err;
-        QThread::msleep(200);
-    }
-    if (std::optional<Account> found = account(name))
-        return found;
-    *error = QStringLiteral("cannot make the user %1: %2").arg(QString::fromLatin1(name), *error);
-    return std::nullopt;
-}
 
 // A socket that sway made in its runtime folder, by the start of its name.
 QString socketIn(const QString &folder, const QString &nameFilter)
@@ -88,18 +54,15 @@ bool HeadlessSway::start(QString *error, bool *cannotRun, const QByteArray &extr
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    m_asOtherUser = ::geteuid() == 0;
-    std::optional<Account> owner = Account{::geteuid(), ::getegid()};
-    if (m_asOtherUser) {
-        owner = ensureAccount(kUser, error);
-        if (!owner) {
-            if (cannotRun)
-                *cannotRun = true;
-            return false;
-        }
-        // The other user walks through this folder to its runtime folder and config.
-        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0711);
+    const std::optional<TestUser::Account> owner = TestUser::compositorAccount(error);
+    if (!owner) {
+        if (cannotRun)
+            *cannotRun = true;
+        return false;
     }
+    // The other user walks through this folder to its runtime folder and config.
+    if (TestUser::isOtherUser())
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0711);
     m_runtimeDir = m_dir.filePath(QStringLiteral("runtime"));
     QDir().mkpath(m_runtimeDir);
     const QByteArray runtime = QFile::encodeName(m_runtimeDir);
@@ -164,12 +127,7 @@ QProcessEnvironment HeadlessSway::clientEnvironment(QProcessEnvironment base) co
 
 QStringList HeadlessSway::asSwayUser(const QString &program, const QStringList &arguments) const
 {
-    if (!m_asOtherUser)
-        return QStringList{program} + arguments;
-    const QString user = QString::fromLatin1(kUser);
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
-                       QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
-        + arguments;
+    return TestUser::command(program, arguments);
 }
 
 ProgramResult HeadlessSway::message(const QStringList &arguments) const

@@ -16,12 +16,10 @@
 
 // A Wayland compositor of its own for tests: Debian's sway, headless, drawing in software, with
 // no input devices, one 1280 x 800 output and no Xwayland. sway refuses to run as root, so a test
-// run as root runs it as the unprivileged user kUser, made here when it is missing (the install
-// script makes it too); the programs it serves can run as that user through asSwayUser().
+// run as root runs it as the unprivileged TestUser; the programs it serves can run as that user
+// through asSwayUser().
 class HeadlessSway {
 public:
-    static constexpr char kUser[] = "pathwick-test";
-
     HeadlessSway() = default;
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway &) = delete;
@@ -58,5 +56,4 @@ private:
     QString m_runtimeDir;
     QString m_waylandDisplay;
     QString m_ipcSocket;
-    bool m_asOtherUser = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/linux/BrowserLauncher.h"
 #include "platform/linux/FreedesktopNotifications.h"
 #include "platform/linux/JournalLog.h"
+#include "platform/linux/KWinRunningApplications.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/ProcessAppResolver.h"
 #include "platform/linux/ProcessRunningApplications.h"
@@ -18,6 +19,19 @@
 #include <QDBusConnection>
 #include <QFile>
 
+#include <algorithm>
+
+namespace {
+
+// Whether XDG_CURRENT_DESKTOP names `desktop` among the desktops it lists.
+bool isDesktop(const Session::Facts &facts, QByteArrayView desktop)
+{
+    const QList<QByteArray> desktops = facts.currentDesktop.split(':');
+    return std::any_of(desktops.begin(), desktops.end(), [&](const QByteArray &named) { return named == desktop; });
+}
+
+} // namespace
+
 LinuxPlatform::Backends LinuxPlatform::chooseBackends(const Session::Facts &facts)
 {
     Backends chosen;
@@ -26,8 +40,10 @@ LinuxPlatform::Backends LinuxPlatform::chooseBackends(const Session::Facts &fact
     // window may be one the user left long ago. The X server is asked only when Qt talks to it.
     if (Session::isX11Session(facts))
         chosen.windowSource = chosen.display.system == Session::WindowSystem::x11 ? WindowSource::x11 : WindowSource::none;
-    else
-        chosen.windowSource = facts.swaySocket.isEmpty() ? WindowSource::none : WindowSource::sway;
+    else if (!facts.swaySocket.isEmpty())
+        chosen.windowSource = WindowSource::sway;
+    else if (isDesktop(facts, "KDE"))
+        chosen.windowSource = WindowSource::kwin;
     return chosen;
 }
 
@@ -90,6 +106,10 @@ std::unique_ptr<RunningApplications> LinuxPlatform::runningApplications()
         return std::make_unique<SwayRunningApplications>(
             socket, std::move(resolver), [this](const QString &id) { return isInstalled(id).value_or(false); });
     }
+    case WindowSource::kwin:
+        return std::make_unique<KWinRunningApplications>(
+            QDBusConnection::sessionBus(), KWinRunningApplications::installedScript(), std::move(resolver),
+            [this](const QString &id) { return isInstalled(id).value_or(false); });
     case WindowSource::none:
         break;
     }
@@ -103,6 +123,8 @@ QString LinuxPlatform::windowSource()
         return X11RunningApplications::source();
     case WindowSource::sway:
         return SwayRunningApplications::source();
+    case WindowSource::kwin:
+        return KWinRunningApplications::source();
     case WindowSource::none:
         break;
     }

@@ -68,6 +68,7 @@ Session::Facts Session::currentFacts()
     facts.x11Reachable = x11Reachable;
     facts.x11Held = std::move(x11);
     facts.swaySocket = qgetenv("SWAYSOCK");
+    facts.currentDesktop = qgetenv("XDG_CURRENT_DESKTOP");
     return facts;
 }
 

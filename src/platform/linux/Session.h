@@ -18,6 +18,7 @@ struct Facts {
     bool waylandReachable = false;
     bool x11Reachable = false;
     QByteArray swaySocket;  // SWAYSOCK: sway, or another compositor that speaks i3's IPC
+    QByteArray currentDesktop; // XDG_CURRENT_DESKTOP: the desktops the session is, ':' between
     // The connection that found the X server, open until this is reset: a server whose last
     // client leaves resets, and refuses connections for a moment, so the check must not leave
     // before Qt has connected.

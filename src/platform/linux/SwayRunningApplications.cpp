@@ -1,6 +1,6 @@
 #include "platform/linux/SwayRunningApplications.h"
 
-#include "platform/linux/AppIDText.h"
+#include "platform/linux/CompositorRunningApplications.h"
 #include "platform/linux/SwayIpc.h"
 #include "platform/linux/UnixSocket.h"
 
@@ -183,10 +183,6 @@ void SwayRunningApplications::stopFollowing()
 
 std::optional<QString> SwayRunningApplications::bundleIDForWindow(const QJsonObject &window) const
 {
-    if (std::optional<QString> id = bundleIDForProcess(window.value(QLatin1String("pid")).toInteger()))
-        return id;
-    const std::optional<QString> appID = appIDFromBytes(window.value(QLatin1String("app_id")).toString().toUtf8());
-    if (appID && m_isApplication && m_isApplication(*appID))
-        return appID;
-    return std::nullopt;
+    return applicationOfWindow(*this, m_isApplication, window.value(QLatin1String("pid")).toInteger(),
+                               {window.value(QLatin1String("app_id")).toString()});
 }

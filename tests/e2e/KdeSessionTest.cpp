@@ -1,0 +1,158 @@
+// Pathwick in a KDE Plasma session on Wayland: the real KWin, virtual and headless, on a private
+// session bus whose services get the session's WAYLAND_DISPLAY, with no X server anywhere.
+#include "support/DesktopSession.h"
+#include "support/HeadlessKWin.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFocusScript = QStringLiteral("pathwick-focus");
+
+class KdeSession : public ::testing::Test {
+protected:
+    DesktopSession session;
+    HeadlessKWin kwin;
+
+    void SetUp() override
+    {
+        session.openToCompositorUser();
+        QString error;
+        bool cannotRun = false;
+        if (!kwin.start(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), &error, &cannotRun)) {
+            if (cannotRun)
+                GTEST_SKIP() << "no KWin for this test: " << error.toStdString();
+            FAIL() << error.toStdString();
+        }
+        session.setActivationEnvironment(QStringLiteral("WAYLAND_DISPLAY"), kwin.waylandDisplay());
+        session.setActivationEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        session.setActivationEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    }
+
+    // Starts a window of the compositor as its user and waits until it is on screen.
+    void showWindow(QProcess &window, const QStringList &command)
+    {
+        window.setProcessEnvironment(kwin.clientEnvironment(session.environment()));
+        window.start(command.first(), command.mid(1));
+        ASSERT_TRUE(window.waitForReadyRead(10000)) << kwin.log().toStdString();
+        EXPECT_EQ(window.readLine().trimmed(), "shown");
+    }
+
+    // The caption of KWin's active window, as a script of KWin's own sees it.
+    QString activeCaption()
+    {
+        QString error;
+        const QStringList said = kwin.runScript(
+            QStringLiteral("var w = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;"
+                           "say(w ? w.caption : '');"),
+            &error);
+        return said.value(0);
+    }
+
+    bool activate(const QString &caption)
+    {
+        QString error;
+        kwin.runScript(QStringLiteral("workspace.clientList().forEach(function (c) {"
+                                      "  if (c.caption === '%1') workspace.activeClient = c; });")
+                           .arg(caption),
+                       &error);
+        return waitUntil([&] { return activeCaption() == caption; }, 5000);
+    }
+
+    bool scriptLoaded()
+    {
+        return kwin.scripting(QStringLiteral("isScriptLoaded"), {kFocusScript}).out.contains(QLatin1String("true"));
+    }
+
+    void open(const QString &link)
+    {
+        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), link}).exitCode, 0);
+    }
+};
+
+} // namespace
+
+// With an application's window active, a link from a plain process (gio open) is routed by the
+// rule limited to that application: KWin tells Pathwick through its script. Reports from anyone
+// else are ignored, and the script goes when Pathwick does.
+TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
+{
+    const QString alpha = QStringLiteral("org.example.Alpha");
+    const QString beta = QStringLiteral("org.example.Beta");
+    const QString fallback = QStringLiteral("org.example.Fallback");
+    for (const QString &browser : {alpha, beta, fallback})
+        session.xdg().addBrowser(browser, browser.section(u'.', -1));
+    const QString chat = session.xdg().addBrowser(QStringLiteral("org.example.Chat"), QStringLiteral("Chat"));
+    session.xdg().addBrowser(QStringLiteral("org.example.Mail"), QStringLiteral("Mail"));
+    session.writeSettings({makeRule(Rule::MatchType::contains, QString(), alpha, QStringLiteral("org.example.Chat")),
+                           makeRule(Rule::MatchType::contains, QString(), beta, QStringLiteral("org.example.Mail"))},
+                          fallback);
+
+    open(QStringLiteral("https://example.com/0"));
+    ASSERT_EQ(session.waitForBrowser(fallback, 1).size(), 1) << session.busLog().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return scriptLoaded(); }, 10000)) << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("the window in front from KWin"))) << session.busLog().toStdString();
+
+    // The chat program started as an application, whose window's app_id names nothing; the mail
+    // program known by its app_id alone.
+    QProcess chatWindow;
+    showWindow(chatWindow, QStringList{QStringLiteral("sh")}
+                               + asApplication(chat, kwin.asCompositorUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                                                           {QStringLiteral("org.example.Unnamed"),
+                                                                            QStringLiteral("Chat")})
+                                                         .join(u' ')));
+    ASSERT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Chat"); }, 5000)) << kwin.log().toStdString();
+    open(QStringLiteral("https://example.com/1"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 1)), QStringList{"https://example.com/1"})
+        << session.busLog().toStdString();
+
+    QProcess mailWindow;
+    showWindow(mailWindow, kwin.asCompositorUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                                 {QStringLiteral("org.example.Mail"), QStringLiteral("Mail")}));
+    ASSERT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Mail"); }, 5000)) << kwin.log().toStdString();
+    open(QStringLiteral("https://example.com/2"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 1)), QStringList{"https://example.com/2"});
+
+    // A process that is not KWin says the chat window is active, and then with the wrong types.
+    const auto forge = [&](const QStringList &arguments) {
+        return session.run(QStringLiteral("gdbus"),
+                           QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                       QStringLiteral("com.zorvet.Pathwick"), QStringLiteral("--object-path"),
+                                       QStringLiteral("/com/zorvet/Pathwick/KWin"), QStringLiteral("--method"),
+                                       QStringLiteral("com.zorvet.Pathwick.KWin.WindowActivated"), QStringLiteral("--")}
+                               + arguments);
+    };
+    EXPECT_EQ(forge({QStringLiteral("org.example.Chat"), QString::number(chatWindow.processId())}).exitCode, 0);
+    EXPECT_NE(forge({QStringLiteral("7"), QStringLiteral("'org.example.Chat'")}).exitCode, 0);
+    open(QStringLiteral("https://example.com/3"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 2)),
+              (QStringList{"https://example.com/2", "https://example.com/3"}));
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("which is not KWin"))) << session.busLog().toStdString();
+    EXPECT_EQ(session.xdg().received(alpha).size(), 1);
+
+    ASSERT_TRUE(activate(QStringLiteral("Chat")));
+    open(QStringLiteral("https://example.com/4"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 2)),
+              (QStringList{"https://example.com/1", "https://example.com/4"}));
+
+    // Pathwick's own windows are Wayland windows of its desktop entry (there is no X server).
+    ASSERT_EQ(session.run(session.pathwick(), {}).exitCode, 0);
+    QString error;
+    EXPECT_TRUE(waitUntil([&] {
+        return kwin.runScript(QStringLiteral("workspace.clientList().forEach(function (c) {"
+                                             "  say(c.desktopFileName + ' ' + c.caption); });"),
+                              &error)
+            .contains(QStringLiteral("com.zorvet.Pathwick Pathwick — Settings"));
+    }, 10000)) << error.toStdString() << session.busLog().toStdString();
+
+    ASSERT_TRUE(session.stopService());
+    EXPECT_FALSE(scriptLoaded()) << "the script stayed loaded after Pathwick quit";
+    for (QProcess *window : {&chatWindow, &mailWindow}) {
+        window->closeWriteChannel();
+        window->waitForFinished(5000);
+    }
+}
