@@ -26,9 +26,6 @@ namespace {
 // Longer than a host takes from the press on the icon to its activation.
 constexpr std::chrono::milliseconds kReopenGuard{400};
 constexpr int kSamePlace = 8;
-// Tall enough that the first run's banner and empty state fit above the two rows of settings.
-constexpr QSize kSettingsSize{620, 540};
-constexpr QSize kSettingsMinimumSize{520, 400};
 } // namespace
 
 MenuBarManager::MenuBarManager(const MenuBarServices &services, RulesEngine &engine,
@@ -160,9 +157,12 @@ const DisplayServer &MenuBarManager::displayServer() const
 
 void MenuBarManager::sizeSettingsWindow(QWidget &window, const QWidget &content)
 {
-    // The minimum is the window's layout's, which follows the content: a control that appears
-    // later (the fallback's Private switch) widens it, and the window with it.
-    window.resize(kSettingsSize.expandedTo(kSettingsMinimumSize).expandedTo(content.minimumSizeHint()));
+    // The content says what it needs at the current font; the window's minimum is its layout's,
+    // which follows the content. The window opens no larger than the screen leaves it.
+    QSize size = content.sizeHint().expandedTo(content.minimumSizeHint());
+    if (const QScreen *screen = window.screen())
+        size = size.boundedTo(screen->availableGeometry().size()).expandedTo(content.minimumSizeHint());
+    window.resize(size);
 }
 
 void MenuBarManager::openSettings(const QString &activationToken)

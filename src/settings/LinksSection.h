@@ -5,8 +5,8 @@
 class RulesStore;
 class SwitchButton;
 
-// The bar above the footer with what is done to a link before the rules see it: unwrapping
-// redirect links and removing tracking parameters.
+// What is done to a link before the rules see it: unwrapping redirect links and removing
+// tracking parameters, one switch under the other.
 class LinksSection : public QWidget {
     Q_OBJECT
 public:

@@ -110,6 +110,19 @@ int RulesListView::rowPitch() const
     return m_rowHeight + kSpacing;
 }
 
+QSize RulesListView::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return {QScrollArea::minimumSizeHint().width(),
+            frame + 2 * kMarginY + leastRows * rowPitch() - kSpacing};
+}
+
+QSize RulesListView::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return {QScrollArea::sizeHint().width(), frame + 2 * kMarginY + preferredRows * rowPitch() - kSpacing};
+}
+
 void RulesListView::measureRows()
 {
     // Every row is one title line over one detail line; the tallest detail line is the one with
@@ -119,6 +132,7 @@ void RulesListView::measureRows()
                       QStringLiteral("sample")};
     RuleRow probe(sample, m_store, m_detector, m_appDetector);
     m_rowHeight = probe.sizeHint().height();
+    updateGeometry();
 }
 
 void RulesListView::syncRows()

@@ -29,6 +29,11 @@ public:
     // The height of every row and the distance from one row's top to the next one's.
     int rowHeight() const { return m_rowHeight; }
     int rowPitch() const;
+    // Room for at least five whole rows, and for eight when the window has it.
+    static constexpr int leastRows = 5;
+    static constexpr int preferredRows = 8;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
     // Scrolls the first rule with this id into view.
     void scrollToRule(const QUuid &id);
 

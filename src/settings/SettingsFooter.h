@@ -2,52 +2,33 @@
 
 #include <QWidget>
 
-class Autostart;
-class BrowserDetector;
-class BrowserPicker;
+class QHBoxLayout;
 class QToolButton;
 class RulesStore;
 class SettingsViewState;
-class SwitchButton;
 
-// The bottom bar: the fallback browser, the switches, and the buttons that add a rule and remove
-// the selected one. Every write to the store is followed by a save request; "Start at Login"
-// writes the desktop's login entry instead.
+// The bar right under the rules list with the list's own actions: the buttons that add a rule
+// and remove the selected ones, at its leading edge, where the eye leaves the list.
 class SettingsFooter : public QWidget {
     Q_OBJECT
 public:
-    SettingsFooter(RulesStore &store, BrowserDetector &detector, SettingsViewState &state,
-                   Autostart &autostart, QWidget *parent = nullptr);
+    SettingsFooter(RulesStore &store, SettingsViewState &state, QWidget *parent = nullptr);
 
-    BrowserPicker *fallbackPicker() const { return m_fallback; }
-    // Where the fallback browser has a private window, or the switch is on.
-    SwitchButton *fallbackPrivateSwitch() const { return m_fallbackPrivate; }
-    SwitchButton *tipsSwitch() const { return m_tips; }
-    SwitchButton *debugSwitch() const { return m_debug; }
-    SwitchButton *startAtLoginSwitch() const { return m_startAtLogin; }
-    // Reads the login entry again and shows what it says.
-    void showStartAtLogin();
     QToolButton *addButton() const { return m_add; }
     QToolButton *removeButton() const { return m_remove; }
+    // The row after the buttons, where further actions on the list go.
+    QHBoxLayout *actions() const { return m_layout; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void switchStartAtLogin(bool on);
     void syncFromState();
-    void showFallbackPrivate();
     void paintSymbols();
 
     RulesStore &m_store;
-    BrowserDetector &m_detector;
     SettingsViewState &m_state;
-    Autostart &m_autostart;
-    BrowserPicker *m_fallback;
-    SwitchButton *m_fallbackPrivate;
-    SwitchButton *m_tips;
-    SwitchButton *m_debug;
-    SwitchButton *m_startAtLogin;
+    QHBoxLayout *m_layout;
     QToolButton *m_add;
     QToolButton *m_remove;
 };

@@ -1,9 +1,11 @@
 #include "settings/SettingsView.h"
 
 #include "settings/LinksSection.h"
+#include "settings/PreferencesPage.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
+#include "settings/SegmentedControl.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SettingsViewState.h"
 #include "settings/StyledLabel.h"
@@ -17,9 +19,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -57,15 +63,55 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
 
     m_toolbar = buildToolbar();
     layout->addWidget(m_toolbar);
-    m_tipsBanner = new TipsBanner(store, this);
-    m_tipsBanner->setObjectName(QStringLiteral("tipsBanner"));
-    layout->addWidget(m_tipsBanner);
+    m_pageSwitch = new SegmentedControl({tr("Rules"), tr("Preferences")}, this);
+    m_pageSwitch->setObjectName(QStringLiteral("pageSwitch"));
+    m_pageSwitch->setAccessibleName(tr("Page"));
+    layout->addWidget(m_pageSwitch, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
     layout->addWidget(new Divider(Qt::Horizontal, this));
 
-    m_content = new QStackedWidget(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildRulesPage());
+    m_preferences = new PreferencesPage(store, detector, autostart);
+    m_preferences->setObjectName(QStringLiteral("preferences"));
+    auto *preferencesScroller = new QScrollArea(m_pages);
+    preferencesScroller->setFrameShape(QFrame::NoFrame);
+    preferencesScroller->setWidgetResizable(true);
+    preferencesScroller->viewport()->setAutoFillBackground(false);
+    preferencesScroller->setWidget(m_preferences);
+    m_pages->addWidget(preferencesScroller);
+    layout->addWidget(m_pages, 1);
+    connect(m_pageSwitch, &SegmentedControl::activated, this,
+            [this](int index) { showPage(index == 0 ? Page::rules : Page::preferences); });
+
+    connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
+    for (auto changed : {&RulesStore::showTipsEnabledChanged, &RulesStore::rulesChanged,
+                         &RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackAskChanged})
+        connect(&store, changed, this, &SettingsView::showSteps);
+    connect(&defaultBrowser, &PreviousDefault::defaultStateChanged, this, &SettingsView::showSteps);
+    connect(m_state, &SettingsViewState::showingAddRuleChanged, this, &SettingsView::presentSheet);
+    connect(m_state, &SettingsViewState::editingRuleChanged, this, &SettingsView::presentSheet);
+    showSteps();
+    showContent();
+}
+
+SettingsView::~SettingsView() = default;
+
+QWidget *SettingsView::buildRulesPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("rulesPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tipsBanner = new TipsBanner(m_store, page);
+    m_tipsBanner->setObjectName(QStringLiteral("tipsBanner"));
+    layout->addWidget(m_tipsBanner);
+
+    m_content = new QStackedWidget(page);
     m_emptyState = buildEmptyState();
-    // In a short window the middle gives way and scrolls, so that the header, the banner and the
-    // footer keep the height their wrapped texts need.
+    // In a short window the empty state gives way and scrolls, so that the header and the
+    // banner keep the height their wrapped texts need.
     auto *emptyScroller = new QScrollArea(m_content);
     emptyScroller->setFrameShape(QFrame::NoFrame);
     emptyScroller->setWidgetResizable(true);
@@ -73,35 +119,97 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     emptyScroller->viewport()->setAutoFillBackground(false);
     emptyScroller->setWidget(m_emptyState);
     m_content->addWidget(emptyScroller);
-    m_rulesList = new RulesListView(store, detector, appDetector, *m_state, m_content);
+    m_rulesList = new RulesListView(m_store, m_detector, m_appDetector, *m_state, m_content);
     m_rulesList->setObjectName(QStringLiteral("rulesList"));
     m_content->addWidget(m_rulesList);
-    m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     layout->addWidget(m_content, 1);
 
-    layout->addWidget(new Divider(Qt::Horizontal, this));
-    m_linksSection = new LinksSection(store, this);
-    m_linksSection->setObjectName(QStringLiteral("linksSection"));
-    layout->addWidget(m_linksSection);
-    m_footer = new SettingsFooter(store, detector, *m_state, autostart, this);
+    m_footer = new SettingsFooter(m_store, *m_state, page);
     m_footer->setObjectName(QStringLiteral("footer"));
     layout->addWidget(m_footer);
-
-    connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
-    connect(&store, &RulesStore::showTipsEnabledChanged, this,
-            [this] { m_tipsBanner->setVisible(m_store.showTipsEnabled()); });
-    connect(m_state, &SettingsViewState::showingAddRuleChanged, this, &SettingsView::presentSheet);
-    connect(m_state, &SettingsViewState::editingRuleChanged, this, &SettingsView::presentSheet);
-    m_tipsBanner->setVisible(store.showTipsEnabled());
-    showContent();
+    return page;
 }
 
-SettingsView::~SettingsView() = default;
+SettingsView::Page SettingsView::page() const
+{
+    return m_pages->currentIndex() == 0 ? Page::rules : Page::preferences;
+}
+
+void SettingsView::showPage(Page page)
+{
+    const int index = page == Page::rules ? 0 : 1;
+    m_pages->setCurrentIndex(index);
+    m_pageSwitch->setCurrentIndex(index);
+}
+
+LinksSection *SettingsView::linksSection() const
+{
+    return m_preferences->linksSection();
+}
+
+void SettingsView::showSteps()
+{
+    const std::array<bool, 3> done{m_previousDefault.isPathwickDefault().value_or(false),
+                                   !m_store.fallbackBrowserID().isEmpty() || m_store.fallbackAsk(),
+                                   !m_store.rules().isEmpty()};
+    m_tipsBanner->setStepsDone(done);
+    // Once every step is done the banner has nothing left to say.
+    const bool allDone = std::all_of(done.begin(), done.end(), [](bool each) { return each; });
+    m_tipsBanner->setVisible(m_store.showTipsEnabled() && !allDone);
+    updateGeometry();
+}
+
+namespace {
+
+int leastHeightOf(const QWidget *widget, int width)
+{
+    if (widget->isHidden())
+        return 0;
+    const int least = widget->minimumSizeHint().height();
+    return widget->hasHeightForWidth() ? std::max(least, widget->heightForWidth(width)) : least;
+}
+
+} // namespace
+
+int SettingsView::leastHeight(int width) const
+{
+    // Everything but the pages is one column at the window's width.
+    int height = 0;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem *item = column->itemAt(i);
+        if (item->widget() == m_pages)
+            continue;
+        height += item->widget() ? leastHeightOf(item->widget(), width) : item->minimumSize().height();
+    }
+    const int rulesPage = leastHeightOf(m_tipsBanner, width) + m_content->minimumSizeHint().height()
+                        + m_footer->minimumSizeHint().height();
+    return height + std::max(rulesPage, m_preferences->minimumSizeHint().height());
+}
 
 QSize SettingsView::minimumSizeHint() const
 {
-    // Never below 520 x 400, and never so narrow that the footer's controls would overlap.
-    return QWidget::minimumSizeHint().expandedTo(QSize(520, 400));
+    // Never below 520 x 400, whatever the font; larger where the content needs it.
+    const QSize least = QWidget::minimumSizeHint().expandedTo(QSize(520, 400));
+    return {least.width(), std::max(least.height(), leastHeight(std::max(width(), least.width())))};
+}
+
+void SettingsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        updateGeometry();
+}
+
+QSize SettingsView::sizeHint() const
+{
+    // As wide as forty lines of the current font are high, whatever the settings show, so
+    // that the width does not jump when one of them changes; taller than the least height at
+    // that width by the rows the list would like to show beyond its five.
+    const QSize least = minimumSizeHint();
+    const int width = std::max(least.width(), fontMetrics().height() * 40);
+    const int moreRows = RulesListView::preferredRows - RulesListView::leastRows;
+    return {width, leastHeight(width) + moreRows * m_rulesList->rowPitch()};
 }
 
 QWidget *SettingsView::buildToolbar()
@@ -113,26 +221,42 @@ QWidget *SettingsView::buildToolbar()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(new StyledLabel(tr("Pathwick by Zorvet"), Style::Text::headline, Style::Tone::primary,
-                                     StyledLabel::Lines::one, toolbar));
+    auto *credit = new StyledLabel(tr("Pathwick by Zorvet"), Style::Text::headline, Style::Tone::primary,
+                                   StyledLabel::Lines::one, toolbar);
     auto *heading = new StyledLabel(tr("Routing Rules"), Style::Text::subheadline, Style::Tone::primary,
                                     StyledLabel::Lines::one, toolbar);
     heading->setWeight(QFont::DemiBold);
-    texts->addWidget(heading);
+    // The titles are never cut: the window is at least as wide as they need.
+    for (StyledLabel *title : {credit, heading}) {
+        title->setMinimumWidth(title->sizeHint().width());
+        texts->addWidget(title);
+    }
     texts->addWidget(new StyledLabel(tr("Rules are checked top-to-bottom. First match wins. "
                                         "Double-click to edit, drag the handle to reorder."),
                                      Style::Text::caption, Style::Tone::secondary,
                                      StyledLabel::Lines::wrap, toolbar));
     row->addLayout(texts, 1);
 
+    // The two buttons stand one above the other, and the default-browser button is as wide as
+    // the longer of its two captions, so that neither the offer to restore nor the answer of
+    // the desktop changes the width the header needs.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
+    m_defaultBrowser = new ProminentButton(defaultBrowserText(true), toolbar);
+    m_defaultBrowser->setSymbol(Symbol::checkmark);
+    const int widest = m_defaultBrowser->sizeHint().width();
+    m_defaultBrowser->setSymbol(std::nullopt);
+    m_defaultBrowser->setText(defaultBrowserText(false));
+    m_defaultBrowser->setMinimumWidth(std::max(widest, m_defaultBrowser->sizeHint().width()));
+    connect(m_defaultBrowser, &QPushButton::clicked, this,
+            [this] { m_previousDefault.makePathwickDefault(); });
+    buttons->addWidget(m_defaultBrowser);
     m_restoreDefault = new QPushButton(toolbar);
     m_restoreDefault->setObjectName(QStringLiteral("restoreDefault"));
     connect(m_restoreDefault, &QPushButton::clicked, this, &SettingsView::restorePreviousDefault);
-    row->addWidget(m_restoreDefault, 0, Qt::AlignVCenter);
-    m_defaultBrowser = new ProminentButton(tr("Set as Default Browser"), toolbar);
-    connect(m_defaultBrowser, &QPushButton::clicked, this,
-            [this] { m_previousDefault.makePathwickDefault(); });
-    row->addWidget(m_defaultBrowser, 0, Qt::AlignVCenter);
+    buttons->addWidget(m_restoreDefault);
+    row->addLayout(buttons);
+    row->setAlignment(buttons, Qt::AlignVCenter);
     connect(&m_previousDefault, &PreviousDefault::recordChanged, this, &SettingsView::showRestoreOffer);
     connect(&m_previousDefault, &PreviousDefault::defaultStateChanged, this, &SettingsView::showDefaultState);
     showRestoreOffer();
@@ -153,7 +277,7 @@ void SettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     showRestoreOffer();
-    m_footer->showStartAtLogin();
+    m_preferences->showStartAtLogin();
     m_previousDefault.checkPathwickDefault();
     // The window opens on the rules, not on the button that changes the desktop's default
     // browser, so that a stray Space or Return there changes nothing.

@@ -7,6 +7,7 @@ class Autostart;
 class BrowserDetector;
 class InstalledAppDetector;
 class LinksSection;
+class PreferencesPage;
 class PreviousDefault;
 class ProminentButton;
 class QDialog;
@@ -15,6 +16,7 @@ class QStackedWidget;
 class RuleEditorView;
 class RulesListView;
 class RulesStore;
+class SegmentedControl;
 class SettingsFooter;
 class SettingsViewState;
 class TipsBanner;
@@ -24,8 +26,10 @@ QString restoreDefaultText(const QString &browserName);
 // The caption of the default-browser button, by whether Pathwick is the default browser now.
 QString defaultBrowserText(bool pathwickIsDefault);
 
-// The whole content of the settings window: the header with the default-browser buttons, the
-// getting-started banner, the rules list or the empty state, the links section and the footer.
+// The whole content of the settings window: the header with the default-browser buttons, then
+// two pages: the rules (the getting-started banner, the rules list or the empty state, and the
+// list's buttons right under it) and the preferences. Its sizes come from its content at the
+// current font: the list always shows at least five rows and takes the height the window gains.
 // It presents the rule editor as a window-modal sheet for adding and for editing a rule.
 class SettingsView : public QWidget {
     Q_OBJECT
@@ -37,13 +41,21 @@ public:
     ~SettingsView() override;
 
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+    enum class Page { rules, preferences };
+    Page page() const;
+    void showPage(Page page);
+    // The switch between the pages.
+    SegmentedControl *pageSwitch() const { return m_pageSwitch; }
 
     SettingsViewState &viewState() const { return *m_state; }
     QWidget *toolbar() const { return m_toolbar; }
     TipsBanner *tipsBanner() const { return m_tipsBanner; }
     QWidget *emptyState() const { return m_emptyState; }
     RulesListView *rulesList() const { return m_rulesList; }
-    LinksSection *linksSection() const { return m_linksSection; }
+    LinksSection *linksSection() const;
+    PreferencesPage *preferences() const { return m_preferences; }
     SettingsFooter *footer() const { return m_footer; }
     QPushButton *defaultBrowserButton() const;
     // Shown while a previous default browser is recorded.
@@ -57,6 +69,8 @@ protected:
     // The desktop's state may have changed while the window was closed (another process,
     // another program), so what shows it is read again each time the window opens.
     void showEvent(QShowEvent *event) override;
+    // The wrapped texts need more height the narrower the window gets.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildToolbar();
@@ -65,6 +79,11 @@ private:
     void restorePreviousDefault();
     QWidget *buildEmptyState();
     void showContent();
+    QWidget *buildRulesPage();
+    void showSteps();
+    // The least height at which nothing is cut at `width`: the wrapped texts at their height for
+    // that width, the list at five rows, everything else at its minimum.
+    int leastHeight(int width) const;
     void presentSheet();
 
     RulesStore &m_store;
@@ -75,10 +94,12 @@ private:
 
     QWidget *m_toolbar;
     TipsBanner *m_tipsBanner;
+    SegmentedControl *m_pageSwitch;
+    QStackedWidget *m_pages;
+    PreferencesPage *m_preferences;
     QStackedWidget *m_content;
     QWidget *m_emptyState;
     RulesListView *m_rulesList;
-    LinksSection *m_linksSection;
     SettingsFooter *m_footer;
     ProminentButton *m_defaultBrowser;
     QPushButton *m_restoreDefault;

@@ -4,6 +4,7 @@
 #include "settings/StyledLabel.h"
 #include "storage/RulesStore.h"
 #include "ui/PaletteFollower.h"
+#include "ui/Symbols.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,17 +12,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// The number in a circle of the accent colour.
+// The number in a circle of the accent colour, or a check mark once its step is done. The circle
+// grows with the font, so that a large number still fits it.
 class NumberBadge : public QWidget {
 public:
     NumberBadge(const QString &number, QWidget *parent) : QWidget(parent), m_number(number)
     {
-        setFixedSize(20, 20);
         QFont f = Style::font(Style::Text::caption);
         f.setWeight(QFont::DemiBold);
         setFont(f);
+        const int side = std::max(20, fontMetrics().height() + 6);
+        setFixedSize(side, side);
+    }
+
+    void setDone(bool done)
+    {
+        m_done = done;
+        update();
     }
 
 protected:
@@ -32,12 +43,20 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Style::withAlpha(Style::color(Style::Tone::accent, palette()), 0.85));
         painter.drawEllipse(QRectF(rect()));
+        if (m_done) {
+            const int size = width() * 3 / 5;
+            const QPixmap mark = symbolPixmap(Symbol::checkmark, size, Style::withAlpha(Qt::white, 0.9),
+                                              devicePixelRatioF());
+            painter.drawPixmap(QRect((width() - size) / 2, (height() - size) / 2, size, size), mark);
+            return;
+        }
         painter.setPen(Style::withAlpha(Qt::white, 0.9));
         painter.drawText(rect(), Qt::AlignCenter, m_number);
     }
 
 private:
     QString m_number;
+    bool m_done = false;
 };
 
 } // namespace
@@ -55,7 +74,9 @@ QWidget *tipCard(const QString &number, const QString &title, const QString &det
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new NumberBadge(number, card));
+    auto *badge = new NumberBadge(number, card);
+    badge->setObjectName(QStringLiteral("tipBadge"));
+    heading->addWidget(badge);
     auto *titleLabel =
         new StyledLabel(title, Style::Text::subheadline, Style::Tone::primary, StyledLabel::Lines::wrap, card);
     titleLabel->setWeight(QFont::DemiBold);
@@ -110,13 +131,23 @@ TipsBanner::TipsBanner(RulesStore &store, QWidget *parent) : QWidget(parent)
 
     auto *cards = new QHBoxLayout;
     cards->setSpacing(12);
-    cards->addWidget(tipCard(QStringLiteral("1"), tr("Set it as default"),
-                             tr("Use the button above so Pathwick receives links first."), panel), 1);
-    cards->addWidget(tipCard(QStringLiteral("2"), tr("Choose a fallback"),
-                             tr("Pick the browser used when a link does not match any rule."),
-                             panel), 1);
-    cards->addWidget(tipCard(QStringLiteral("3"), tr("Add your rules"),
-                             tr("Create site or app-based rules to open links in the right browser."),
-                             panel), 1);
+    m_cards = {tipCard(QStringLiteral("1"), tr("Set it as default"),
+                       tr("Use the button above so Pathwick receives links first."), panel),
+               tipCard(QStringLiteral("2"), tr("Choose a fallback"),
+                       tr("Pick the browser used when a link does not match any rule."), panel),
+               tipCard(QStringLiteral("3"), tr("Add your rules"),
+                       tr("Create site or app-based rules to open links in the right browser."), panel)};
+    for (QWidget *card : m_cards)
+        cards->addWidget(card, 1);
     layout->addLayout(cards);
+}
+
+void TipsBanner::setStepsDone(std::array<bool, 3> done)
+{
+    m_done = done;
+    for (size_t i = 0; i < m_cards.size(); ++i) {
+        auto *badge = static_cast<NumberBadge *>(m_cards.at(i)->findChild<QWidget *>(QStringLiteral("tipBadge")));
+        badge->setDone(done.at(i));
+        badge->setToolTip(done.at(i) ? tr("Done") : QString());
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -114,13 +116,21 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Pathwick — Settings");
-    // 520 x 400 at the least, wider only when the content cannot fit the fonts at hand.
+    // 520 x 400 at the least, larger where the content needs it at the fonts at hand; the window
+    // opens at the size its content asks for, within the screen.
     const QSize minimum = window->minimumSize();
     EXPECT_GE(minimum.width(), 520);
-    EXPECT_EQ(minimum.height(), 400);
-    EXPECT_EQ(window->size(), QSize(620, 540).expandedTo(minimum));
+    EXPECT_GE(minimum.height(), 400);
+    QWidget *content = window->layout()->itemAt(0)->widget();
+    const QSize screen = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), content->sizeHint().boundedTo(screen).expandedTo(minimum));
+    // Narrower, the wrapped texts take more lines, and the least height grows with them.
     window->resize(300, 200);
-    EXPECT_EQ(window->size(), minimum);
+    QCoreApplication::sendPostedEvents();
+    const QSize narrowest = window->size();
+    EXPECT_EQ(narrowest.width(), minimum.width());
+    EXPECT_GE(narrowest.height(), minimum.height());
+    EXPECT_EQ(narrowest, window->minimumSize());
 
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -129,7 +139,7 @@ TEST_F(ManagerTest, SettingsHidesThePanelAndShowsOneKeptWindow)
     manager.openSettings();
     EXPECT_EQ(manager.settingsWindow(), window.data());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->size(), minimum); // as the user left it
+    EXPECT_EQ(window->size(), narrowest); // as the user left it
 }
 
 TEST_F(ManagerTest, IconMenuAndPanelOfferSettingsAndQuit)

@@ -2,6 +2,7 @@
 
 #include "settings/BundlePicker.h"
 #include "settings/LinksSection.h"
+#include "settings/PreferencesPage.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SwitchButton.h"
 #include "settings/TipsBanner.h"
@@ -23,6 +24,15 @@ class FooterTest : public SettingsViewTest {
 protected:
     Rule a = makeRule("A"), b = makeRule("B"), c = makeRule("C");
     SettingsFooter *footer() { return view->footer(); }
+    // The preferences, on show, so that clicks reach them.
+    PreferencesPage *preferences()
+    {
+        if (view->page() != SettingsView::Page::preferences) {
+            view->showPage(SettingsView::Page::preferences);
+            settle();
+        }
+        return view->preferences();
+    }
     bool showsEmptyState()
     {
         return view->emptyState()->isVisibleTo(window.get())
@@ -94,13 +104,14 @@ TEST_F(FooterTest, FallbackPickerWritesTheStoreOnlyWhenTheUserPicks)
 {
     store.setFallbackBrowserID(QStringLiteral("org.gone.Browser"));
     open();
-    BundlePicker *picker = footer()->fallbackPicker();
+    BundlePicker *picker = preferences()->fallbackPicker();
     // An id nothing installed has is shown as such, at the end.
     EXPECT_EQ(picker->currentIndex(), picker->count() - 1);
     EXPECT_EQ(picker->currentText(), "org.gone.Browser (not installed)");
     EXPECT_EQ(store.fallbackBrowserID(), "org.gone.Browser");
     EXPECT_EQ(saves->size(), 0);
-    EXPECT_EQ(picker->width(), 200);
+    EXPECT_GE(picker->width(), picker->fontMetrics().horizontalAdvance(picker->itemText(1)))
+        << "the placeholder shows in full";
     EXPECT_EQ(picker->itemText(0), "Ask Every Time");
     EXPECT_EQ(picker->itemText(1), "Choose fallback browser…");
 
@@ -124,8 +135,8 @@ TEST_F(FooterTest, TheFallbackMayBeAProfileAndOpenAPrivateWindowWhereTheBrowserH
     firefox.profiles = {{"x7k2.Work", "Work"}};
     browsers.setBrowsers({{"org.gnome.Epiphany", "Web", {}}, firefox});
     open();
-    BundlePicker *picker = footer()->fallbackPicker();
-    SwitchButton *privateSwitch = footer()->fallbackPrivateSwitch();
+    BundlePicker *picker = preferences()->fallbackPicker();
+    SwitchButton *privateSwitch = preferences()->fallbackPrivateSwitch();
     const auto offered = [&] { return privateSwitch->isVisibleTo(window.get()); };
     EXPECT_FALSE(offered());
 
@@ -154,7 +165,7 @@ TEST_F(FooterTest, AskEveryTimeKeepsTheFallbackForWhenItIsSwitchedOff)
 {
     store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
     open();
-    BundlePicker *picker = footer()->fallbackPicker();
+    BundlePicker *picker = preferences()->fallbackPicker();
     pick(picker, 0);
     EXPECT_TRUE(store.fallbackAsk());
     EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
@@ -174,30 +185,31 @@ TEST_F(FooterTest, AskEveryTimeKeepsTheFallbackForWhenItIsSwitchedOff)
 TEST_F(FooterTest, SwitchesWriteTheirFlagAndRequestASave)
 {
     open();
-    QTest::mouseClick(footer()->debugSwitch(), Qt::LeftButton);
+    QTest::mouseClick(preferences()->debugSwitch(), Qt::LeftButton);
     EXPECT_TRUE(store.debugModeEnabled());
     EXPECT_EQ(saves->size(), 1);
-    EXPECT_EQ(footer()->debugSwitch()->toolTip(),
+    EXPECT_EQ(preferences()->debugSwitch()->toolTip(),
               "Show how the last link was routed in the tray panel.");
 
-    EXPECT_TRUE(view->tipsBanner()->isVisibleTo(window.get()));
-    QTest::mouseClick(footer()->tipsSwitch(), Qt::LeftButton);
+    // The banner is on the rules page, which the preferences cover.
+    EXPECT_FALSE(view->tipsBanner()->isHidden());
+    QTest::mouseClick(preferences()->tipsSwitch(), Qt::LeftButton);
     EXPECT_FALSE(store.showTipsEnabled());
-    EXPECT_FALSE(view->tipsBanner()->isVisibleTo(window.get()));
-    QTest::mouseClick(footer()->tipsSwitch(), Qt::LeftButton);
-    EXPECT_TRUE(view->tipsBanner()->isVisibleTo(window.get()));
+    EXPECT_TRUE(view->tipsBanner()->isHidden());
+    QTest::mouseClick(preferences()->tipsSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(view->tipsBanner()->isHidden());
     EXPECT_EQ(saves->size(), 3);
 }
 
 TEST_F(FooterTest, HideTurnsTheTipsOffEverywhere)
 {
     open();
-    EXPECT_TRUE(footer()->tipsSwitch()->isChecked());
+    EXPECT_TRUE(preferences()->tipsSwitch()->isChecked());
     QTest::mouseClick(view->tipsBanner()->hideButton(), Qt::LeftButton);
     EXPECT_FALSE(store.showTipsEnabled());
     EXPECT_EQ(saves->size(), 1);
     EXPECT_FALSE(view->tipsBanner()->isVisibleTo(window.get()));
-    EXPECT_FALSE(footer()->tipsSwitch()->isChecked());
+    EXPECT_FALSE(preferences()->tipsSwitch()->isChecked());
 }
 
 TEST_F(FooterTest, AddButtonOpensTheAddSheetWithOrWithoutASelection)
@@ -286,7 +298,7 @@ TEST_F(FooterTest, StartAtLoginShowsTheLoginEntryWhenTheWindowOpensAndSwitchesIt
 {
     autostart.enabled = true;
     open();
-    SwitchButton *login = footer()->startAtLoginSwitch();
+    SwitchButton *login = preferences()->startAtLoginSwitch();
     EXPECT_EQ(login->text(), "Start at Login");
     EXPECT_TRUE(login->isChecked());
 
@@ -307,9 +319,9 @@ TEST_F(FooterTest, ALoginEntryThatCannotBeWrittenIsShownAndTheSwitchStaysAsItIs)
     open();
     autostart.refusal = QStringLiteral("Cannot write /home/x/.config/autostart/com.zorvet.Pathwick.desktop");
     const std::shared_ptr<QString> shown = answerNextMessageBox();
-    QTest::mouseClick(footer()->startAtLoginSwitch(), Qt::LeftButton);
+    QTest::mouseClick(preferences()->startAtLoginSwitch(), Qt::LeftButton);
     EXPECT_EQ(*shown, autostart.refusal);
-    EXPECT_FALSE(footer()->startAtLoginSwitch()->isChecked());
+    EXPECT_FALSE(preferences()->startAtLoginSwitch()->isChecked());
 }
 
 TEST_F(FooterTest, AtTheNarrowestWindowTipsWrapAndTheFooterFits)
@@ -382,8 +394,8 @@ TEST_F(FooterTest, LinkSwitchesShowTheStoredValuesAndWriteThemWithASave)
 {
     store.setRemoveTrackingEnabled(true);
     open();
-    SwitchButton *unwrap = view->linksSection()->unwrapSwitch();
-    SwitchButton *tracking = view->linksSection()->trackingSwitch();
+    SwitchButton *unwrap = preferences()->linksSection()->unwrapSwitch();
+    SwitchButton *tracking = preferences()->linksSection()->trackingSwitch();
     EXPECT_TRUE(unwrap->isChecked());
     EXPECT_TRUE(tracking->isChecked());
     EXPECT_EQ(unwrap->text(), "Unwrap Redirect Links");
@@ -401,4 +413,35 @@ TEST_F(FooterTest, LinkSwitchesShowTheStoredValuesAndWriteThemWithASave)
     // A change made elsewhere shows at once.
     store.setUnwrapLinksEnabled(true);
     EXPECT_TRUE(unwrap->isChecked());
+}
+
+TEST_F(FooterTest, GettingStartedMarksEachStepDoneAndLeavesOnceAllThreeAre)
+{
+    open();
+    TipsBanner *banner = view->tipsBanner();
+    using Steps = std::array<bool, 3>;
+    EXPECT_EQ(banner->stepsDone(), (Steps{false, false, false}));
+    EXPECT_FALSE(banner->isHidden());
+
+    store.add(a);
+    EXPECT_EQ(banner->stepsDone(), (Steps{false, false, true}));
+    store.setFallbackAsk(true);
+    EXPECT_EQ(banner->stepsDone(), (Steps{false, true, true})) << "asking every time is a fallback too";
+    store.setFallbackAsk(false);
+    store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
+    EXPECT_EQ(banner->stepsDone(), (Steps{false, true, true}));
+    EXPECT_FALSE(banner->isHidden());
+
+    desktop.current.byType.insert(QStringLiteral("x-scheme-handler/https"),
+                                  QStringLiteral("com.zorvet.Pathwick.desktop"));
+    previousDefault.checkPathwickDefault();
+    ASSERT_TRUE(waitUntil([&] { return banner->stepsDone().at(0); }));
+    EXPECT_TRUE(banner->isHidden()) << "all three are done";
+    EXPECT_TRUE(store.showTipsEnabled()) << "the banner leaves without turning the tips off";
+
+    // A step undone again brings the banner back.
+    state().setSelectedRuleID(a.id);
+    QTest::mouseClick(footer()->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(banner->stepsDone(), (Steps{true, true, false}));
+    EXPECT_FALSE(banner->isHidden());
 }

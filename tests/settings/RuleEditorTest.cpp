@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/BundlePicker.h"
+#include "settings/PreferencesPage.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsFooter.h"
 #include "settings/StyledLabel.h"
@@ -159,7 +160,7 @@ TEST_F(RuleEditorTest, AWheelOverAPickerChangesNothing)
     openAddSheet();
     choose(editor->browserPicker(), QStringLiteral("org.chromium.Chromium"));
     const RuleEditorState before = editor->state();
-    for (BundlePicker *picker : {static_cast<BundlePicker *>(view->footer()->fallbackPicker()),
+    for (BundlePicker *picker : {static_cast<BundlePicker *>(view->preferences()->fallbackPicker()),
                                  static_cast<BundlePicker *>(editor->appPicker()),
                                  static_cast<BundlePicker *>(editor->browserPicker())}) {
         const int index = picker->currentIndex();

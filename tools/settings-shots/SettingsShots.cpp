@@ -121,6 +121,11 @@ public:
         view->viewState().setSelectedRuleID(store.rules().at(1).id);
         settle();
         save(window, nullptr, QStringLiteral("rules"), theme, suffix);
+        view->showPage(SettingsView::Page::preferences);
+        settle();
+        save(window, nullptr, QStringLiteral("preferences"), theme, suffix);
+        view->showPage(SettingsView::Page::rules);
+        settle();
 
         view->viewState().setSelectedRuleID(std::nullopt);
         view->viewState().setShowingAddRule(true);

@@ -1,0 +1,136 @@
+#include "settings/PreferencesPage.h"
+
+#include "detectors/BrowserDetector.h"
+#include "platform/Autostart.h"
+#include "settings/BundlePicker.h"
+#include "settings/LinksSection.h"
+#include "settings/StoreSwitch.h"
+#include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
+#include "storage/RulesStore.h"
+
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A column of controls, one under another, each at its own width.
+QWidget *column(std::initializer_list<QWidget *> controls, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget *control : controls) {
+        control->setParent(box);
+        layout->addWidget(control, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+} // namespace
+
+PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, Autostart &autostart,
+                                 QWidget *parent)
+    : QWidget(parent), m_store(store), m_detector(detector), m_autostart(autostart)
+{
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(24, 18, 24, 18);
+    m_grid->setHorizontalSpacing(12);
+    m_grid->setVerticalSpacing(18);
+    m_grid->setColumnStretch(1, 1);
+
+    m_fallback = new BrowserPicker(
+        detector, tr("Choose fallback browser…"),
+        {[&store] { return store.fallbackBrowserID(); },
+         [&store](const QString &id) {
+             store.setFallbackBrowserID(id);
+             store.requestSave();
+         }},
+        this);
+    m_fallback->setLeadingChoice(tr("Ask Every Time"), {[&store] { return store.fallbackAsk(); },
+                                                        [&store](const bool &ask) {
+                                                            store.setFallbackAsk(ask);
+                                                            store.requestSave();
+                                                        }});
+    // The browser is bound right after its profile, and its save request covers both.
+    m_fallback->setProfileChoice({[&store] { return store.fallbackProfile(); },
+                                  [&store](const QString &profile) { store.setFallbackProfile(profile); }});
+    // Wide enough for its placeholder at any font, so that a long browser name is the one that
+    // gives way.
+    m_fallback->setMinimumContentsLength(int(tr("Choose fallback browser…").size()) + 2);
+    m_fallbackPrivate = storeSwitch(store, tr("Private"), tr("Open links no rule catches in a private window."),
+                                    &RulesStore::fallbackPrivate, &RulesStore::setFallbackPrivate,
+                                    &RulesStore::fallbackPrivateChanged, this);
+    addGroup(tr("Fallback:"), column({m_fallback, m_fallbackPrivate}, this));
+
+    m_links = new LinksSection(store, this);
+    m_links->setObjectName(QStringLiteral("linksSection"));
+    addGroup(tr("Links:"), m_links);
+
+    m_tips = storeSwitch(store, tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
+                         &RulesStore::showTipsEnabled, &RulesStore::setShowTipsEnabled,
+                         &RulesStore::showTipsEnabledChanged, this);
+    m_debug = storeSwitch(store, tr("Debug Mode"), tr("Show how the last link was routed in the tray panel."),
+                          &RulesStore::debugModeEnabled, &RulesStore::setDebugModeEnabled,
+                          &RulesStore::debugModeEnabledChanged, this);
+    m_startAtLogin = new SwitchButton(tr("Start at Login"), 1.0, this);
+    m_startAtLogin->setToolTip(tr("Start Pathwick in the tray when you log in."));
+    connect(m_startAtLogin, &SwitchButton::clicked, this, &PreferencesPage::switchStartAtLogin);
+    addGroup(tr("General:"), column({m_tips, m_debug, m_startAtLogin}, this));
+
+    connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
+    connect(&store, &RulesStore::fallbackAskChanged, m_fallback, &BundlePicker::refresh);
+    connect(&store, &RulesStore::fallbackProfileChanged, m_fallback, &BundlePicker::refresh);
+    for (auto changed : {&RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackPrivateChanged,
+                         &RulesStore::fallbackAskChanged})
+        connect(&store, changed, this, &PreferencesPage::showFallbackPrivate);
+    connect(&detector, &Detector::recordsChanged, this, &PreferencesPage::showFallbackPrivate);
+    showStartAtLogin();
+    showFallbackPrivate();
+}
+
+void PreferencesPage::addGroup(const QString &caption, QWidget *controls)
+{
+    // Groups stay at the top of the page; the stretch below them moves down with each one.
+    const int row = std::max(0, m_grid->rowCount() - 1);
+    if (QLayoutItem *stretch = m_grid->itemAtPosition(row, 0); stretch && stretch->spacerItem()) {
+        m_grid->removeItem(stretch);
+        delete stretch;
+    }
+    auto *label = new StyledLabel(caption, Style::Text::callout, Style::Tone::secondary,
+                                  StyledLabel::Lines::one, this);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    controls->setParent(this);
+    m_grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
+    m_grid->addWidget(controls, row, 1, Qt::AlignTop);
+    m_grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row + 1, 0);
+    m_grid->setRowStretch(row, 0);
+    m_grid->setRowStretch(row + 1, 1);
+}
+
+void PreferencesPage::showFallbackPrivate()
+{
+    // As in the rule editor: offered where the browser has a private window, and while it is on.
+    const auto &browsers = m_detector.browsers();
+    const auto browser = std::find_if(browsers.begin(), browsers.end(), [this](const BrowserInfo &each) {
+        return each.id == m_store.fallbackBrowserID();
+    });
+    const bool hasOne = browser != browsers.end() && browser->hasPrivateWindow;
+    m_fallbackPrivate->setVisible(!m_store.fallbackAsk() && (m_store.fallbackPrivate() || hasOne));
+}
+
+void PreferencesPage::showStartAtLogin()
+{
+    m_startAtLogin->setChecked(m_autostart.isEnabled());
+}
+
+void PreferencesPage::switchStartAtLogin(bool on)
+{
+    if (const QString error = m_autostart.setEnabled(on); !error.isEmpty())
+        QMessageBox::warning(this, tr("Start at Login"), error);
+    showStartAtLogin();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class Autostart;
+class BrowserDetector;
+class BrowserPicker;
+class LinksSection;
+class QGridLayout;
+class RulesStore;
+class SwitchButton;
+
+// The settings that are not rules, one under another: the fallback browser, what is done to a
+// link before the rules see it, and the window's and the program's own switches. Every write to
+// the store is followed by a save request; "Start at Login" writes the desktop's login entry
+// instead. Each group is a caption beside a column of controls, so that the page's width is the
+// widest control's and does not change when one of them comes or goes.
+class PreferencesPage : public QWidget {
+    Q_OBJECT
+public:
+    PreferencesPage(RulesStore &store, BrowserDetector &detector, Autostart &autostart,
+                    QWidget *parent = nullptr);
+
+    BrowserPicker *fallbackPicker() const { return m_fallback; }
+    // Where the fallback browser has a private window, or the switch is on.
+    SwitchButton *fallbackPrivateSwitch() const { return m_fallbackPrivate; }
+    LinksSection *linksSection() const { return m_links; }
+    SwitchButton *tipsSwitch() const { return m_tips; }
+    SwitchButton *debugSwitch() const { return m_debug; }
+    SwitchButton *startAtLoginSwitch() const { return m_startAtLogin; }
+    // Reads the login entry again and shows what it says.
+    void showStartAtLogin();
+
+    // A further group at the end of the page: `caption` beside `controls`.
+    void addGroup(const QString &caption, QWidget *controls);
+
+private:
+    void switchStartAtLogin(bool on);
+    void showFallbackPrivate();
+
+    RulesStore &m_store;
+    BrowserDetector &m_detector;
+    Autostart &m_autostart;
+    QGridLayout *m_grid;
+    BrowserPicker *m_fallback;
+    SwitchButton *m_fallbackPrivate;
+    LinksSection *m_links;
+    SwitchButton *m_tips;
+    SwitchButton *m_debug;
+    SwitchButton *m_startAtLogin;
+};
