@@ -10,7 +10,6 @@
 #include "storage/UserRewriteFile.h"
 #include "storage/UserSettings.h"
 
-#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -105,7 +104,7 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Plat
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("Pathwick.conf"));
     if (const std::unique_ptr<QSettings> settings = UserSettings::open())
-        QFile::copy(settings->fileName(), copy);
+        UserSettings::copyFile(settings->fileName(), copy);
     EventLoopScheduler scheduler;
     RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat), scheduler);
     InterceptDebugStore debug;

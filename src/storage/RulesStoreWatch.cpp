@@ -6,7 +6,6 @@
 #include "platform/Scheduler.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSettings>
@@ -76,8 +75,16 @@ void RulesStore::outsideChange()
     const QString file = m_settings->fileName();
     watchPaths();
     // With nothing of its own waiting to be written, this reads what is on disk now.
-    if (m_pendingSave || !UserSettings::readableFile(file))
+    if (m_pendingSave)
         return;
+    if (!UserSettings::readableFile(file)) {
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("Another program put something at %1 that is not a regular file of at most %2 bytes; "
+                              "Pathwick did not read it and goes on with the settings it has")
+                   .arg(file)
+                   .arg(UserSettings::kMaxBytes);
+        return;
+    }
     m_settings->sync();
     const QMap<QString, QString> now = storedValues();
     if (now == m_lastKnown)
@@ -111,7 +118,7 @@ void RulesStore::keepOutsideVersion()
     QString copy = QStringLiteral("%1.replaced-%2").arg(file, stamp);
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = QStringLiteral("%1.replaced-%2-%3").arg(file, stamp).arg(n);
-    if (QFile::copy(file, copy))
+    if (UserSettings::copyFile(file, copy))
         qCWarning(lcStorage).noquote()
             << QStringLiteral("Another program changed %1 while Pathwick had changes of its own to save; "
                               "Pathwick saved its own, and the other version is kept as %2")

@@ -1,8 +1,8 @@
 #include "storage/UserRewriteFile.h"
 
+#include "platform/BoundedFile.h"
 #include "storage/StorageLog.h"
 
-#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -19,22 +19,18 @@ QString UserRewriteFile::path()
 RewriteData UserRewriteFile::load(const QString &path)
 {
     RewriteData data = RewriteData::builtIn();
-    QFile file(path);
-    if (!file.exists())
+    const BoundedFile::Read file = BoundedFile::read(path, kMaxBytes);
+    if (file.missing)
         return data;
     QString error;
     std::optional<RewriteData> extension;
-    if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else if (file.size() > kMaxBytes)
-        error = QStringLiteral("larger than %1 bytes").arg(kMaxBytes);
-    else
-        extension = RewriteData::fromJson(file.read(kMaxBytes), &error);
+    if (!file.ok())
+        error = file.refusal;
+    else if (extension = RewriteData::fromJson(file.bytes, &error); !extension)
+        error = QStringLiteral("%1 was not read: %2").arg(path, error);
     if (!extension) {
         qCWarning(lcStorage).noquote()
-            << QStringLiteral("Ignoring %1 (%2); only the built-in redirect wrappers and tracking "
-                              "parameters apply")
-                   .arg(path, error);
+            << QStringLiteral("%1; only the built-in redirect wrappers and tracking parameters apply").arg(error);
         return data;
     }
     data.append(*extension);

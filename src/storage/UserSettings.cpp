@@ -1,8 +1,10 @@
 #include "storage/UserSettings.h"
 
+#include "platform/BoundedFile.h"
 #include "storage/StorageLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,7 +34,22 @@ QStringList settingsFiles()
 bool UserSettings::readableFile(const QString &path)
 {
     const QFileInfo info(path);
-    return !info.exists() || info.isFile();
+    return !info.exists() || (info.isFile() && info.size() <= kMaxBytes);
+}
+
+bool UserSettings::copyFile(const QString &from, const QString &to)
+{
+    const BoundedFile::Read read = BoundedFile::read(from, kMaxBytes);
+    if (!read.ok())
+        qCWarning(lcStorage).noquote() << read.refusal;
+    if (!read.ok() || read.missing)
+        return false;
+    QFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(read.bytes) != read.bytes.size()) {
+        qCWarning(lcStorage).noquote() << QStringLiteral("Could not write %1: %2").arg(to, copy.errorString());
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<QSettings> UserSettings::open()
@@ -43,9 +60,10 @@ std::unique_ptr<QSettings> UserSettings::open()
         static std::atomic<bool> warned = false;
         if (!warned.exchange(true))
             qCWarning(lcStorage).noquote()
-                << QStringLiteral("The settings file %1 is not a regular file; Pathwick goes on with the default "
-                                  "settings and writes nothing there")
-                       .arg(QDir::toNativeSeparators(file));
+                << QStringLiteral("The settings file %1 is not a regular file (or is larger than %2 bytes); Pathwick "
+                                  "goes on with the default settings and writes nothing there")
+                       .arg(QDir::toNativeSeparators(file))
+                       .arg(kMaxBytes);
         return nullptr;
     }
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization,

@@ -21,7 +21,16 @@ inline const QString application = QStringLiteral("Pathwick");
 std::unique_ptr<QSettings> open();
 
 // Whether a settings file can be read without blocking: absent, or a regular file (after
-// following symlinks). A FIFO in its place would block the read for good.
+// following symlinks) of at most kMaxBytes. A FIFO in its place would block the read for good,
+// and a sparse file of gigabytes would be read whole.
 bool readableFile(const QString &path);
+
+// Far beyond the rules anyone keeps; a settings file past it is someone else's doing.
+constexpr qint64 kMaxBytes = 16 << 20;
+
+// Copies the settings file at `from` to a new file `to`, reading it through the one bounded
+// reader: what is at `from` may have become a FIFO or a device since it was looked at. False,
+// with one warning naming the file, when it is refused; false alone when it is missing.
+bool copyFile(const QString &from, const QString &to);
 
 } // namespace UserSettings

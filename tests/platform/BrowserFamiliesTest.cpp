@@ -1,5 +1,7 @@
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/ExecLine.h"
+#include "support/HostileFiles.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include "ExecWords.h"
@@ -188,6 +190,96 @@ TEST(BrowserProfiles, UnreadableAndHalfWrittenFilesGiveNoProfiles)
         else
             home.write(file, c.contents);
         EXPECT_TRUE(profilesFor(QString::fromUtf8(c.bundleID), home).isEmpty());
+    }
+}
+
+TEST(BrowserProfiles, HostileProfileFilesAreRefusedWithOneWarningEach)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kAll) {
+        for (const auto &[bundleID, file, bound] :
+             {std::tuple{"firefox", ".mozilla/firefox/profiles.ini", qint64(1) << 20},
+              std::tuple{"chromium", ".config/chromium/Local State", qint64(16) << 20}}) {
+            SCOPED_TRACE(std::string(HostileFiles::name(kind)) + " as " + file);
+            HomeTree home;
+            const QString path = home.path(QString::fromUtf8(file));
+            HostileFiles::place(kind, path, bound);
+            const LogCapture log;
+            EXPECT_TRUE(profilesFor(QString::fromUtf8(bundleID), home).isEmpty());
+            // Launching with a profile reads the same file: the link goes to the default profile.
+            const Arguments arguments = launchArguments(QString::fromUtf8(bundleID), QStringLiteral("Work"), false, home.homes());
+            EXPECT_TRUE(arguments.arguments.isEmpty()) << arguments.arguments.join(u' ').toStdString();
+            const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.launcher"));
+            EXPECT_EQ(warnings.size(), HostileFiles::refused(kind) ? 2 : 0) << warnings.join(u'\n').toStdString();
+            for (const QString &warning : warnings)
+                EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+        }
+    }
+}
+
+// A key goes on the command line as it is: one with a NUL or another control character would be
+// cut there, or be refused by GLib with the link, so it is no profile and the link opens in the
+// default one.
+TEST(BrowserProfiles, KeysWithControlCharactersAreNoProfiles)
+{
+    HomeTree home;
+    home.write(QStringLiteral(".config/chromium/Local State"),
+               R"({"profile":{"info_cache":{"\u0000nul":{"name":"Nul"},"tab\there":{"name":"Tab"},
+                   "del\u007f":{"name":"Del"},"line\nbreak":{"name":"Line"},"c1\u0085":{"name":"C1"},
+                   "Profile 3":{"name":"Kept"},"Ünïcode 4":{"name":"Also kept"}}}})");
+    EXPECT_EQ(describe(profilesFor(QStringLiteral("chromium"), home), home),
+              (QStringList{"Profile 3|Kept|~/.config/chromium/Profile 3", "Ünïcode 4|Also kept|~/.config/chromium/Ünïcode 4"}));
+    home.write(QStringLiteral(".mozilla/firefox/profiles.ini"),
+               "[Profile0]\nName=Tab\nIsRelative=1\nPath=a\\tb\n\n[Profile1]\nName=Kept\nIsRelative=1\nPath=k.Kept\n");
+    EXPECT_EQ(describe(profilesFor(QStringLiteral("firefox"), home), home),
+              (QStringList{"k.Kept|Kept|~/.mozilla/firefox/k.Kept"}));
+
+    const Arguments nul = launchArguments(QStringLiteral("chromium"), QStringLiteral(u"\0nul"), false, home.homes());
+    EXPECT_TRUE(nul.arguments.isEmpty()) << nul.arguments.join(u' ').toStdString();
+    EXPECT_EQ(nul.warnings.size(), 1);
+}
+
+// The folder follows --profile on Firefox's command line, so it must never read as an option:
+// always absolute, and under the root unless profiles.ini gives an absolute path of its own.
+TEST(BrowserProfiles, FirefoxProfileFoldersAreAbsoluteAndStayUnderTheirRoot)
+{
+    struct Case {
+        const char *isRelative; // nullptr: no IsRelative key
+        const char *path;
+        const char *folder;     // under ~/.mozilla/firefox unless absolute; nullptr: no profile
+    };
+    const Case cases[] = {
+        {"0", "-P", "ROOT/-P"},
+        {"0", "--gpu-launcher=/bin/sh", "ROOT/--gpu-launcher=/bin/sh"},
+        {nullptr, "-P", "ROOT/-P"},
+        {"1", "-P", "ROOT/-P"},
+        {"0", "/srv/profiles/p", "/srv/profiles/p"},
+        {"0", "/srv/profiles/../p", "/srv/p"},
+        {"1", "/leading-slash", "ROOT/leading-slash"},
+        {"1", "a/../b.Work", "ROOT/b.Work"},
+        {"1", "../../etc", nullptr},
+        {"1", "..", nullptr},
+        {"1", ".", nullptr},
+        {"0", "sub/../../outside", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.isRelative ? c.isRelative : "-") + " " + c.path);
+        HomeTree home;
+        QByteArray ini = QByteArray("[Profile0]\nName=P\nPath=") + c.path + '\n';
+        if (c.isRelative)
+            ini += QByteArray("IsRelative=") + c.isRelative + '\n';
+        home.write(QStringLiteral(".mozilla/firefox/profiles.ini"), ini);
+        const QString root = home.path(QStringLiteral(".mozilla/firefox"));
+        const QList<Profile> profiles = profilesFor(QStringLiteral("firefox"), home);
+        const Arguments arguments = launchArguments(QStringLiteral("firefox"), QString::fromUtf8(c.path), false, home.homes());
+        if (!c.folder) {
+            EXPECT_TRUE(profiles.isEmpty()) << describe(profiles, home).join(u',').toStdString();
+            EXPECT_TRUE(arguments.arguments.isEmpty()) << arguments.arguments.join(u' ').toStdString();
+            continue;
+        }
+        const QString folder = QString::fromUtf8(c.folder).replace(QStringLiteral("ROOT"), QDir::cleanPath(root));
+        ASSERT_EQ(profiles.size(), 1);
+        EXPECT_EQ(profiles.first().folder, folder);
+        EXPECT_EQ(arguments.arguments, (QStringList{QStringLiteral("--profile"), folder}));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "support/HostileFiles.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/RunProgram.h"
 #include "support/Wait.h"
@@ -271,4 +273,25 @@ TEST(DefaultBrowserOffer, LeavesTheInstalledEntryAsItWasAndValid)
     EXPECT_EQ(offer(desktop), LinuxDesktopIntegration::kSetThroughGio);
     EXPECT_EQ(fakes.ran(), QStringList{"xdg-settings set default-web-browser com.zorvet.Pathwick.desktop"});
     EXPECT_EQ(stateOf(entry), before);
+}
+
+// A desktop entry this program reads itself (an installed application's, or its own autostart
+// entry) may be anything in an applications folder: refused with one warning, never read whole.
+TEST(DesktopEntries, AHostileEntryIsNoApplicationAndIsWarnedOnce)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kAll) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("applications/org.example.Hostile.desktop"));
+        HostileFiles::place(kind, path, 1 << 20);
+        const LogCapture log;
+        EXPECT_EQ(LinuxWorkspace().bundleAt(path), std::nullopt);
+        EXPECT_EQ(LinuxWorkspace().bundleInFolder(dir.filePath(QStringLiteral("applications")),
+                                                  QStringLiteral("org.example.Hostile.desktop")),
+                  std::nullopt);
+        const QStringList warnings = log.messages();
+        EXPECT_EQ(warnings.size(), HostileFiles::refused(kind) ? 2 : 0) << warnings.join(u'\n').toStdString();
+        for (const QString &warning : warnings)
+            EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+    }
 }

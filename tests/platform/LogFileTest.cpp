@@ -1,13 +1,18 @@
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/LogFile.h"
+#include "support/HostileFiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -51,4 +56,40 @@ TEST(LogFile, LivesUnderTheStateFolderAndStampsEachLineInIso8601)
 
     const QDateTime time(QDate(2026, 12, 19), QTime(1, 40, 0, 123), QTimeZone(3600));
     EXPECT_EQ(JournalLog::timeStamp(time), "2026-12-19T01:40:00.123+01:00");
+}
+
+// A log path that holds no regular file is never written: a FIFO nobody reads would block the
+// first line for good (and the program with it), a device would take every line. It is said
+// once, on standard error, however many lines follow.
+TEST(LogFile, APathThatIsNoRegularFileIsNotWrittenAndSaidOnceOnStandardError)
+{
+    for (const HostileFiles::Kind kind : {HostileFiles::Kind::fifo, HostileFiles::Kind::linkToFifo,
+                                          HostileFiles::Kind::linkToZero, HostileFiles::Kind::folder}) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pathwick.log"));
+        HostileFiles::place(kind, path, 0);
+        QTemporaryFile standardError;
+        ASSERT_TRUE(standardError.open());
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        ::dup2(standardError.handle(), STDERR_FILENO);
+        bool anyWritten = false;
+        {
+            LogFile log(path, 1 << 20);
+            for (int i = 0; i < 3; ++i)
+                anyWritten = log.write("a line") || anyWritten;
+        }
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        EXPECT_FALSE(anyWritten);
+        QList<QByteArray> said;
+        for (const QByteArray &line : contents(standardError.fileName()).split('\n')) {
+            if (line.contains("pathwick.log"))
+                said << line;
+        }
+        ASSERT_EQ(said.size(), 1) << contents(standardError.fileName()).toStdString();
+        EXPECT_TRUE(said.first().contains(QFile::encodeName(path))) << said.first().toStdString();
+    }
 }

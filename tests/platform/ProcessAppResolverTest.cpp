@@ -2,6 +2,8 @@
 #include "platform/linux/ProcessRunningApplications.h"
 #include "platform/linux/X11RunningApplications.h"
 #include "platform/Workspace.h"
+#include "support/HostileFiles.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -199,6 +201,26 @@ TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)
     proc.add(802, {.parent = 801});
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), proc.processDir(802) + QStringLiteral("/root/.flatpak-info")));
     EXPECT_EQ(proc.resolve(802), std::nullopt);
+}
+
+// Each kind of file a sandbox can put at its /.flatpak-info: refused by the one bounded reader
+// with one warning naming it, and the process stands for its parent as one without a record.
+TEST(ProcessAppResolver, AHostileSandboxRecordIsRefusedWithOneWarningAndTheParentStillCounts)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kAll) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        ProcTree proc;
+        proc.add(700, {.flatpakInfo = "[Application]\nname=org.gnome.Maps\n"});
+        proc.add(701, {.parent = 700});
+        const QString record = proc.processDir(701) + QStringLiteral("/root/.flatpak-info");
+        HostileFiles::place(kind, record, 64 << 10);
+        const LogCapture log;
+        EXPECT_EQ(proc.resolve(701), "org.gnome.Maps");
+        const QStringList warnings = log.messages();
+        EXPECT_EQ(warnings.size(), HostileFiles::refused(kind) ? 1 : 0) << warnings.join(u'\n').toStdString();
+        for (const QString &warning : warnings)
+            EXPECT_TRUE(warning.contains(record)) << warning.toStdString();
+    }
 }
 
 TEST(ProcessAppResolver, LaunchVariablesCountOnlyWhenTheyNameAnInstalledDesktopFile)

@@ -1,8 +1,11 @@
 #include "SettingsFile.h"
+#include "storage/UserSettings.h"
+#include "support/HostileFiles.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -106,6 +109,35 @@ TEST_F(OutsideEdits, AnUnreadableVersionIsHandledAsAtStartAndItsRulesKept)
     EXPECT_EQ(store->fallbackBrowserID(), QStringLiteral("org.example.Theirs"));
     store->saveNow();
     EXPECT_EQ(file.onDisk().value(RulesStore::unreadableRulesKey).toByteArray(), QByteArray("[{\"not\": \"a rule\""));
+}
+
+// What another program can rename over the settings file: never read (a FIFO would block the
+// store for good, a sparse file of gigabytes be read whole), one warning, the settings kept.
+TEST(OutsideEditsOfAHostileKind, AreNotReadAndTheStoreKeepsItsSettings)
+{
+    for (const HostileFiles::Kind kind : {HostileFiles::Kind::fifo, HostileFiles::Kind::linkToFifo,
+                                          HostileFiles::Kind::linkToZero, HostileFiles::Kind::overBound}) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        SettingsFile file;
+        file.seed({{RulesStore::rulesKey, encodeRules({ruleNamed(QStringLiteral("Mine"))}).value()},
+                   {RulesStore::fallbackKey, QStringLiteral("org.example.Mine")}});
+        const std::unique_ptr<RulesStore> store = file.store();
+        store->watchForOutsideEdits();
+        const LogCapture log;
+        // Made outside the watched folder, and renamed in as editors do.
+        const QString aside = file.configHome() + QStringLiteral("/aside");
+        HostileFiles::place(kind, aside, UserSettings::kMaxBytes);
+        const int before = file.scheduler().pending();
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(file.path()).constData()), 0);
+        ASSERT_TRUE(waitUntil([&] { return file.scheduler().pending() > before; }));
+        file.scheduler().advanceBy(1s);
+        ASSERT_EQ(store->rules().size(), 1);
+        EXPECT_EQ(store->rules()[0].name, QStringLiteral("Mine"));
+        EXPECT_EQ(store->fallbackBrowserID(), QStringLiteral("org.example.Mine"));
+        const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.storage"));
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(warnings[0].contains(file.path())) << warnings[0].toStdString();
+    }
 }
 
 TEST(OutsideEditsFromAFreshStart, AreWatchedOnceTheFirstSaveHasMadeTheFile)

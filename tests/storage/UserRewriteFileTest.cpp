@@ -1,5 +1,6 @@
 #include "routing/LinkRewriter.h"
 #include "storage/UserRewriteFile.h"
+#include "support/HostileFiles.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
@@ -59,6 +60,20 @@ TEST_F(UserRewriteFileTest, ABadFileWarnsOnceAndTheBuiltInListApplies)
         const QStringList added = warnings().mid(before.size());
         ASSERT_EQ(added.size(), 1) << bad.left(40).toStdString();
         EXPECT_TRUE(added.first().contains(path)) << added.first().toStdString();
+    }
+}
+
+TEST_F(UserRewriteFileTest, EachHostileFileWarnsOnceWithoutBlockingAndTheBuiltInListApplies)
+{
+    for (const HostileFiles::Kind kind : HostileFiles::kAll) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        const QString hostile = dir.filePath(QString::fromUtf8(HostileFiles::name(kind)) + QStringLiteral("/rewrite.json"));
+        HostileFiles::place(kind, hostile, 1 << 20);
+        const QStringList before = warnings();
+        EXPECT_EQ(UserRewriteFile::load(hostile), RewriteData::builtIn());
+        const QStringList added = warnings().mid(before.size());
+        ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
+        EXPECT_TRUE(added.first().contains(hostile)) << added.first().toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ServiceProbe.h"
 #include "storage/RulesStore.h"
 #include "support/DesktopSession.h"
+#include "support/HostileFiles.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 
@@ -383,6 +384,64 @@ TEST(Faults, ASettingsFileThatIsNoRegularFileIsLeftAloneAndTheServiceStartsFromT
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// Every outside file the service reads at once hostile: Chromium's Local State a link to
+// /dev/zero, Firefox's profiles.ini and the user's rewrite.json FIFOs nobody writes, the log
+// file a FIFO. Nothing hangs or ends: the command line lists the browsers, a dry run answers,
+// and links to a profile rule open in the browser's default profile.
+TEST(Faults, HostileOutsideFilesAreRefusedAndTheServiceKeepsRouting)
+{
+    RoutingSession routing;
+    const QString chromium = QStringLiteral("chromium");
+    const QString firefox = QStringLiteral("firefox");
+    routing.session.xdg().addBrowser(chromium, QStringLiteral("Chromium"));
+    routing.session.xdg().addBrowser(firefox, QStringLiteral("Firefox"));
+    routing.browsers = {chromium, firefox};
+    const QString root = routing.session.xdg().root();
+    const QString localState = routing.session.xdg().configHome() + QStringLiteral("/chromium/Local State");
+    const QString profilesIni = root + QStringLiteral("/.mozilla/firefox/profiles.ini");
+    const QString rewrite = routing.session.xdg().configHome() + QStringLiteral("/zorvet/rewrite.json");
+    const QString log = root + QStringLiteral("/.local/state/pathwick/pathwick.log");
+    HostileFiles::place(HostileFiles::Kind::linkToZero, localState, 0);
+    HostileFiles::place(HostileFiles::Kind::fifo, profilesIni, 0);
+    HostileFiles::place(HostileFiles::Kind::fifo, rewrite, 0);
+    HostileFiles::place(HostileFiles::Kind::fifo, log, 0);
+    Rule toWork = makeRule(Rule::MatchType::contains, QStringLiteral("/work/"), chromium);
+    toWork.browserProfile = QStringLiteral("Default");
+    Rule toFox = makeRule(Rule::MatchType::contains, QStringLiteral("/fox/"), firefox);
+    toFox.browserProfile = QStringLiteral("default-release");
+    routing.session.writeSettings({toWork, toFox}, chromium);
+
+    const DesktopSession::Result listed = routing.session.run(routing.session.pathwick(), {QStringLiteral("--list-browsers")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(chromium)) << listed.out.toStdString();
+    EXPECT_TRUE(listed.err.contains(localState)) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains(profilesIni)) << listed.err.toStdString();
+    const DesktopSession::Result explained =
+        routing.session.run(routing.session.pathwick(), {QStringLiteral("--explain"), QStringLiteral("https://example.com/work/")});
+    EXPECT_EQ(explained.exitCode, 0) << explained.err.toStdString();
+    EXPECT_TRUE(explained.err.contains(rewrite)) << explained.err.toStdString();
+
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/work/1")), chromium) << routing.session.busLog().right(3000).toStdString();
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/fox/1")), firefox) << routing.session.busLog().right(3000).toStdString();
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/other")), chromium);
+    for (const QString &browser : {chromium, firefox}) {
+        const QList<QStringList> runs = routing.session.xdg().received(browser);
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_FALSE(runs.first().join(u' ').contains(QStringLiteral("--profile"))) << runs.first().join(u' ').toStdString();
+    }
+    const qint64 pid = routing.session.servicePid();
+    EXPECT_NE(pid, 0);
+    EXPECT_EQ(routing.logLines(QStringLiteral("the log is not written to it")).size(), 1) << routing.session.busLog().right(3000).toStdString();
+    EXPECT_EQ(routing.logLines(rewrite).size(), 1) << routing.session.busLog().right(3000).toStdString();
+    ASSERT_TRUE(routing.quit());
+    // Nothing was written over any of them.
+    for (const QString &fifo : {profilesIni, rewrite, log}) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << fifo.toStdString();
+    }
 }
 
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/linux/BrowserFamilies.h"
 
 #include "platform/linux/GLibPointers.h"
+#include "platform/linux/OutsideFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,13 +101,34 @@ QString baseFolder(Base base, const Homes &homes)
     return {};
 }
 
+// A key that goes on a command line or into a settings file as it is: a control character
+// there (a NUL most of all) would cut it, or reach the browser as something else.
+bool hasControlCharacter(const QString &key)
+{
+    return std::any_of(key.begin(), key.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Where Firefox keeps a profile, always absolute: the folder goes on the command line after
+// --profile, and "-P" or "--gpu-launcher=..." there would be read as an option. A relative path
+// (or one IsRelative=0 gives that is not absolute) is taken under the root, and refused when it
+// climbs out of it.
+std::optional<QString> firefoxFolder(const QString &root, const QString &path, bool isRelative)
+{
+    if (!isRelative && QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString folder = QDir::cleanPath(cleanRoot + u'/' + path);
+    if (!QDir::isAbsolutePath(folder) || !folder.startsWith(cleanRoot + u'/'))
+        return std::nullopt;
+    return folder;
+}
+
 // Firefox's profiles.ini: one [ProfileN] group per profile, in the file's order. A profile without
 // a Path is no profile; IsRelative=1 puts it under the folder of the file.
 QList<Profile> firefoxProfiles(const QString &root)
 {
     KeyFilePtr file;
-    const QByteArray path = QFile::encodeName(root + QStringLiteral("/profiles.ini"));
-    if (!g_key_file_load_from_file(file.p, path.constData(), G_KEY_FILE_NONE, nullptr))
+    if (!OutsideFiles::loadKeyFile(file.p, root + QStringLiteral("/profiles.ini"), OutsideFiles::kProfilesIni))
         return {};
     QList<Profile> profiles;
     gsize count = 0;
@@ -117,13 +138,13 @@ QList<Profile> firefoxProfiles(const QString &root)
         if (!g_str_has_prefix(group, "Profile"))
             continue;
         const std::optional<QString> key = takeString(g_key_file_get_string(file.p, group, "Path", nullptr));
-        if (!key || key->isEmpty())
+        if (!key || key->isEmpty() || hasControlCharacter(*key))
             continue;
         const QString name = takeString(g_key_file_get_string(file.p, group, "Name", nullptr)).value_or(*key);
         const std::optional<QString> relative = takeString(g_key_file_get_string(file.p, group, "IsRelative", nullptr));
         const bool isRelative = relative ? *relative != QLatin1String("0") : !QDir::isAbsolutePath(*key);
-        const QString folder = isRelative ? QDir::cleanPath(root + u'/' + *key) : QDir::cleanPath(*key);
-        profiles.append({{*key, name}, folder});
+        if (const std::optional<QString> folder = firefoxFolder(root, *key, isRelative))
+            profiles.append({{*key, name}, *folder});
     }
     g_strfreev(groups);
     return profiles;
@@ -144,10 +165,10 @@ std::pair<QStringView, qlonglong> splitNumber(const QString &text)
 // Folders in natural order, so that "Profile 2" comes before "Profile 10".
 QList<Profile> chromiumProfiles(const QString &userData)
 {
-    QFile file(userData + QStringLiteral("/Local State"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = OutsideFiles::read(userData + QStringLiteral("/Local State"), OutsideFiles::kLocalState);
+    if (!bytes)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     const QJsonObject cache = document.object().value(u"profile").toObject().value(u"info_cache").toObject();
     QStringList keys = cache.keys();
     std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
@@ -162,7 +183,7 @@ QList<Profile> chromiumProfiles(const QString &userData)
     QList<Profile> profiles;
     for (const QString &key : std::as_const(keys)) {
         // A key that climbs out of the user-data folder is no profile of it.
-        if (key.isEmpty() || key.contains(u'/') || key == u"." || key == u"..")
+        if (key.isEmpty() || key.contains(u'/') || key == u"." || key == u".." || hasControlCharacter(key))
             continue;
         const QString name = cache.value(key).toObject().value(u"name").toString();
         profiles.append({{key, name.isEmpty() ? key : name}, userData + u'/' + key});

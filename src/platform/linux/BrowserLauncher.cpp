@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
+#include "platform/linux/OutsideFiles.h"
 #include "platform/linux/ProcTexts.h"
 #include "routing/Logging.h"
 
@@ -302,10 +303,11 @@ std::optional<QString> BrowserLauncher::launchedFor(qint64 pid, const QString &l
             if (spawn.pid == pid && spawn.linkText == linkText)
                 return spawn.bundleID;
         }
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> status =
+            OutsideFiles::read(QStringLiteral("/proc/%1/status").arg(pid), OutsideFiles::kProcRecord);
+        if (!status)
             return std::nullopt;
-        pid = ProcTexts::parentPid(status.read(4096)).value_or(0);
+        pid = ProcTexts::parentPid(*status).value_or(0);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 #include "platform/linux/ExecLine.h"
+#include "platform/linux/OutsideFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,8 +81,9 @@ Outcome launch(const Workspace &workspace, const LaunchRequest &request,
 
     g_autoptr(GKeyFile) entry = g_key_file_new();
     g_autoptr(GError) error = nullptr;
-    if (!g_key_file_load_from_file(entry, QFile::encodeName(location).constData(), G_KEY_FILE_NONE, &error))
-        return refused(location, QStringLiteral("its desktop entry cannot be read: %1").arg(QString::fromUtf8(error->message)));
+    QString unread;
+    if (!OutsideFiles::loadKeyFile(entry, location, OutsideFiles::kDesktopEntry, &unread))
+        return refused(location, QStringLiteral("its desktop entry cannot be read: %1").arg(unread));
 
     Outcome outcome;
     outcome.location = location;

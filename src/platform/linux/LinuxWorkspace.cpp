@@ -2,6 +2,7 @@
 
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/GLibPointers.h"
+#include "platform/linux/OutsideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,7 @@ const QString kDesktopSuffix = QStringLiteral(".desktop");
 std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QString &identifier)
 {
     KeyFilePtr keyFile;
-    const QByteArray path = QFile::encodeName(location);
-    if (!g_key_file_load_from_file(keyFile.p, path.constData(), G_KEY_FILE_NONE, nullptr))
+    if (!OutsideFiles::loadKeyFile(keyFile.p, location, OutsideFiles::kDesktopEntry))
         return std::nullopt;
 
     BundleInfo bundle;

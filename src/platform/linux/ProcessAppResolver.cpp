@@ -1,5 +1,6 @@
 #include "platform/linux/ProcessAppResolver.h"
 
+#include "platform/linux/OutsideFiles.h"
 #include "platform/linux/ProcTexts.h"
 #include "platform/linux/SystemdUnits.h"
 
@@ -10,18 +11,14 @@
 
 #include <algorithm>
 
-#include <cerrno>
 #include <functional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Records are small; a process could make its /.flatpak-info anything, so reads stop here.
-constexpr qsizetype kSmallRecord = 64 * 1024;
-constexpr qsizetype kEnvironRecord = 1024 * 1024;
+constexpr qsizetype kSmallRecord = OutsideFiles::kProcRecord;
+constexpr qsizetype kEnvironRecord = OutsideFiles::kProcEnviron;
 
 bool isLinkHelper(const QString &id)
 {
@@ -98,29 +95,10 @@ std::optional<QString> ProcessAppResolver::ownRecordsID(qint64 pid) const
 
 QByteArray ProcessAppResolver::readRecord(qint64 pid, const char *relativePath, qsizetype limit) const
 {
-    const QByteArray path = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + '/' + relativePath;
-    // Non-blocking, and regular files only: a sandbox's /.flatpak-info could be a FIFO or a
-    // device, and a read must never wait.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    QByteArray data;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        data.resize(limit);
-        qsizetype filled = 0;
-        while (filled < limit) {
-            const ssize_t n = ::read(fd, data.data() + filled, size_t(limit - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            filled += n;
-        }
-        data.truncate(filled);
-    }
-    ::close(fd);
-    return data;
+    // A sandbox's /.flatpak-info could be a FIFO, a device or anything large: the one bounded
+    // reader refuses those, and a record that is gone (the process ended) reads as empty.
+    return OutsideFiles::read(m_procRoot + u'/' + QString::number(pid) + u'/' + QLatin1String(relativePath), limit)
+        .value_or(QByteArray());
 }
 
 QString ProcessAppResolver::executableOf(qint64 pid) const

@@ -1,6 +1,7 @@
 #include "platform/linux/XdgAutostart.h"
 
 #include "platform/linux/GLibPointers.h"
+#include "platform/linux/OutsideFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,8 +37,7 @@ QString execArgument(const QString &argument)
 bool entryEnabled(const QString &path)
 {
     KeyFilePtr file;
-    const QByteArray name = QFile::encodeName(path);
-    if (!g_key_file_load_from_file(file.p, name.constData(), G_KEY_FILE_NONE, nullptr))
+    if (!OutsideFiles::loadKeyFile(file.p, path, OutsideFiles::kDesktopEntry))
         return false;
     const auto flag = [&file](const char *key, bool absent) {
         GError *error = nullptr;
