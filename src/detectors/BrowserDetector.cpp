@@ -59,6 +59,10 @@ void add(const Workspace &workspace, const QString &bundleID, QList<BrowserInfo>
     if (!location)
         return;
     const std::optional<BundleInfo> bundle = workspace.bundleAt(*location);
+    // Another name for this program (a copy of its entry, a wrapper running it) would hand
+    // every link it is given straight back.
+    if (bundle && bundle->startsThisProgram)
+        return;
     BrowserInfo browser{bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location};
     const BrowserTraits traits = workspace.browserTraits(bundleID, *location);
     browser.packaging = traits.packaging;

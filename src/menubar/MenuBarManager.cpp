@@ -75,6 +75,7 @@ void MenuBarManager::setup()
     // where the rules say.
     connect(&m_engine, &RulesEngine::browserNotInstalled, this, &MenuBarManager::handleNoFallback,
             Qt::QueuedConnection);
+    connect(&m_engine, &RulesEngine::repeatRefused, this, &MenuBarManager::warnOfLoop, Qt::QueuedConnection);
 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"

@@ -21,6 +21,8 @@ struct BundleInfo {
     bool hidden = false;
     // False when the bundle asks not to be listed, or is meant for other desktops.
     bool shownToUser = true;
+    // Its command or bus name starts this program: never a browser to offer or open links in.
+    bool startsThisProgram = false;
 
     // The name to show: the localized one, else the unlocalized one, else `fallback`. An empty
     // name counts as a name.

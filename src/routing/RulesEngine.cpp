@@ -409,5 +409,20 @@ void RulesEngine::open(const LaunchRequest &request)
     // A rule or fallback that names this program would send the link straight back here.
     if (!m_ownBundleID.isEmpty() && request.bundleID == m_ownBundleID)
         return;
-    m_launcher.open(request);
+    switch (m_repeats.consider(request.linkText, request.bundleID)) {
+    case RepeatGuard::Verdict::open:
+        m_launcher.open(request);
+        return;
+    case RepeatGuard::Verdict::refuse:
+        qCCritical(lcLauncher).noquote()
+            << QStringLiteral("Not opening %1 in %2 again: it was opened there %3 times in the last %4 s, a loop "
+                              "(something hands the links %2 gets back to Pathwick); it opens again once those have passed")
+                   .arg(request.linkText, request.bundleID)
+                   .arg(RepeatGuard::kMostOpenings)
+                   .arg(RepeatGuard::kWindow.count());
+        Q_EMIT repeatRefused(request.linkText, request.bundleID);
+        return;
+    case RepeatGuard::Verdict::refuseQuietly:
+        return;
+    }
 }

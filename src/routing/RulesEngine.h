@@ -5,6 +5,7 @@
 #include "routing/Link.h"
 #include "routing/LinkRewriter.h"
 #include "routing/RegexCache.h"
+#include "routing/RepeatGuard.h"
 #include "routing/Rule.h"
 
 #include <QList>
@@ -78,6 +79,9 @@ Q_SIGNALS:
     void noFallbackConfigured(const QUrl &link);
     // A rule matched `link` and its browser is not installed.
     void browserNotInstalled(const QUrl &link);
+    // A link went round: it was opened in the same browser too often in a short time and this
+    // opening was refused. Posted once for each such round.
+    void repeatRefused(const QString &linkText, const QString &bundleID);
 
 private:
     struct CompiledPattern;
@@ -93,6 +97,7 @@ private:
     const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;
     Launcher &m_launcher;
+    RepeatGuard m_repeats;
     QString m_ownBundleID;
     LinkRewriter m_rewriter;
     RegexCache m_regexCache;

@@ -503,10 +503,17 @@ TEST_F(Launching, ASpawnedBrowserMovesIntoAScopeOfItsOwnWhenTheSessionHasAUserMa
     ASSERT_EQ(without.size(), 1);
     EXPECT_TRUE(without[0].startsWith(QStringLiteral("Process %1 stays in this program's scope").arg(runs(id)[0].pid)))
         << without[0].toStdString();
+    // Said once for the session, not once for each launch.
+    for (const char *link : {"https://x.example/again-1", "https://x.example/again-2", "https://x.example/again-3"})
+        launcher.open({QString::fromUtf8(link), id, {}});
+    ASSERT_EQ(waitForRuns(id, 4).size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return !linesAbout(QStringLiteral("https://x.example/again-3")).isEmpty(); }));
+    EXPECT_EQ(log.messages(QStringLiteral("com.zorvet.Pathwick.scope")).filter(QStringLiteral("no systemd user manager")).size(), 1)
+        << log.messages(QStringLiteral("com.zorvet.Pathwick.scope")).join(u'\n').toStdString();
 
     // The launcher learns of the user manager from the bus, a moment after it has come.
     SystemdStandIn systemd(session.bus->address());
-    int links = 1;
+    int links = 4;
     while (systemd.calls().isEmpty() && links < 50) {
         launcher.open({QStringLiteral("https://x.example/%1").arg(++links), id, {}});
         waitUntil([&] { return !systemd.calls().isEmpty(); }, 200);

@@ -344,6 +344,99 @@ TEST(Faults, ABrowserThatHandsLinksBackToTheDefaultBrowserIsStoppedWithinAFewLau
     }
 }
 
+// Loops that the browser's own trail does not show: a helper that detaches from it, one that
+// waits past the few seconds the launcher remembers its browsers, one that changes the link each
+// time round. Each is stopped within a handful of launches with one line, and the service goes on.
+TEST(Faults, LoopsThatHideWhereTheyComeFromAreStoppedWithinAFewLaunches)
+{
+    const QString looping = QStringLiteral("org.example.Looping");
+    struct Case {
+        const char *what;
+        const char *command; // run by the browser with the link it got
+        int mostLaunches;
+        const char *said;    // a part of the one line that stops it
+        int waitSeconds;     // for the loop to go round many times
+    };
+    const Case cases[] = {
+        {"detached", R"((setsid gio open "$1" >/dev/null 2>&1 &))", 4, "times in the last 30 s, a loop", 4},
+        {"appending", R"(gio open "$1"x)", 2, "handed it straight back", 4},
+        {"sleeping", R"(sleep 6; gio open "$1")", 4, "times in the last 30 s, a loop", 33},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        RoutingSession routing;
+        routing.session.xdg().addBrowser(looping, QStringLiteral("Looping"), {}, QString::fromUtf8(each.command));
+        routing.browsers << looping;
+        routing.session.writeSettings({}, looping);
+        const QString link = QStringLiteral("https://example.com/round");
+        EXPECT_EQ(routing.route(link), looping);
+        QThread::sleep(each.waitSeconds);
+        const qsizetype launches = routing.session.xdg().received(looping).size();
+        EXPECT_GE(launches, 1);
+        EXPECT_LE(launches, each.mostLaunches) << routing.session.busLog().right(3000).toStdString();
+        EXPECT_EQ(routing.logLines(QString::fromUtf8(each.said)).size(), 1) << routing.session.busLog().right(3000).toStdString();
+        // And the service goes on routing.
+        EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after")), looping);
+    }
+}
+
+// A second desktop entry for this program, started over the bus under its bus name from a
+// sub-folder (GLib names it "sub-com.zorvet.Pathwick"), is offered nowhere and opens nothing.
+TEST(Faults, AnotherEntryOfThisProgramIsNoBrowser)
+{
+    RoutingSession routing;
+    const QString applications = routing.session.xdg().dataHome() + QStringLiteral("/applications");
+    routing.session.xdg().writeEntry(applications, QStringLiteral("sub/com.zorvet.Pathwick.desktop"),
+                                     QStringLiteral("[Desktop Entry]\nType=Application\nName=Other Pathwick\n"
+                                                    "Exec=true %u\nDBusActivatable=true\nMimeType=x-scheme-handler/https;\n"));
+    routing.session.xdg().writeEntry(applications, QStringLiteral("wrapper.desktop"),
+                                     QStringLiteral("[Desktop Entry]\nType=Application\nName=Wrapper\nExec=%1 %u\n"
+                                                    "MimeType=x-scheme-handler/https;\n")
+                                         .arg(routing.session.pathwick()));
+    routing.session.xdg().updateDesktopDatabase();
+    const DesktopSession::Result listed = routing.session.run(routing.session.pathwick(), {QStringLiteral("--list-browsers")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_FALSE(listed.out.contains(QStringLiteral("sub-com.zorvet.Pathwick"))) << listed.out.toStdString();
+    EXPECT_FALSE(listed.out.contains(QStringLiteral("wrapper"))) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains(kAlpha)) << listed.out.toStdString();
+
+    // Each new fallback reaches the running service before its link is sent.
+    const auto fallBackTo = [&](const QString &target) {
+        const qsizetype loaded = routing.logLines(QStringLiteral("Loaded the settings file")).size();
+        routing.session.writeSettings({}, target);
+        EXPECT_TRUE(waitUntil([&] { return routing.logLines(QStringLiteral("Loaded the settings file")).size() > loaded; }, 10000));
+    };
+    routing.session.writeSettings({}, kAlpha);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/before")), kAlpha);
+    for (const QString target : {QStringLiteral("sub-com.zorvet.Pathwick"), QStringLiteral("wrapper")}) {
+        SCOPED_TRACE(target.toStdString());
+        fallBackTo(target);
+        const QString link = QStringLiteral("https://example.com/%1").arg(target);
+        EXPECT_EQ(routing.route(link), kNowhere);
+        const QString refused = QStringLiteral("for %1 in %2: it starts Pathwick itself").arg(link, target);
+        EXPECT_TRUE(waitUntil([&] { return !routing.logLines(refused).isEmpty(); }, 5000))
+            << routing.session.busLog().right(3000).toStdString();
+        QThread::sleep(1);
+        EXPECT_EQ(routing.logLines(link).size(), 1) << routing.session.busLog().right(3000).toStdString();
+    }
+    fallBackTo(kAlpha);
+    EXPECT_EQ(routing.route(QStringLiteral("https://example.com/after")), kAlpha) << routing.session.busLog().right(3000).toStdString();
+}
+
+// A person clicking one link again and again while it loads gets every opening.
+TEST(Faults, FourDeliberateClicksOfOneLinkOpenItFourTimes)
+{
+    RoutingSession routing;
+    routing.session.writeSettings({}, kAlpha);
+    const QString link = QStringLiteral("https://example.com/again");
+    for (int click = 0; click < 4; ++click) {
+        ASSERT_EQ(routing.session.run(QStringLiteral("gio"), {QStringLiteral("open"), link}).exitCode, 0);
+        QThread::msleep(400);
+    }
+    EXPECT_EQ(firstArguments(routing.session.waitForBrowser(kAlpha, 4)), QStringList(4, link));
+    EXPECT_TRUE(routing.logLines(QStringLiteral("a loop")).isEmpty()) << routing.session.busLog().right(3000).toStdString();
+}
+
 TEST(Faults, ALockFileLeftNamingALivePathwickHoldsUpNoSave)
 {
     RoutingSession routing;

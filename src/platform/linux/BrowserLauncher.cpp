@@ -300,7 +300,7 @@ std::optional<QString> BrowserLauncher::launchedFor(qint64 pid, const QString &l
     const qint64 self = QCoreApplication::applicationPid();
     for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth) {
         for (const Spawn &spawn : m_recentSpawns) {
-            if (spawn.pid == pid && spawn.linkText == linkText)
+            if (spawn.pid == pid && linkText.startsWith(spawn.linkText))
                 return spawn.bundleID;
         }
         const std::optional<QByteArray> status =

@@ -4,6 +4,7 @@
 #include "platform/linux/ExecLine.h"
 #include "platform/linux/OutsideFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,6 +37,22 @@ QString busNameOf(GKeyFile *entry, const QString &location)
     if (!g_dbus_is_name(bytes.constData()) || g_dbus_is_unique_name(bytes.constData()))
         return {};
     return name;
+}
+
+// The binary the entry's command runs: its first word, found on PATH as GLib would.
+QString commandProgram(GKeyFile *entry)
+{
+    g_autofree char *exec = g_key_file_get_string(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    if (!exec)
+        return {};
+    int argc = 0;
+    char **argv = nullptr;
+    if (!g_shell_parse_argv(exec, &argc, &argv, nullptr))
+        return {};
+    g_autofree char *found = argc > 0 ? g_find_program_in_path(argv[0]) : nullptr;
+    const QString program = QFile::decodeName(found ? found : argc > 0 ? argv[0] : "");
+    g_strfreev(argv);
+    return program;
 }
 
 Outcome refused(const QString &location, const QString &reason)
@@ -71,6 +88,20 @@ void notePid(GDesktopAppInfo *, GPid pid, gpointer spawned)
 
 } // namespace
 
+bool startsThisProgram(GKeyFile *entry, const QString &location)
+{
+    if (g_key_file_get_boolean(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE, nullptr)
+        && withoutDesktopSuffix(QFileInfo(location).fileName()) == ownBundleID())
+        return true;
+    const QString program = commandProgram(entry);
+    if (program.isEmpty())
+        return false;
+    if (QFileInfo(program).fileName() == QLatin1String("pathwick"))
+        return true;
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(program).canonicalFilePath() == own;
+}
+
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
                const QStringList &extraArguments, int stderrFd)
 {
@@ -84,6 +115,9 @@ Outcome launch(const Workspace &workspace, const LaunchRequest &request,
     QString unread;
     if (!OutsideFiles::loadKeyFile(entry, location, OutsideFiles::kDesktopEntry, &unread))
         return refused(location, QStringLiteral("its desktop entry cannot be read: %1").arg(unread));
+
+    if (startsThisProgram(entry, location))
+        return refused(location, QStringLiteral("it starts Pathwick itself, which would hand the link straight back"));
 
     Outcome outcome;
     outcome.location = location;

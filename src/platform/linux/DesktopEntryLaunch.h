@@ -9,6 +9,7 @@
 
 class Workspace;
 struct _GDBusConnection;
+struct _GKeyFile;
 
 // The GLib part of opening a link in a desktop entry: finding the entry, reading it, and either
 // naming the bus that starts it or spawning its command. It blocks only as long as GLib does,
@@ -35,6 +36,12 @@ struct Outcome {
 // standard error is `stderrFd` when it is not -1, and this process's own otherwise.
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
                const QStringList &extraArguments, int stderrFd);
+
+// Whether the entry (read from `location`) starts this program, under whatever name: it is
+// started over the bus under this program's own bus name (a copy of its entry in a sub-folder,
+// which GLib lists as "sub-com.zorvet.Pathwick", still is), or its command runs this program's
+// binary. Such an entry offered as a browser would hand every link straight back here.
+bool startsThisProgram(_GKeyFile *entry, const QString &location);
 
 // While it lives, GLib's connection to the session bus stays open. GLib announces every launch on
 // that connection, and when nobody else holds it, closes it after each launch and opens a new one

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 
 #include "platform/linux/BrowserFamilies.h"
+#include "platform/linux/DesktopEntryLaunch.h"
 #include "platform/linux/GLibPointers.h"
 #include "platform/linux/OutsideFiles.h"
 
@@ -38,6 +39,7 @@ std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QStrin
     bundle.unlocalizedName =
         takeString(g_desktop_app_info_get_string(info.p, G_KEY_FILE_DESKTOP_KEY_NAME));
     bundle.shownToUser = g_app_info_should_show(G_APP_INFO(info.p));
+    bundle.startsThisProgram = DesktopEntryLaunch::startsThisProgram(keyFile.p, location);
     return bundle;
 }
 

@@ -23,7 +23,12 @@ ScopeMover::ScopeMover(QDBusConnection bus, QObject *parent)
 {
     TransientScope::registerTypes();
     connect(&m_manager, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString &, const QString &, const QString &newOwner) { m_managerPresent = !newOwner.isEmpty(); });
+            [this](const QString &, const QString &, const QString &newOwner) {
+                m_managerPresent = !newOwner.isEmpty();
+                // A manager that comes and goes again is worth saying again.
+                if (*m_managerPresent)
+                    m_saidNoManager = false;
+            });
     const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
                            << kManager;
@@ -40,8 +45,12 @@ ScopeMover::ScopeMover(QDBusConnection bus, QObject *parent)
 void ScopeMover::moveInto(pid_t pid, const QString &desktopID)
 {
     if (m_managerPresent == false) {
-        qCDebug(lcScope).noquote()
-            << QStringLiteral("Process %1 stays in this program's scope: the session has no systemd user manager").arg(pid);
+        // Once, not at every launch: a burst of links would fill the log with it.
+        if (!std::exchange(m_saidNoManager, true))
+            qCDebug(lcScope).noquote()
+                << QStringLiteral("Process %1 stays in this program's scope: the session has no systemd user manager; "
+                                  "the browsers it starts stay in it as long as there is none")
+                       .arg(pid);
         return;
     }
     const QString unit = TransientScope::unitName(desktopID, QRandomGenerator::global()->generate64());

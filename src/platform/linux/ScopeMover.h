@@ -27,4 +27,5 @@ private:
     QDBusServiceWatcher m_manager;
     // Until the bus has said, every launch asks.
     std::optional<bool> m_managerPresent;
+    bool m_saidNoManager = false;
 };
