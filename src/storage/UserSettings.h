@@ -25,8 +25,9 @@ std::unique_ptr<QSettings> open();
 // and a sparse file of gigabytes would be read whole.
 bool readableFile(const QString &path);
 
-// Far beyond the rules anyone keeps; a settings file past it is someone else's doing.
-constexpr qint64 kMaxBytes = 16 << 20;
+// Far beyond the rules anyone keeps (100,000 rules take about 20 MB); a settings file past it is
+// someone else's doing.
+constexpr qint64 kMaxBytes = 64 << 20;
 
 // Copies the settings file at `from` to a new file `to`, reading it through the one bounded
 // reader: what is at `from` may have become a FIFO or a device since it was looked at. False,

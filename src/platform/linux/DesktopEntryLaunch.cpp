@@ -4,7 +4,6 @@
 #include "platform/linux/ExecLine.h"
 #include "platform/linux/OutsideFiles.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -98,7 +97,8 @@ bool startsThisProgram(GKeyFile *entry, const QString &location)
         return false;
     if (QFileInfo(program).fileName() == QLatin1String("pathwick"))
         return true;
-    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    // From the kernel, not Qt: the command line's modes read entries before any application object.
+    const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return !own.isEmpty() && QFileInfo(program).canonicalFilePath() == own;
 }
 
