@@ -7,7 +7,7 @@ PACKAGE_BUILD ?= build-package
 PREFIX  ?= $(HOME)/.local
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize run install package bench fuzz screenshots settings-screenshots wayland-screenshots clean
+.PHONY: all deps configure build translations test test-sanitize run install package bench fuzz screenshots settings-screenshots wayland-screenshots clean
 
 all: build
 
@@ -19,6 +19,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# translations/*.ts brought up to date with the source texts (see the README's Translations).
+translations: configure
+	@cmake --build $(BUILD) --target translations
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -12,11 +12,17 @@ packages=(
   # code generated from the protocol's description
   qt6-base-private-dev libwayland-dev wayland-protocols
   libicu-dev
+  # Qt Linguist's lupdate and lrelease for the translations, and Qt's own translations of its
+  # standard buttons and dialogs
+  qt6-l10n-tools qt6-translations-l10n
   libglib2.0-dev libglib2.0-bin desktop-file-utils
   libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev
   libsystemd-dev
   # a real X server, a real session bus and desktop helpers for the end-to-end tests
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
+  # the accessibility bus and its registry, and the AT-SPI client the accessibility tests read
+  # the windows with, as a screen reader does
+  at-spi2-core python3-pyatspi
   # a tray that embeds icons, for the tray tests and pictures
   trayer
   # a real Wayland compositor for the Wayland tests, run headless, with its screenshot and

@@ -4,6 +4,7 @@
 #include "app/Explain.h"
 #include "app/Program.h"
 #include "app/ServiceClient.h"
+#include "app/Translations.h"
 #include "platform/RunningApplications.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "storage/UserSettings.h"
@@ -33,7 +34,7 @@ int handOver(const CommandLine &line, Platform &platform)
     const std::unique_ptr<RunningApplications> processes = platform.processes();
     int status = 0;
     for (const QString &name : line.missing)
-        status = fail(QStringLiteral("No such file or URL: %1").arg(name));
+        status = fail(QCoreApplication::translate("main", "No such file or URL: %1").arg(name));
     if (!line.urls.isEmpty()) {
         const QString error = ServiceClient::openURLs(line.urls, ownActivationToken(), *processes);
         // The service names each text it refused on a line of its own and opens the others.
@@ -42,12 +43,12 @@ int handOver(const CommandLine &line, Platform &platform)
             for (const QString &each : error.split(u'\n'))
                 status = fail(each);
         } else if (!error.isEmpty()) {
-            status = fail(QStringLiteral("could not hand the links to Pathwick: %1").arg(error));
+            status = fail(QCoreApplication::translate("main", "could not hand the links to Pathwick: %1").arg(error));
         }
     }
     if (!line.files.isEmpty()) {
         if (const QString error = ServiceClient::openFiles(line.files, *processes); !error.isEmpty())
-            status = fail(QStringLiteral("could not hand the files to Pathwick: %1").arg(error));
+            status = fail(QCoreApplication::translate("main", "could not hand the files to Pathwick: %1").arg(error));
     }
     return status;
 }
@@ -69,8 +70,14 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     const CommandLine line = CommandLine::parse(rawArguments, QDir::currentPath());
-    if (!line.error.isEmpty())
-        return fail(line.error + QStringLiteral("\n") + CommandLine::usage(), 2);
+    if (!line.error.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        Translations::install();
+        // Read again with the translation in place, for the message in the user's language.
+        return fail(CommandLine::parse(rawArguments, QDir::currentPath()).error + QStringLiteral("\n") +
+                        CommandLine::usage(),
+                    2);
+    }
 
     // The one place that names the operating system's side of the program.
     LinuxPlatform platform;
@@ -79,24 +86,30 @@ int main(int argc, char *argv[])
     case CommandLine::Mode::version:
         QTextStream(stdout) << "Pathwick " << PATHWICK_VERSION << '\n';
         return 0;
-    case CommandLine::Mode::help:
+    case CommandLine::Mode::help: {
+        QCoreApplication app(argc, argv);
+        Translations::install();
         QTextStream(stdout) << CommandLine::usage();
         return 0;
+    }
     case CommandLine::Mode::listBrowsers:
     case CommandLine::Mode::listApps:
         return Program::list(platform, arguments.mid(1));
     case CommandLine::Mode::explain: {
         QCoreApplication app(argc, argv);
+        Translations::install();
         QTextStream out(stdout);
         QTextStream err(stderr);
         return explainStoredRules(line.explainURL, line.explainSources, platform, out, err);
     }
     case CommandLine::Mode::open: {
         QCoreApplication app(argc, argv);
+        Translations::install();
         return handOver(line, platform);
     }
     case CommandLine::Mode::restoreDefault: {
         QCoreApplication app(argc, argv);
+        Translations::install();
         return Program::restoreDefault(platform);
     }
     case CommandLine::Mode::start:

@@ -41,7 +41,7 @@ CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString
         if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
             const auto single = [&](Mode mode) {
                 if (line.mode != Mode::start || !line.urls.isEmpty() || !line.files.isEmpty() || !line.missing.isEmpty())
-                    line.error = QStringLiteral("%1 cannot be combined with other arguments").arg(arg);
+                    line.error = tr("%1 cannot be combined with other arguments").arg(arg);
                 line.mode = mode;
             };
             if (arg == QLatin1String("--")) {
@@ -61,21 +61,21 @@ CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString
             } else if (arg == QLatin1String("--explain")) {
                 single(Mode::explain);
                 if (i + 1 >= arguments.size())
-                    line.error = QStringLiteral("--explain needs a URL");
+                    line.error = tr("--explain needs a URL");
                 else
                     line.explainURL = QString::fromLocal8Bit(arguments.at(++i));
             } else if (arg == QLatin1String("--source")) {
                 if (line.mode != Mode::explain)
-                    line.error = QStringLiteral("--source belongs after --explain URL");
+                    line.error = tr("--source belongs after --explain URL");
                 else if (i + 1 >= arguments.size())
-                    line.error = QStringLiteral("--source needs an application id");
+                    line.error = tr("--source needs an application id");
                 else
                     line.explainSources.append(QString::fromLocal8Bit(arguments.at(++i)));
             } else {
-                line.error = QStringLiteral("unknown option %1").arg(arg);
+                line.error = tr("unknown option %1").arg(arg);
             }
         } else if (line.mode != Mode::start && line.mode != Mode::open) {
-            line.error = QStringLiteral("unexpected argument %1").arg(arg);
+            line.error = tr("unexpected argument %1").arg(arg);
         } else {
             line.mode = Mode::open;
             const QByteArray path = absolutePath(raw, cwd);
@@ -101,32 +101,37 @@ QString CommandLine::usage()
 {
     // The manual page is made from this text by help2man, and the README repeats it: keep the
     // GNU layout ("Usage:", "  or:", options indented under "Options:") that help2man reads.
-    return QStringLiteral(
-        "Usage: pathwick [URL|FILE]...\n"
-        "  or:  pathwick --explain URL [--source APP-ID]...\n"
-        "  or:  pathwick OPTION\n"
-        "Opens each link in the browser your rules choose.\n"
-        "\n"
-        "Without arguments, starts Pathwick in the tray, or shows the settings window of\n"
-        "the Pathwick that is running. URLs and files are handed to the running Pathwick,\n"
-        "which the session bus starts when needed, and routed without a source\n"
-        "application; the command exits once they are delivered.\n"
-        "\n"
-        "Options:\n"
-        "      --explain URL      show how URL would be rewritten and which rule and\n"
-        "                         pattern would decide where it goes, opening nothing\n"
-        "                         and changing nothing\n"
-        "      --source APP-ID    with --explain: as if the link came from APP-ID (may be\n"
-        "                         given more than once)\n"
-        "      --list-browsers    list the browsers Pathwick can open links in: id, name\n"
-        "                         and desktop file, separated by tabs, and under each\n"
-        "                         its profiles: TAB profile TAB key TAB name\n"
-        "      --list-apps        list the applications a rule can be limited to, in the\n"
-        "                         same form\n"
-        "      --restore-default  make the browser that was the default before Pathwick\n"
-        "                         made itself the default the default again\n"
-        "      --service          run as the session's link service (what D-Bus and the\n"
-        "                         login autostart entry start)\n"
-        "  -h, --help             show this help and exit\n"
-        "      --version          show the version and exit\n");
+    // Three pieces, so that a translation can lay out each in its own words.
+    //: The synopsis of pathwick --help. Keep "pathwick" and the options as they are; "URL",
+    //: "FILE" and "APP-ID" may be translated.
+    return tr("Usage: pathwick [URL|FILE]...\n"
+              "  or:  pathwick --explain URL [--source APP-ID]...\n"
+              "  or:  pathwick OPTION\n") +
+           //: What pathwick --help says the command does, at most 80 columns a line.
+           tr("Opens each link in the browser your rules choose.\n"
+              "\n"
+              "Without arguments, starts Pathwick in the tray, or shows the settings window of\n"
+              "the Pathwick that is running. URLs and files are handed to the running Pathwick,\n"
+              "which the session bus starts when needed, and routed without a source\n"
+              "application; the command exits once they are delivered.\n") +
+           QStringLiteral("\n") +
+           //: The options of pathwick --help: keep the options themselves and their columns,
+           //: descriptions start in column 26 and end by column 80.
+           tr("Options:\n"
+              "      --explain URL      show how URL would be rewritten and which rule and\n"
+              "                         pattern would decide where it goes, opening nothing\n"
+              "                         and changing nothing\n"
+              "      --source APP-ID    with --explain: as if the link came from APP-ID (may be\n"
+              "                         given more than once)\n"
+              "      --list-browsers    list the browsers Pathwick can open links in: id, name\n"
+              "                         and desktop file, separated by tabs, and under each\n"
+              "                         its profiles: TAB profile TAB key TAB name\n"
+              "      --list-apps        list the applications a rule can be limited to, in the\n"
+              "                         same form\n"
+              "      --restore-default  make the browser that was the default before Pathwick\n"
+              "                         made itself the default the default again\n"
+              "      --service          run as the session's link service (what D-Bus and the\n"
+              "                         login autostart entry start)\n"
+              "  -h, --help             show this help and exit\n"
+              "      --version          show the version and exit\n");
 }

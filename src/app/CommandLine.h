@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // What one run of `pathwick` was asked to do.
 struct CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
     enum class Mode {
         start,        // pathwick: the program, or the settings window of the running one
         service,      // pathwick --service: what the bus and the login start

@@ -5,6 +5,7 @@
 #include "app/ListCommands.h"
 #include "app/RestoreDefault.h"
 #include "app/ServiceClient.h"
+#include "app/Translations.h"
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
 #include "menubar/MenuBarManager.h"
@@ -238,6 +239,7 @@ int Program::serve(Platform &platform, int &argc, char **argv, CommandLine::Mode
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     platform.applicationStarted();
+    Translations::install();
     int status = 0;
     {
         Program program(platform, display.windows);

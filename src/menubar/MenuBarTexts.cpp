@@ -10,10 +10,10 @@
 #include <algorithm>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MenuBarView", text);
-}
+// The texts of this file are translated as the panel's.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(MenuBarView)
+};
 
 // The link up to its query or fragment, which is all that removing tracking parameters leaves.
 QStringView beforeQuery(const QString &link)
@@ -25,7 +25,7 @@ QStringView beforeQuery(const QString &link)
 
 QString browserLine(const QString &browserName, bool privateWindow)
 {
-    const QString line = tr("→ %1").arg(browserName);
+    const QString line = Texts::tr("→ %1").arg(browserName);
     return privateWindow ? line + QStringLiteral(" · ") + privateWindowMark() : line;
 }
 
@@ -33,28 +33,28 @@ QString moreRulesLine(qsizetype ruleCount)
 {
     if (ruleCount <= kPanelRuleRows)
         return {};
-    return tr("+ %1 more in Settings").arg(ruleCount - kPanelRuleRows);
+    return Texts::tr("+ %1 more in Settings").arg(ruleCount - kPanelRuleRows);
 }
 
 QString sourceLine(const QStringList &sourceAppIDs)
 {
     if (sourceAppIDs.isEmpty())
-        return tr("Source: unknown");
-    return tr("Source: %1").arg(sourceAppIDs.join(QStringLiteral(", ")));
+        return Texts::tr("Source: unknown");
+    return Texts::tr("Source: %1").arg(sourceAppIDs.join(QStringLiteral(", ")));
 }
 
 QString sourcesAvailableLine(const QString &windowSource)
 {
     if (windowSource.isEmpty())
-        return tr("Sources: sender only, no window in front is known");
-    return tr("Sources: sender, last active and front window (%1)").arg(windowSource);
+        return Texts::tr("Sources: sender only, no window in front is known");
+    return Texts::tr("Sources: sender, last active and front window (%1)").arg(windowSource);
 }
 
 QString unwrappedLine(const InterceptDebugEvent &event)
 {
     if (event.arrivedURL.isEmpty() || beforeQuery(event.arrivedURL) == beforeQuery(event.url))
         return {};
-    return tr("Unwrapped from %1").arg(QUrl(event.arrivedURL).host());
+    return Texts::tr("Unwrapped from %1").arg(QUrl(event.arrivedURL).host());
 }
 
 qsizetype activeCount(const QList<Rule> &rules)

@@ -8,10 +8,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RuleEditorView", text);
-}
+// The texts of this file are translated as the rule editor's.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RuleEditorView)
+};
 
 QString examplesFor(Rule::MatchType type)
 {
@@ -109,23 +109,23 @@ bool offersPrivateWindow(const RuleEditorState &state, const QList<BrowserInfo> 
 
 QString privateWindowRefusal()
 {
-    return tr("Pathwick cannot open a private window in this browser.");
+    return Texts::tr("Pathwick cannot open a private window in this browser.");
 }
 
 QString matchHelpText(Rule::MatchType type)
 {
     switch (type) {
     case Rule::MatchType::contains:
-        return tr("Matches if the full URL contains any listed value (case-insensitive). "
+        return Texts::tr("Matches if the full URL contains any listed value (case-insensitive). "
                   "Separate values with commas or new lines.");
     case Rule::MatchType::domain:
-        return tr("Matches if the hostname exactly equals any listed value. "
+        return Texts::tr("Matches if the hostname exactly equals any listed value. "
                   "Separate values with commas or new lines.");
     case Rule::MatchType::prefix:
-        return tr("Matches if the full URL starts with any listed value. "
+        return Texts::tr("Matches if the full URL starts with any listed value. "
                   "Separate values with commas or new lines.");
     case Rule::MatchType::regex:
-        return tr("Matches if the full URL matches any listed regular expression. "
+        return Texts::tr("Matches if the full URL matches any listed regular expression. "
                   "Separate values with commas or new lines.");
     }
     return {};
@@ -133,9 +133,9 @@ QString matchHelpText(Rule::MatchType type)
 
 QString patternPlaceholder(const RuleEditorState &state)
 {
-    QString text = tr("e.g.") + QStringLiteral("  ") + examplesFor(state.matchType);
+    QString text = Texts::tr("e.g.") + QStringLiteral("  ") + examplesFor(state.matchType);
     if (!state.sourceAppBundleID.isEmpty())
-        text += tr(" — or leave empty to match all URLs");
+        text += Texts::tr(" — or leave empty to match all URLs");
     return text;
 }
 
@@ -146,16 +146,16 @@ StatusLine statusLine(const RuleEditorState &state)
     if (!state.pattern.isEmpty())
         return {StatusLine::Kind::help, matchHelpText(state.matchType)};
     if (!state.sourceAppBundleID.isEmpty())
-        return {StatusLine::Kind::help, tr("Leave empty to match all URLs from this app.")};
+        return {StatusLine::Kind::help, Texts::tr("Leave empty to match all URLs from this app.")};
     return {};
 }
 
 QString editorTitle(bool editing)
 {
-    return editing ? tr("Edit Rule") : tr("Add Rule");
+    return editing ? Texts::tr("Edit Rule") : Texts::tr("Add Rule");
 }
 
 QString saveButtonText(bool editing)
 {
-    return editing ? tr("Save Changes") : tr("Add Rule");
+    return editing ? Texts::tr("Save Changes") : Texts::tr("Add Rule");
 }

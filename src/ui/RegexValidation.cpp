@@ -13,63 +13,63 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RegexValidation", text);
-}
+// The texts of this file are translated as the regular-expression check's.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RegexValidation)
+};
 
 // ICU itself only names its error codes, so each gets a sentence of its own here.
 QString reasonFor(UErrorCode status)
 {
     switch (status) {
     case U_REGEX_RULE_SYNTAX:
-        return tr("syntax error");
+        return Texts::tr("syntax error");
     case U_REGEX_BAD_ESCAPE_SEQUENCE:
-        return tr("unrecognized backslash escape sequence");
+        return Texts::tr("unrecognized backslash escape sequence");
     case U_REGEX_PROPERTY_SYNTAX:
-        return tr("invalid Unicode property");
+        return Texts::tr("invalid Unicode property");
     case U_REGEX_UNIMPLEMENTED:
-        return tr("unsupported regular expression feature");
+        return Texts::tr("unsupported regular expression feature");
     case U_REGEX_MISMATCHED_PAREN:
-        return tr("unbalanced parentheses");
+        return Texts::tr("unbalanced parentheses");
     case U_REGEX_NUMBER_TOO_BIG:
-        return tr("number too large");
+        return Texts::tr("number too large");
     case U_REGEX_BAD_INTERVAL:
-        return tr("invalid {min,max} repetition");
+        return Texts::tr("invalid {min,max} repetition");
     case U_REGEX_MAX_LT_MIN:
-        return tr("in {min,max} the maximum is less than the minimum");
+        return Texts::tr("in {min,max} the maximum is less than the minimum");
     case U_REGEX_INVALID_BACK_REF:
-        return tr("back-reference to a group that does not exist");
+        return Texts::tr("back-reference to a group that does not exist");
     case U_REGEX_INVALID_FLAG:
-        return tr("invalid match mode flag");
+        return Texts::tr("invalid match mode flag");
     case U_REGEX_LOOK_BEHIND_LIMIT:
-        return tr("look-behind must have a bounded maximum length");
+        return Texts::tr("look-behind must have a bounded maximum length");
     case U_REGEX_SET_CONTAINS_STRING:
-        return tr("a character set cannot contain strings");
+        return Texts::tr("a character set cannot contain strings");
     case U_REGEX_MISSING_CLOSE_BRACKET:
-        return tr("missing closing bracket");
+        return Texts::tr("missing closing bracket");
     case U_REGEX_INVALID_RANGE:
-        return tr("character range is out of order");
+        return Texts::tr("character range is out of order");
     case U_REGEX_OCTAL_TOO_BIG:
-        return tr("octal character constant above \\0377");
+        return Texts::tr("octal character constant above \\0377");
     case U_REGEX_STACK_OVERFLOW:
-        return tr("backtracking stack overflow");
+        return Texts::tr("backtracking stack overflow");
     case U_REGEX_TIME_OUT:
-        return tr("matching took too long");
+        return Texts::tr("matching took too long");
     case U_REGEX_STOPPED_BY_CALLER:
-        return tr("matching was stopped");
+        return Texts::tr("matching was stopped");
     case U_REGEX_INVALID_STATE:
-        return tr("matcher used in an invalid state");
+        return Texts::tr("matcher used in an invalid state");
     case U_REGEX_INTERNAL_ERROR:
-        return tr("internal error of the regular expression engine");
+        return Texts::tr("internal error of the regular expression engine");
     case U_REGEX_PATTERN_TOO_BIG:
-        return tr("expression too large or too complex");
+        return Texts::tr("expression too large or too complex");
     case U_REGEX_INVALID_CAPTURE_GROUP_NAME:
-        return tr("invalid capture group name");
+        return Texts::tr("invalid capture group name");
     case U_MEMORY_ALLOCATION_ERROR:
-        return tr("not enough memory");
+        return Texts::tr("not enough memory");
     default:
-        return tr("the expression could not be compiled (%1)")
+        return Texts::tr("the expression could not be compiled (%1)")
             .arg(QString::fromLatin1(u_errorName(status)));
     }
 }
@@ -82,7 +82,7 @@ QString regexErrorDescription(int status, int offset)
     if (offset < 0)
         return reason;
     // ICU's offset is where it stopped reading, which reads naturally as a one-based position.
-    return tr("%1 at character %2").arg(reason).arg(std::max(offset, 1));
+    return Texts::tr("%1 at character %2").arg(reason).arg(std::max(offset, 1));
 }
 
 std::optional<QString> regexError(const QString &pattern)
@@ -95,12 +95,12 @@ std::optional<QString> regexError(const QString &pattern)
             icu::RegexPattern::compile(IcuText::alias(value), 0, parseError, status));
         if (U_FAILURE(status) || !compiled) {
             const QString description = regexErrorDescription(status, parseError.offset);
-            QString error = tr("Invalid regex '%1': %2").arg(value, description);
+            QString error = Texts::tr("Invalid regex '%1': %2").arg(value, description);
             // A comma always cuts the text into patterns, also inside a quantifier such as
             // {1,3}, which then fails as two halves that are hard to recognise.
             static const QRegularExpression commaInBraces(QStringLiteral("\\{[^{}]*,[^{}]*\\}"));
             if (pattern.contains(commaInBraces))
-                error += QStringLiteral(". ") + tr("A comma separates patterns; write \\x2C for a comma inside an expression.");
+                error += QStringLiteral(". ") + Texts::tr("A comma separates patterns; write \\x2C for a comma inside an expression.");
             return error;
         }
     }

@@ -1,0 +1,156 @@
+#include "app/CommandLine.h"
+#include "app/Translations.h"
+#include "support/RunProgram.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBuiltTranslations = QStringLiteral(PATHWICK_BINARY_DIR "/share/pathwick/translations");
+
+QProcessEnvironment environment(std::initializer_list<std::pair<const char *, const char *>> variables)
+{
+    QProcessEnvironment env;
+    for (const auto &[name, value] : variables)
+        env.insert(QString::fromLatin1(name), QString::fromUtf8(value));
+    return env;
+}
+
+// Takes out every translation a test installed, so that the next test starts from the texts as
+// written.
+class TranslationsInstalled : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+};
+
+} // namespace
+
+TEST(Translations, ReadsTheLanguagesAsGettextDoes)
+{
+    struct Case {
+        const char *what;
+        QProcessEnvironment env;
+        QStringList requested;
+    };
+    const Case cases[] = {
+        {"nothing set", environment({}), {}},
+        {"LANGUAGE's list first, then the messages locale",
+         environment({{"LANGUAGE", "de_AT:fr"}, {"LANG", "it_IT.UTF-8"}}), {"de_AT", "fr", "it_IT"}},
+        {"LC_ALL over LC_MESSAGES over LANG",
+         environment({{"LC_ALL", "pt_BR.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "de_DE"}}), {"pt_BR"}},
+        {"LC_MESSAGES over LANG", environment({{"LC_MESSAGES", "fr_FR"}, {"LANG", "de_DE"}}), {"fr_FR"}},
+        {"codeset and modifier dropped, empty entries skipped",
+         environment({{"LANGUAGE", ":de_DE.UTF-8@euro::"}, {"LANG", "C.UTF-8"}}), {"de_DE", "C"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Translations::requestedLanguages(c.env), c.requested) << c.what;
+}
+
+TEST(Translations, ChoosesTheFirstRequestedLanguageThereIsATranslationFor)
+{
+    struct Case {
+        QStringList requested;
+        QStringList available;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {{"de_AT"}, {"de"}, "de"},
+        {{"fr", "de_DE"}, {"de"}, "de"},
+        {{"pt_BR"}, {"pt", "pt_BR"}, "pt_BR"},
+        {{"pt_PT"}, {"pt", "pt_BR"}, "pt"},
+        // English is the texts as written: a translation after it in the list is not wanted.
+        {{"en_GB", "de"}, {"de"}, ""},
+        {{"C"}, {"de"}, ""},
+        {{"fr"}, {"de"}, ""},
+        {{}, {"de"}, ""},
+        {{"en_XA"}, {"en_XA", "de"}, "en_XA"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Translations::chooseLanguage(c.requested, c.available), c.chosen) << c.requested.join(':').toStdString();
+}
+
+TEST_F(TranslationsInstalled, LoadsPathwicksAndQtsTranslationForTheLocale)
+{
+    ASSERT_TRUE(Translations::availableLanguages({kBuiltTranslations}).contains(QStringLiteral("de")));
+    const QString english = CommandLine::usage();
+
+    EXPECT_EQ(Translations::install(environment({{"LANGUAGE", "fr:de_CH"}, {"LANG", "C"}}), {kBuiltTranslations}),
+              QStringLiteral("de"));
+    EXPECT_TRUE(CommandLine::usage().startsWith(QStringLiteral("Aufruf: pathwick"))) << CommandLine::usage().toStdString();
+    // Qt's own texts for the standard buttons come along in the same language.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    TearDown();
+
+    EXPECT_EQ(Translations::install(environment({{"LANG", "en_US.UTF-8"}}), {kBuiltTranslations}), QString());
+    EXPECT_EQ(CommandLine::usage(), english);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+TEST_F(TranslationsInstalled, ThePseudoLanguageLengthensAndMarksEveryTextAndKeepsItsMarkers)
+{
+    struct Case {
+        QString source;
+        QStringList kept; // what must come through as it is, in this order
+    };
+    const Case cases[] = {
+        {"Settings…", {}},
+        {"%1 of %2", {"%1", "%2"}},
+        {"+ %L1 more in Settings", {"%L1"}},
+        {"Remember for %1", {"%1"}},
+        {"&Quit Pathwick", {"&"}},
+        {"<b>Bold</b> &amp; plain", {"<b>", "</b>", "&amp;"}},
+        {"Add a URL rule.\nAdd an app rule.", {"\n"}},
+    };
+    for (const Case &c : cases) {
+        const QString pseudo = Translations::pseudoText(c.source);
+        SCOPED_TRACE(pseudo.toStdString());
+        EXPECT_TRUE(pseudo.startsWith(u'[') && pseudo.endsWith(u']'));
+        EXPECT_GE(pseudo.size(), c.source.size() * 13 / 10);
+        qsizetype from = 0;
+        QString rest = pseudo;
+        for (const QString &marker : c.kept) {
+            const qsizetype at = pseudo.indexOf(marker, from);
+            ASSERT_GE(at, 0) << marker.toStdString();
+            from = at + marker.size();
+            rest.replace(marker, QString());
+        }
+        // No plain ASCII letter is left outside the markers: a text that shows one never went
+        // through translation.
+        EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+    }
+
+    EXPECT_EQ(Translations::install(environment({{"LANGUAGE", "en_XA"}}), {}), QStringLiteral("en_XA"));
+    EXPECT_EQ(QCoreApplication::translate("SettingsView", "Routing Rules"), Translations::pseudoText("Routing Rules"));
+    // The layout's direction is not a text: left to right stays.
+    EXPECT_EQ(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), QStringLiteral("QT_LAYOUT_DIRECTION"));
+}
+
+TEST(Translations, TheProgramsHelpAndErrorsAreInTheUsersLanguage)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    const ProgramResult help = runProgram(QStringLiteral(PATHWICK_EXE), {QStringLiteral("--help")}, env);
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QString english = CommandLine::usage();
+    // Every line of the help, options aside, reads differently from the English one.
+    for (const QString &line : help.out.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().startsWith(u'-')) {
+            EXPECT_FALSE(english.contains(line)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(help.out.contains(QStringLiteral("diese Hilfe zeigen und beenden"))) << help.out.toStdString();
+
+    const ProgramResult wrong = runProgram(QStringLiteral(PATHWICK_EXE), {QStringLiteral("--bogus")}, env);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("pathwick: unbekannte Option --bogus\nAufruf:"))) << wrong.err.toStdString();
+}

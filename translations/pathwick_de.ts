@@ -1,0 +1,708 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Autostart</name>
+    <message>
+        <source>The program&apos;s own path cannot be written into a login entry: %1</source>
+        <translation>Der Pfad des Programms lässt sich nicht in einen Anmeldeeintrag schreiben: %1</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1</source>
+        <translation>%1 lässt sich nicht entfernen</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Der Ordner %1 lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 lässt sich nicht schreiben: %2</translation>
+    </message>
+</context>
+<context>
+    <name>BundlePicker</name>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (nicht installiert)</translation>
+    </message>
+</context>
+<context>
+    <name>ChooserWindow</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Open Link With</source>
+        <translation>Link öffnen mit</translation>
+    </message>
+    <message>
+        <source>No browsers found.</source>
+        <translation>Keine Browser gefunden.</translation>
+    </message>
+    <message>
+        <source>Remember for %1</source>
+        <translation>Für %1 merken</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>only from %1</source>
+        <translation>nur von %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1 cannot be combined with other arguments</source>
+        <translation>%1 lässt sich nicht mit anderen Argumenten verbinden</translation>
+    </message>
+    <message>
+        <source>--explain needs a URL</source>
+        <translation>--explain braucht eine URL</translation>
+    </message>
+    <message>
+        <source>--source belongs after --explain URL</source>
+        <translation>--source gehört hinter --explain URL</translation>
+    </message>
+    <message>
+        <source>--source needs an application id</source>
+        <translation>--source braucht die ID einer Anwendung</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>unerwartetes Argument %1</translation>
+    </message>
+    <message>
+        <source>Usage: pathwick [URL|FILE]...
+  or:  pathwick --explain URL [--source APP-ID]...
+  or:  pathwick OPTION
+</source>
+        <extracomment>The synopsis of pathwick --help. Keep &quot;pathwick&quot; and the options as they are; &quot;URL&quot;, &quot;FILE&quot; and &quot;APP-ID&quot; may be translated.</extracomment>
+        <translation>Aufruf: pathwick [URL|DATEI]...
+   oder: pathwick --explain URL [--source APP-ID]...
+   oder: pathwick OPTION
+</translation>
+    </message>
+    <message>
+        <source>Opens each link in the browser your rules choose.
+
+Without arguments, starts Pathwick in the tray, or shows the settings window of
+the Pathwick that is running. URLs and files are handed to the running Pathwick,
+which the session bus starts when needed, and routed without a source
+application; the command exits once they are delivered.
+</source>
+        <translation>Öffnet jeden Link in dem Browser, den Ihre Regeln wählen.
+
+Ohne Argumente startet der Befehl Pathwick in der Systemleiste oder zeigt das
+Einstellungsfenster des laufenden Pathwick. URLs und Dateien gehen an das
+laufende Pathwick, das der Sitzungsbus bei Bedarf startet, und werden ohne
+Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
+</translation>
+    </message>
+    <message>
+        <source>Options:
+      --explain URL      show how URL would be rewritten and which rule and
+                         pattern would decide where it goes, opening nothing
+                         and changing nothing
+      --source APP-ID    with --explain: as if the link came from APP-ID (may be
+                         given more than once)
+      --list-browsers    list the browsers Pathwick can open links in: id, name
+                         and desktop file, separated by tabs, and under each
+                         its profiles: TAB profile TAB key TAB name
+      --list-apps        list the applications a rule can be limited to, in the
+                         same form
+      --restore-default  make the browser that was the default before Pathwick
+                         made itself the default the default again
+      --service          run as the session&apos;s link service (what D-Bus and the
+                         login autostart entry start)
+  -h, --help             show this help and exit
+      --version          show the version and exit
+</source>
+        <extracomment>The options of pathwick --help: keep the options themselves and their columns, descriptions start in column 26 and end by column 80.</extracomment>
+        <translation>Optionen:
+      --explain URL      zeigen, wie URL umgeschrieben würde und welche Regel
+                         und welches Muster über ihr Ziel entschieden; nichts
+                         wird geöffnet, nichts geändert
+      --source APP-ID    mit --explain: als käme der Link von APP-ID (auch
+                         mehrmals)
+      --list-browsers    die Browser auflisten, in denen Pathwick Links öffnen
+                         kann: ID, Name und Desktop-Datei, durch Tabulatoren
+                         getrennt, darunter ihre Profile: TAB Profil TAB
+                         Schlüssel TAB Name
+      --list-apps        die Anwendungen auflisten, auf die sich eine Regel
+                         beschränken lässt, in derselben Form
+      --restore-default  den Browser wieder zum Standard machen, der es war,
+                         bevor Pathwick sich selbst dazu gemacht hat
+      --service          als Link-Dienst der Sitzung laufen (so starten D-Bus
+                         und der Autostart-Eintrag der Anmeldung Pathwick)
+  -h, --help             diese Hilfe zeigen und beenden
+      --version          die Version zeigen und beenden
+</translation>
+    </message>
+</context>
+<context>
+    <name>DroppedLinkNotice</name>
+    <message>
+        <source>No browser for %1</source>
+        <translation>Kein Browser für %1</translation>
+    </message>
+    <message>
+        <source>No rule matches the link and no fallback browser is set.</source>
+        <translation>Keine Regel passt zu dem Link, und kein Ersatzbrowser ist eingestellt.</translation>
+    </message>
+    <message>
+        <source>Choose Browser…</source>
+        <translation>Browser wählen …</translation>
+    </message>
+</context>
+<context>
+    <name>LinksSection</name>
+    <message>
+        <source>Links:</source>
+        <translation>Links:</translation>
+    </message>
+    <message>
+        <source>Unwrap Redirect Links</source>
+        <translation>Weiterleitungen auspacken</translation>
+    </message>
+    <message>
+        <source>Route the link that a mail or chat redirect (such as Safe Links) carries, by its own address, and open it directly.</source>
+        <translation>Den Link, den eine Weiterleitung aus Mail oder Chat (etwa Safe Links) enthält, nach seiner eigenen Adresse weiterleiten und direkt öffnen.</translation>
+    </message>
+    <message>
+        <source>Remove Tracking Parameters</source>
+        <translation>Tracking-Parameter entfernen</translation>
+    </message>
+    <message>
+        <source>Remove tracking parameters such as utm_source and fbclid from links before they are routed and opened.</source>
+        <translation>Tracking-Parameter wie utm_source und fbclid aus Links entfernen, bevor sie weitergeleitet und geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarManager</name>
+    <message>
+        <source>Pathwick</source>
+        <translation>Pathwick</translation>
+    </message>
+    <message>
+        <source>Ask for the Next Link</source>
+        <translation>Beim nächsten Link fragen</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Quit Pathwick</source>
+        <translation>Pathwick beenden</translation>
+    </message>
+    <message>
+        <source>Pathwick — Settings</source>
+        <translation>Pathwick – Einstellungen</translation>
+    </message>
+    <message>
+        <source>No browser configured</source>
+        <translation>Kein Browser eingestellt</translation>
+    </message>
+    <message>
+        <source>A browser sent a link back to Pathwick</source>
+        <translation>Ein Browser hat einen Link an Pathwick zurückgegeben</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarView</name>
+    <message>
+        <source>Pathwick</source>
+        <translation>Pathwick</translation>
+    </message>
+    <message>
+        <source>by Zorvet</source>
+        <translation>von Zorvet</translation>
+    </message>
+    <message>
+        <source>Last Intercept</source>
+        <translation>Letzter Link</translation>
+    </message>
+    <message>
+        <source>No URLs intercepted yet.</source>
+        <translation>Noch kein Link angekommen.</translation>
+    </message>
+    <message>
+        <source>Last link, not opened</source>
+        <translation>Letzter Link, nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>Open in Fallback</source>
+        <translation>Im Ersatzbrowser öffnen</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
+    </message>
+    <message>
+        <source>No rules — open Settings to add one.</source>
+        <translation>Keine Regeln – in den Einstellungen eine hinzufügen.</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>nicht installiert</translation>
+    </message>
+    <message>
+        <source>Ask for the Next Link</source>
+        <translation>Beim nächsten Link fragen</translation>
+    </message>
+    <message>
+        <source>App Rule</source>
+        <translation>Anwendungsregel</translation>
+    </message>
+    <message>
+        <source>→ %1</source>
+        <translation>→ %1</translation>
+    </message>
+    <message>
+        <source>+ %1 more in Settings</source>
+        <translation>+ %1 weitere in den Einstellungen</translation>
+    </message>
+    <message>
+        <source>Source: unknown</source>
+        <translation>Quelle: unbekannt</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Quelle: %1</translation>
+    </message>
+    <message>
+        <source>Sources: sender only, no window in front is known</source>
+        <translation>Quellen: nur der Absender, kein Fenster im Vordergrund bekannt</translation>
+    </message>
+    <message>
+        <source>Sources: sender, last active and front window (%1)</source>
+        <translation>Quellen: Absender, zuletzt aktives und vorderstes Fenster (%1)</translation>
+    </message>
+    <message>
+        <source>Unwrapped from %1</source>
+        <translation>Ausgepackt aus %1</translation>
+    </message>
+</context>
+<context>
+    <name>PreviousDefault</name>
+    <message>
+        <source>No previous default browser was recorded. Pathwick records it when it makes itself the default browser.</source>
+        <translation>Es ist kein früherer Standardbrowser vermerkt. Pathwick vermerkt ihn, wenn es sich selbst zum Standardbrowser macht.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer installed, so it cannot be made the default browser again.</source>
+        <translation>%1 ist nicht mehr installiert und lässt sich daher nicht wieder zum Standardbrowser machen.</translation>
+    </message>
+    <message>
+        <source>The previous default browser could not be restored: %1</source>
+        <translation>Der frühere Standardbrowser ließ sich nicht wiederherstellen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RegexValidation</name>
+    <message>
+        <source>syntax error</source>
+        <translation>Syntaxfehler</translation>
+    </message>
+    <message>
+        <source>unrecognized backslash escape sequence</source>
+        <translation>unbekannte Escape-Sequenz mit Backslash</translation>
+    </message>
+    <message>
+        <source>invalid Unicode property</source>
+        <translation>ungültige Unicode-Eigenschaft</translation>
+    </message>
+    <message>
+        <source>unsupported regular expression feature</source>
+        <translation>nicht unterstützte Funktion regulärer Ausdrücke</translation>
+    </message>
+    <message>
+        <source>unbalanced parentheses</source>
+        <translation>Klammern nicht ausgeglichen</translation>
+    </message>
+    <message>
+        <source>number too large</source>
+        <translation>Zahl zu groß</translation>
+    </message>
+    <message>
+        <source>invalid {min,max} repetition</source>
+        <translation>ungültige Wiederholung {min,max}</translation>
+    </message>
+    <message>
+        <source>in {min,max} the maximum is less than the minimum</source>
+        <translation>in {min,max} ist das Maximum kleiner als das Minimum</translation>
+    </message>
+    <message>
+        <source>back-reference to a group that does not exist</source>
+        <translation>Rückverweis auf eine Gruppe, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>invalid match mode flag</source>
+        <translation>ungültiger Modus-Schalter</translation>
+    </message>
+    <message>
+        <source>look-behind must have a bounded maximum length</source>
+        <translation>ein Lookbehind braucht eine begrenzte größte Länge</translation>
+    </message>
+    <message>
+        <source>a character set cannot contain strings</source>
+        <translation>eine Zeichenklasse kann keine Zeichenketten enthalten</translation>
+    </message>
+    <message>
+        <source>missing closing bracket</source>
+        <translation>schließende Klammer fehlt</translation>
+    </message>
+    <message>
+        <source>character range is out of order</source>
+        <translation>Zeichenbereich in falscher Reihenfolge</translation>
+    </message>
+    <message>
+        <source>octal character constant above \0377</source>
+        <translation>oktale Zeichenkonstante über \0377</translation>
+    </message>
+    <message>
+        <source>backtracking stack overflow</source>
+        <translation>Überlauf des Backtracking-Stapels</translation>
+    </message>
+    <message>
+        <source>matching took too long</source>
+        <translation>der Vergleich hat zu lange gedauert</translation>
+    </message>
+    <message>
+        <source>matching was stopped</source>
+        <translation>der Vergleich wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>matcher used in an invalid state</source>
+        <translation>Vergleicher in ungültigem Zustand benutzt</translation>
+    </message>
+    <message>
+        <source>internal error of the regular expression engine</source>
+        <translation>interner Fehler der Engine für reguläre Ausdrücke</translation>
+    </message>
+    <message>
+        <source>expression too large or too complex</source>
+        <translation>Ausdruck zu groß oder zu verwickelt</translation>
+    </message>
+    <message>
+        <source>invalid capture group name</source>
+        <translation>ungültiger Name einer Gruppe</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>the expression could not be compiled (%1)</source>
+        <translation>der Ausdruck ließ sich nicht übersetzen (%1)</translation>
+    </message>
+    <message>
+        <source>%1 at character %2</source>
+        <translation>%1 bei Zeichen %2</translation>
+    </message>
+    <message>
+        <source>Invalid regex &apos;%1&apos;: %2</source>
+        <translation>Ungültiger regulärer Ausdruck „%1“: %2</translation>
+    </message>
+    <message>
+        <source>A comma separates patterns; write \x2C for a comma inside an expression.</source>
+        <translation>Ein Komma trennt Muster; für ein Komma in einem Ausdruck \x2C schreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>RuleEditorView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source>Cancel (%1)</source>
+        <translation>Abbrechen (%1)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Optional label</source>
+        <translation>Bezeichnung, nach Wunsch</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Any app</source>
+        <translation>Jede Anwendung</translation>
+    </message>
+    <message>
+        <source>Rule only fires when a URL is opened by this app.</source>
+        <translation>Die Regel greift nur, wenn diese Anwendung die URL öffnet.</translation>
+    </message>
+    <message>
+        <source>From app:</source>
+        <translation>Von Anwendung:</translation>
+    </message>
+    <message>
+        <source>Match:</source>
+        <translation>Vergleich:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Muster:</translation>
+    </message>
+    <message>
+        <source>Choose browser…</source>
+        <translation>Browser wählen …</translation>
+    </message>
+    <message>
+        <source>Private window</source>
+        <translation>Privates Fenster</translation>
+    </message>
+    <message>
+        <source>Open in:</source>
+        <translation>Öffnen in:</translation>
+    </message>
+    <message>
+        <source>Pathwick cannot open a private window in this browser.</source>
+        <translation>Pathwick kann in diesem Browser kein privates Fenster öffnen.</translation>
+    </message>
+    <message>
+        <source>Matches if the full URL contains any listed value (case-insensitive). Separate values with commas or new lines.</source>
+        <translation>Passt, wenn die ganze URL einen der Werte enthält (ohne Unterschied von Groß- und Kleinschreibung). Werte durch Kommas oder neue Zeilen trennen.</translation>
+    </message>
+    <message>
+        <source>Matches if the hostname exactly equals any listed value. Separate values with commas or new lines.</source>
+        <translation>Passt, wenn der Hostname genau einem der Werte gleicht. Werte durch Kommas oder neue Zeilen trennen.</translation>
+    </message>
+    <message>
+        <source>Matches if the full URL starts with any listed value. Separate values with commas or new lines.</source>
+        <translation>Passt, wenn die ganze URL mit einem der Werte beginnt. Werte durch Kommas oder neue Zeilen trennen.</translation>
+    </message>
+    <message>
+        <source>Matches if the full URL matches any listed regular expression. Separate values with commas or new lines.</source>
+        <translation>Passt, wenn einer der regulären Ausdrücke in der ganzen URL einen Treffer findet. Werte durch Kommas oder neue Zeilen trennen.</translation>
+    </message>
+    <message>
+        <source>e.g.</source>
+        <translation>z. B.</translation>
+    </message>
+    <message>
+        <source> — or leave empty to match all URLs</source>
+        <translation> – oder leer lassen für alle URLs</translation>
+    </message>
+    <message>
+        <source>Leave empty to match all URLs from this app.</source>
+        <translation>Leer lassen für alle URLs aus dieser Anwendung.</translation>
+    </message>
+    <message>
+        <source>Edit Rule</source>
+        <translation>Regel bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add Rule</source>
+        <translation>Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Save Changes</source>
+        <translation>Änderungen sichern</translation>
+    </message>
+</context>
+<context>
+    <name>RuleRow</name>
+    <message>
+        <source>Drag to reorder</source>
+        <translation>Ziehen, um die Reihenfolge zu ändern</translation>
+    </message>
+    <message>
+        <source>·</source>
+        <translation>·</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>nicht installiert</translation>
+    </message>
+</context>
+<context>
+    <name>RuleTitle</name>
+    <message>
+        <source>Private</source>
+        <translation>Privat</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFooter</name>
+    <message>
+        <source>Fallback:</source>
+        <translation>Ersatzbrowser:</translation>
+    </message>
+    <message>
+        <source>Choose fallback browser…</source>
+        <translation>Ersatzbrowser wählen …</translation>
+    </message>
+    <message>
+        <source>Ask Every Time</source>
+        <translation>Jedes Mal fragen</translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>Open links no rule catches in a private window.</source>
+        <translation>Links, die keine Regel fängt, in einem privaten Fenster öffnen.</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>Tipps</translation>
+    </message>
+    <message>
+        <source>Show or hide the getting started help panel in Settings.</source>
+        <translation>Die Hilfe für den Anfang in den Einstellungen zeigen oder verbergen.</translation>
+    </message>
+    <message>
+        <source>Debug Mode</source>
+        <translation>Fehlersuche</translation>
+    </message>
+    <message>
+        <source>Show how the last link was routed in the tray panel.</source>
+        <translation>Im Menü der Systemleiste zeigen, wie der letzte Link weitergeleitet wurde.</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Start Pathwick in the tray when you log in.</source>
+        <translation>Pathwick beim Anmelden in der Systemleiste starten.</translation>
+    </message>
+    <message>
+        <source>Add rule</source>
+        <translation>Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete selected rule</source>
+        <translation>Gewählte Regel löschen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Pathwick by Zorvet</source>
+        <translation>Pathwick von Zorvet</translation>
+    </message>
+    <message>
+        <source>Routing Rules</source>
+        <translation>Regeln für Links</translation>
+    </message>
+    <message>
+        <source>Rules are checked top-to-bottom. First match wins. Double-click to edit, drag the handle to reorder.</source>
+        <translation>Die Regeln werden von oben nach unten geprüft; die erste passende gewinnt. Doppelklick zum Bearbeiten, am Griff ziehen zum Umordnen.</translation>
+    </message>
+    <message>
+        <source>Set as Default Browser</source>
+        <translation>Als Standardbrowser festlegen</translation>
+    </message>
+    <message>
+        <source>Restore %1 as Default</source>
+        <translation>%1 wieder als Standard festlegen</translation>
+    </message>
+    <message>
+        <source>Pathwick Is Your Default Browser</source>
+        <translation>Pathwick ist Ihr Standardbrowser</translation>
+    </message>
+    <message>
+        <source>Restore Default Browser</source>
+        <translation>Standardbrowser wiederherstellen</translation>
+    </message>
+    <message>
+        <source>No routing rules yet</source>
+        <translation>Noch keine Regeln</translation>
+    </message>
+    <message>
+        <source>Add a URL rule to send matching links to a specific browser.
+Add an app rule to route all links opened by a specific app.</source>
+        <translation>Eine URL-Regel schickt passende Links an einen bestimmten Browser.
+Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</translation>
+    </message>
+    <message>
+        <source>Add Your First Rule</source>
+        <translation>Erste Regel hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>TipsBanner</name>
+    <message>
+        <source>Getting Started</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>Pathwick sits in front of your browsers and routes each link using the rules below.</source>
+        <translation>Pathwick steht vor Ihren Browsern und leitet jeden Link nach den Regeln unten weiter.</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Set it as default</source>
+        <translation>Als Standard festlegen</translation>
+    </message>
+    <message>
+        <source>Use the button above so Pathwick receives links first.</source>
+        <translation>Mit dem Knopf oben bekommt Pathwick die Links zuerst.</translation>
+    </message>
+    <message>
+        <source>Choose a fallback</source>
+        <translation>Einen Ersatzbrowser wählen</translation>
+    </message>
+    <message>
+        <source>Pick the browser used when a link does not match any rule.</source>
+        <translation>Den Browser wählen, der Links öffnet, zu denen keine Regel passt.</translation>
+    </message>
+    <message>
+        <source>Add your rules</source>
+        <translation>Regeln hinzufügen</translation>
+    </message>
+    <message>
+        <source>Create site or app-based rules to open links in the right browser.</source>
+        <translation>Regeln nach Website oder Anwendung legen fest, welcher Browser einen Link öffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>No such file or URL: %1</source>
+        <translation>Keine solche Datei oder URL: %1</translation>
+    </message>
+    <message>
+        <source>could not hand the links to Pathwick: %1</source>
+        <translation>die Links ließen sich Pathwick nicht übergeben: %1</translation>
+    </message>
+    <message>
+        <source>could not hand the files to Pathwick: %1</source>
+        <translation>die Dateien ließen sich Pathwick nicht übergeben: %1</translation>
+    </message>
+</context>
+</TS>
