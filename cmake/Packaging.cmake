@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # for its windows on Wayland sessions, and a session bus, which is how every link reaches it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libglib2.0-bin, xdg-utils, libqt6svg6, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
+# Qt's own translations, for its standard buttons and dialogs in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pathwick is installed as the default web browser. Every web link opened in any
 application reaches it first and is opened in the browser that the first
 matching rule names: the link contains a text, its host is a given name, it

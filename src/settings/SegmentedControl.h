@@ -4,6 +4,8 @@
 #include <QWidget>
 
 // A row of exclusive segments, one chosen; the user picks with the mouse or the arrow keys.
+// Screen readers see a group of radio buttons, one per segment, the chosen one checked; the
+// group takes its name from the label whose buddy it is.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +18,9 @@ public:
     // The segment's rectangle, for pointing at it.
     QRect segmentRect(int index) const;
 
+    // Chooses the segment as a click on it does.
+    void choose(int index);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -27,10 +32,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     int segmentWidth(int index) const;
-    void choose(int index);
 
     QStringList m_segments;
     int m_current = 0;

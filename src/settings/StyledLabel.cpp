@@ -3,7 +3,48 @@
 #include "ui/ElidedLabel.h"
 #include "ui/PaletteFollower.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace {
+
+// A symbol is an image to a screen reader, named after what it shows unless its place gives it a
+// name of its own, and described by its tooltip unless it has a description of its own (a
+// warning mark's "Firefox is not installed"). A text is left to Qt, which reads it as a label.
+class SymbolAccessible : public QAccessibleWidget {
+public:
+    explicit SymbolAccessible(StyledLabel *label) : QAccessibleWidget(label, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<const StyledLabel *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return label->accessibleName().isEmpty() ? symbolName(*label->symbol()) : label->accessibleName();
+        case QAccessible::Description:
+            return label->accessibleDescription().isEmpty() ? label->toolTip() : label->accessibleDescription();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *styledLabelAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("StyledLabel") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *label = static_cast<StyledLabel *>(object);
+    return label->isSymbol() ? new SymbolAccessible(label) : nullptr;
+}
+
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(styledLabelAccessible);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
+
+} // namespace
 
 StyledLabel::StyledLabel(const QString &text, Style::Text style, Style::Tone tone, Lines lines,
                          QWidget *parent)

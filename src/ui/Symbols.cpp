@@ -1,5 +1,6 @@
 #include "ui/Symbols.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -19,25 +20,26 @@ struct SymbolEntry {
     Symbol symbol;
     QStringList themeNames; // tried in order; the first the theme has wins
     QString drawing;        // our own SVG, compiled in
+    const char *name;       // what a screen reader calls it, to be translated
 };
 
 // The one place where symbols meet icon-theme names and our drawings.
 const SymbolEntry kSymbols[] = {
     {Symbol::arrowTriangleBranch, {QStringLiteral("com.zorvet.Pathwick-symbolic")},
-     QStringLiteral(":/icons/arrow.triangle.branch.svg")},
+     QStringLiteral(":/icons/arrow.triangle.branch.svg"), QT_TRANSLATE_NOOP("Symbol", "Pathwick")},
     {Symbol::exclamationmarkTriangleFill, {QStringLiteral("dialog-warning")},
-     QStringLiteral(":/icons/exclamationmark.triangle.fill.svg")},
+     QStringLiteral(":/icons/exclamationmark.triangle.fill.svg"), QT_TRANSLATE_NOOP("Symbol", "Warning")},
     {Symbol::gearshape, {QStringLiteral("configure"), QStringLiteral("preferences-system")},
-     QStringLiteral(":/icons/gearshape.svg")},
+     QStringLiteral(":/icons/gearshape.svg"), QT_TRANSLATE_NOOP("Symbol", "Settings")},
     {Symbol::power, {QStringLiteral("application-exit"), QStringLiteral("system-shutdown")},
-     QStringLiteral(":/icons/power.svg")},
-    {Symbol::appBadge, {}, QStringLiteral(":/icons/app.badge.svg")},
-    {Symbol::line3Horizontal, {}, QStringLiteral(":/icons/line.3.horizontal.svg")},
-    {Symbol::plusCircleFill, {}, QStringLiteral(":/icons/plus.circle.fill.svg")},
-    {Symbol::pencilCircleFill, {}, QStringLiteral(":/icons/pencil.circle.fill.svg")},
-    {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg")},
-    {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg")},
-    {Symbol::checkmark, {}, QStringLiteral(":/icons/checkmark.svg")},
+     QStringLiteral(":/icons/power.svg"), QT_TRANSLATE_NOOP("Symbol", "Quit")},
+    {Symbol::appBadge, {}, QStringLiteral(":/icons/app.badge.svg"), QT_TRANSLATE_NOOP("Symbol", "Application")},
+    {Symbol::line3Horizontal, {}, QStringLiteral(":/icons/line.3.horizontal.svg"), QT_TRANSLATE_NOOP("Symbol", "Drag handle")},
+    {Symbol::plusCircleFill, {}, QStringLiteral(":/icons/plus.circle.fill.svg"), QT_TRANSLATE_NOOP("Symbol", "Add")},
+    {Symbol::pencilCircleFill, {}, QStringLiteral(":/icons/pencil.circle.fill.svg"), QT_TRANSLATE_NOOP("Symbol", "Edit")},
+    {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg"), QT_TRANSLATE_NOOP("Symbol", "Add")},
+    {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg"), QT_TRANSLATE_NOOP("Symbol", "Remove")},
+    {Symbol::checkmark, {}, QStringLiteral(":/icons/checkmark.svg"), QT_TRANSLATE_NOOP("Symbol", "Chosen")},
 };
 
 const SymbolEntry &entry(Symbol symbol)
@@ -100,6 +102,11 @@ QIcon drawnSymbol(Symbol symbol, std::optional<QColor> tint)
         icon = QIcon(new TintedIconEngine(icon, *tint));
     icon.setIsMask(true);
     return icon;
+}
+
+QString symbolName(Symbol symbol)
+{
+    return QCoreApplication::translate("Symbol", entry(symbol).name);
 }
 
 QIcon themedSymbol(Symbol symbol, std::optional<QColor> tint)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ enum class Symbol {
     minus,
     checkmark,
 };
+
+// What the symbol shows, in the user's language, for those who cannot see it ("Warning").
+QString symbolName(Symbol symbol);
 
 // The icon theme's icon for the symbol when the current theme has one; otherwise our own drawing,
 // in `fallbackTint` when one is given. Our drawings are monochrome and marked as masks, so that

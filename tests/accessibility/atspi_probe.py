@@ -20,11 +20,15 @@ anything that goes wrong is {"error": "..."}.
 import json
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+# Debian 12's bindings mark the interface calls deprecated but offer nothing newer.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 # Trees deeper than this are a loop in what the program tells, not a window.
 MAX_DEPTH = 40
@@ -53,10 +57,9 @@ def states_of(node):
 
 
 def actions_of(node):
-    action = node.get_action_iface()
-    if action is None:
+    if "Action" not in node.get_interfaces():
         return []
-    return [action.get_action_name(i) for i in range(action.get_n_actions())]
+    return [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
 
 
 def describe(node, path, deep):
@@ -70,9 +73,8 @@ def describe(node, path, deep):
         "actions": actions_of(node),
         "extents": [extents.x, extents.y, extents.width, extents.height],
     }
-    text = node.get_text_iface()
-    if text is not None:
-        entry["text"] = text.get_text(0, text.get_character_count())
+    if "Text" in node.get_interfaces():
+        entry["text"] = Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
     if deep and len(path) < MAX_DEPTH:
         children = []
         for i in range(node.get_child_count()):
@@ -121,7 +123,7 @@ def answer(app, request):
         names = actions_of(node)
         if request["action"] not in names:
             raise LookupError("%s has no action %s, only %s" % (request["path"], request["action"], names))
-        done = node.get_action_iface().do_action(names.index(request["action"]))
+        done = Atspi.Action.do_action(node, names.index(request["action"]))
         return {"done": bool(done)}
     if what == "focused":
         return {"path": focused_path(app, [])}

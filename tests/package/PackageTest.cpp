@@ -100,6 +100,7 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
         "usr/share/man/man1/pathwick.1.gz",
         "usr/share/metainfo/com.zorvet.Pathwick.metainfo.xml",
         "usr/share/pathwick/kwin/focus.js",
+        "usr/share/pathwick/translations/pathwick_de.qm",
     };
     EXPECT_EQ(files, expected);
 }
