@@ -652,6 +652,49 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     </message>
 </context>
 <context>
+    <name>Symbol</name>
+    <message>
+        <source>Pathwick</source>
+        <translation>Pathwick</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Anwendung</translation>
+    </message>
+    <message>
+        <source>Drag handle</source>
+        <translation>Griff zum Ziehen</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Chosen</source>
+        <translation>Gewählt</translation>
+    </message>
+</context>
+<context>
     <name>TipsBanner</name>
     <message>
         <source>Getting Started</source>
