@@ -170,10 +170,6 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
 <context>
     <name>LinksSection</name>
     <message>
-        <source>Links:</source>
-        <translation>Links:</translation>
-    </message>
-    <message>
         <source>Unwrap Redirect Links</source>
         <translation>Weiterleitungen auspacken</translation>
     </message>
@@ -294,6 +290,61 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Unwrapped from %1</source>
         <translation>Ausgepackt aus %1</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesPage</name>
+    <message>
+        <source>Choose fallback browser…</source>
+        <translation>Ersatzbrowser wählen …</translation>
+    </message>
+    <message>
+        <source>Ask Every Time</source>
+        <translation>Jedes Mal fragen</translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>Open links no rule catches in a private window.</source>
+        <translation>Links, die keine Regel fängt, in einem privaten Fenster öffnen.</translation>
+    </message>
+    <message>
+        <source>Fallback:</source>
+        <translation>Ersatzbrowser:</translation>
+    </message>
+    <message>
+        <source>Links:</source>
+        <translation>Links:</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>Tipps</translation>
+    </message>
+    <message>
+        <source>Show or hide the getting started help panel in Settings.</source>
+        <translation>Die Hilfe für den Anfang in den Einstellungen zeigen oder verbergen.</translation>
+    </message>
+    <message>
+        <source>Debug Mode</source>
+        <translation>Fehlersuche</translation>
+    </message>
+    <message>
+        <source>Show how the last link was routed in the tray panel.</source>
+        <translation>Im Menü der Systemleiste zeigen, wie der letzte Link weitergeleitet wurde.</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Start Pathwick in the tray when you log in.</source>
+        <translation>Pathwick beim Anmelden in der Systemleiste starten.</translation>
+    </message>
+    <message>
+        <source>General:</source>
+        <translation>Allgemein:</translation>
     </message>
 </context>
 <context>
@@ -554,50 +605,6 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
 <context>
     <name>SettingsFooter</name>
     <message>
-        <source>Fallback:</source>
-        <translation>Ersatzbrowser:</translation>
-    </message>
-    <message>
-        <source>Choose fallback browser…</source>
-        <translation>Ersatzbrowser wählen …</translation>
-    </message>
-    <message>
-        <source>Ask Every Time</source>
-        <translation>Jedes Mal fragen</translation>
-    </message>
-    <message>
-        <source>Private</source>
-        <translation>Privat</translation>
-    </message>
-    <message>
-        <source>Open links no rule catches in a private window.</source>
-        <translation>Links, die keine Regel fängt, in einem privaten Fenster öffnen.</translation>
-    </message>
-    <message>
-        <source>Tips</source>
-        <translation>Tipps</translation>
-    </message>
-    <message>
-        <source>Show or hide the getting started help panel in Settings.</source>
-        <translation>Die Hilfe für den Anfang in den Einstellungen zeigen oder verbergen.</translation>
-    </message>
-    <message>
-        <source>Debug Mode</source>
-        <translation>Fehlersuche</translation>
-    </message>
-    <message>
-        <source>Show how the last link was routed in the tray panel.</source>
-        <translation>Im Menü der Systemleiste zeigen, wie der letzte Link weitergeleitet wurde.</translation>
-    </message>
-    <message>
-        <source>Start at Login</source>
-        <translation>Beim Anmelden starten</translation>
-    </message>
-    <message>
-        <source>Start Pathwick in the tray when you log in.</source>
-        <translation>Pathwick beim Anmelden in der Systemleiste starten.</translation>
-    </message>
-    <message>
         <source>Add rule</source>
         <translation>Regel hinzufügen</translation>
     </message>
@@ -649,6 +656,18 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Add Your First Rule</source>
         <translation>Erste Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
     </message>
 </context>
 <context>
@@ -731,6 +750,10 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Create site or app-based rules to open links in the right browser.</source>
         <translation>Regeln nach Website oder Anwendung legen fest, welcher Browser einen Link öffnet.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Erledigt</translation>
     </message>
 </context>
 <context>
