@@ -30,6 +30,9 @@ packages=(
   sway grim wtype
   # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray
   kwin-wayland plasma-workspace qtwayland5
+  # GNOME Shell, for the tests under the real Shell with Pathwick's extension, and the logind
+  # stand-in it needs on a system bus of its own
+  gnome-shell python3-dbusmock
   # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
   # the manual page made from --help, lintian, AppStream and man
   dpkg-dev file help2man lintian appstream man-db

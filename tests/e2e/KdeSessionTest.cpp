@@ -1,6 +1,6 @@
 // Pathwick in a KDE Plasma session on Wayland: the real KWin, virtual and headless, on a private
 // session bus whose services get the session's WAYLAND_DISPLAY, with no X server anywhere.
-#include "support/DesktopSession.h"
+#include "e2e/CompositorSession.h"
 #include "support/HeadlessKWin.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
@@ -13,9 +13,8 @@ namespace {
 
 const QString kFocusScript = QStringLiteral("pathwick-focus");
 
-class KdeSession : public ::testing::Test {
+class KdeSession : public CompositorSessionTest {
 protected:
-    DesktopSession session;
     HeadlessKWin kwin;
 
     void SetUp() override
@@ -28,18 +27,7 @@ protected:
                 GTEST_SKIP() << "no KWin for this test: " << error.toStdString();
             FAIL() << error.toStdString();
         }
-        session.setActivationEnvironment(QStringLiteral("WAYLAND_DISPLAY"), kwin.waylandDisplay());
-        session.setActivationEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        session.setActivationEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    }
-
-    // Starts a window of the compositor as its user and waits until it is on screen.
-    void showWindow(QProcess &window, const QStringList &command)
-    {
-        window.setProcessEnvironment(kwin.clientEnvironment(session.environment()));
-        window.start(command.first(), command.mid(1));
-        ASSERT_TRUE(window.waitForReadyRead(10000)) << kwin.log().toStdString();
-        EXPECT_EQ(window.readLine().trimmed(), "shown");
+        joinSession(kwin);
     }
 
     // The caption of KWin's active window, as a script of KWin's own sees it.
@@ -67,11 +55,6 @@ protected:
     {
         return kwin.scripting(QStringLiteral("isScriptLoaded"), {kFocusScript}).out.contains(QLatin1String("true"));
     }
-
-    void open(const QString &link)
-    {
-        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), link}).exitCode, 0);
-    }
 };
 
 } // namespace
@@ -81,38 +64,22 @@ protected:
 // else are ignored, and the script goes when Pathwick does.
 TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
 {
-    const QString alpha = QStringLiteral("org.example.Alpha");
-    const QString beta = QStringLiteral("org.example.Beta");
-    const QString fallback = QStringLiteral("org.example.Fallback");
-    for (const QString &browser : {alpha, beta, fallback})
-        session.xdg().addBrowser(browser, browser.section(u'.', -1));
-    const QString chat = session.xdg().addBrowser(QStringLiteral("org.example.Chat"), QStringLiteral("Chat"));
-    session.xdg().addBrowser(QStringLiteral("org.example.Mail"), QStringLiteral("Mail"));
-    session.writeSettings({makeRule(Rule::MatchType::contains, QString(), alpha, QStringLiteral("org.example.Chat")),
-                           makeRule(Rule::MatchType::contains, QString(), beta, QStringLiteral("org.example.Mail"))},
-                          fallback);
+    writeSourceRules();
 
     open(QStringLiteral("https://example.com/0"));
     ASSERT_EQ(session.waitForBrowser(fallback, 1).size(), 1) << session.busLog().toStdString();
     ASSERT_TRUE(waitUntil([&] { return scriptLoaded(); }, 10000)) << session.busLog().toStdString();
     EXPECT_TRUE(session.busLog().contains(QLatin1String("the window in front from KWin"))) << session.busLog().toStdString();
 
-    // The chat program started as an application, whose window's app_id names nothing; the mail
-    // program known by its app_id alone.
     QProcess chatWindow;
-    showWindow(chatWindow, QStringList{QStringLiteral("sh")}
-                               + asApplication(chat, kwin.asCompositorUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
-                                                                           {QStringLiteral("org.example.Unnamed"),
-                                                                            QStringLiteral("Chat")})
-                                                         .join(u' ')));
+    showChat(chatWindow);
     ASSERT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Chat"); }, 5000)) << kwin.log().toStdString();
     open(QStringLiteral("https://example.com/1"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 1)), QStringList{"https://example.com/1"})
         << session.busLog().toStdString();
 
     QProcess mailWindow;
-    showWindow(mailWindow, kwin.asCompositorUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
-                                                 {QStringLiteral("org.example.Mail"), QStringLiteral("Mail")}));
+    showMail(mailWindow);
     ASSERT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Mail"); }, 5000)) << kwin.log().toStdString();
     open(QStringLiteral("https://example.com/2"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 1)), QStringList{"https://example.com/2"});
@@ -151,8 +118,5 @@ TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
 
     ASSERT_TRUE(session.stopService());
     EXPECT_FALSE(scriptLoaded()) << "the script stayed loaded after Pathwick quit";
-    for (QProcess *window : {&chatWindow, &mailWindow}) {
-        window->closeWriteChannel();
-        window->waitForFinished(5000);
-    }
+    close({&chatWindow, &mailWindow});
 }

@@ -95,6 +95,8 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
         "usr/share/dbus-1/services/com.zorvet.Pathwick.service",
         "usr/share/doc/pathwick/changelog.gz",
         "usr/share/doc/pathwick/copyright",
+        "usr/share/gnome-shell/extensions/pathwick@zorvet.com/extension.js",
+        "usr/share/gnome-shell/extensions/pathwick@zorvet.com/metadata.json",
         "usr/share/icons/hicolor/scalable/apps/com.zorvet.Pathwick-symbolic.svg",
         "usr/share/icons/hicolor/scalable/apps/com.zorvet.Pathwick.svg",
         "usr/share/man/man1/pathwick.1.gz",

@@ -120,6 +120,12 @@ TEST(LinuxPlatform, ChoosesTheBackendsOfTheSession)
          WindowSystem::wayland, Source::kwin, "KWin"},
         {"a desktop whose name only starts with KDE", facts("", "wayland", true, false, "", "KDEish"),
          WindowSystem::wayland, Source::none, ""},
+        {"GNOME on Wayland", facts("", "wayland", true, true, "", "GNOME"), WindowSystem::wayland, Source::gnomeShell,
+         "GNOME Shell"},
+        {"Ubuntu's GNOME", facts("", "wayland", true, true, "", "ubuntu:GNOME"), WindowSystem::wayland,
+         Source::gnomeShell, "GNOME Shell"},
+        {"GNOME on X11: the X server sees every window", facts("", "x11", false, true, "", "GNOME"),
+         WindowSystem::x11, Source::x11, "X11"},
         {"sway's socket wins over a desktop name", facts("", "wayland", true, false, "/run/sway.sock", "KDE"),
          WindowSystem::wayland, Source::sway, "sway"},
     };

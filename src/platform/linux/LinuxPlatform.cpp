@@ -3,6 +3,7 @@
 #include "platform/DisplayServer.h"
 #include "platform/linux/BrowserLauncher.h"
 #include "platform/linux/FreedesktopNotifications.h"
+#include "platform/linux/GnomeShellRunningApplications.h"
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/KWinRunningApplications.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
@@ -44,6 +45,8 @@ LinuxPlatform::Backends LinuxPlatform::chooseBackends(const Session::Facts &fact
         chosen.windowSource = WindowSource::sway;
     else if (isDesktop(facts, "KDE"))
         chosen.windowSource = WindowSource::kwin;
+    else if (isDesktop(facts, "GNOME"))
+        chosen.windowSource = WindowSource::gnomeShell;
     return chosen;
 }
 
@@ -110,6 +113,10 @@ std::unique_ptr<RunningApplications> LinuxPlatform::runningApplications()
         return std::make_unique<KWinRunningApplications>(
             QDBusConnection::sessionBus(), KWinRunningApplications::installedScript(), std::move(resolver),
             [this](const QString &id) { return isInstalled(id).value_or(false); });
+    case WindowSource::gnomeShell:
+        return std::make_unique<GnomeShellRunningApplications>(
+            QDBusConnection::sessionBus(), std::move(resolver),
+            [this](const QString &id) { return isInstalled(id).value_or(false); });
     case WindowSource::none:
         break;
     }
@@ -125,6 +132,8 @@ QString LinuxPlatform::windowSource()
         return SwayRunningApplications::source();
     case WindowSource::kwin:
         return KWinRunningApplications::source();
+    case WindowSource::gnomeShell:
+        return GnomeShellRunningApplications::source();
     case WindowSource::none:
         break;
     }
@@ -135,8 +144,15 @@ std::unique_ptr<DisplayServer> LinuxPlatform::displayServer()
 {
     if (auto x11 = X11DisplayServer::forQtConnection())
         return x11;
-    if (auto wayland = WaylandDisplayServer::forQtConnection())
+    if (auto wayland = WaylandDisplayServer::forQtConnection()) {
+        if (backends().windowSource == WindowSource::gnomeShell) {
+            wayland->setShiftSource([] {
+                constexpr quint32 shift = 1;
+                return (GnomeShellRunningApplications::modifiers(QDBusConnection::sessionBus()).value_or(0) & shift) != 0;
+            });
+        }
         return wayland;
+    }
     return std::make_unique<NullDisplayServer>();
 }
 

@@ -11,12 +11,12 @@
 // for notifications, XDG autostart, and journald for the log. The one place that looks at the
 // session and picks its backends: the window system for the tray and windows, and what tells
 // which window is in front (the X server on an X11 session, the compositor's IPC under sway, a
-// script of this program's own under KWin, or nothing, and then the sender of a link alone names
+// script of this program's own under KWin, its Shell extension under GNOME, or nothing, and then the sender of a link alone names
 // its application). A backend that is chosen but cannot be had (Qt did not connect to the X
 // server, say) leaves the null one in its place.
 class LinuxPlatform : public Platform {
 public:
-    enum class WindowSource { none, x11, sway, kwin };
+    enum class WindowSource { none, x11, sway, kwin, gnomeShell };
     struct Backends {
         Session::DisplayChoice display;
         WindowSource windowSource = WindowSource::none;

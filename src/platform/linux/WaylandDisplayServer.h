@@ -2,6 +2,7 @@
 
 #include "platform/DisplayServer.h"
 
+#include <functional>
 #include <memory>
 
 struct wl_display;
@@ -12,7 +13,8 @@ struct xdg_activation_v1;
 // own connection: a window comes to the front with the focus token that came with the link, and
 // a browser started from it gets a fresh token made for it, tied to the user's last input. Its
 // objects live on an event queue of their own, so that waiting for a token never dispatches Qt's
-// events. The compositor tells no program about Shift.
+// events. The compositor tells no program about Shift; a desktop's own add-on may
+// (setShiftSource).
 class WaylandDisplayServer : public DisplayServer {
 public:
     // Nothing unless the application runs on Qt's Wayland platform. Where the compositor offers
@@ -20,7 +22,9 @@ public:
     static std::unique_ptr<WaylandDisplayServer> forQtConnection();
     ~WaylandDisplayServer() override;
 
-    bool shiftHeld() const override { return false; }
+    bool shiftHeld() const override { return m_shiftHeld && m_shiftHeld(); }
+    // Where Shift is asked from, as the compositor does not tell; none: never held.
+    void setShiftSource(std::function<bool()> shiftHeld) { m_shiftHeld = std::move(shiftHeld); }
     bool knowsPointerPosition() const override { return false; }
     bool placesWindowsItself() const override { return true; }
     void activate(QWindow &window, const QString &token) override;
@@ -33,4 +37,5 @@ private:
     wl_display *m_display;
     wl_event_queue *m_queue;
     xdg_activation_v1 *m_activation;
+    std::function<bool()> m_shiftHeld;
 };

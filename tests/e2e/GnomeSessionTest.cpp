@@ -1,0 +1,151 @@
+// Pathwick in a GNOME session on Wayland: the real GNOME Shell, headless, with Pathwick's own
+// extension installed with the program and switched on, on a private session bus whose services
+// get the session's WAYLAND_DISPLAY, with no X server anywhere.
+#include "e2e/CompositorSession.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kExtension = QStringLiteral("pathwick@zorvet.com");
+const QString kWindows = QStringLiteral("global.get_window_actors().map(a => a.meta_window)");
+
+class GnomeSession : public CompositorSessionTest {
+protected:
+    HeadlessGnomeShell shell;
+
+    void SetUp() override
+    {
+        session.openToCompositorUser();
+        QString error;
+        bool cannotRun = false;
+        if (!shell.start(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                         session.prefix() + QStringLiteral("/share:/usr/share"), {kExtension}, &error, &cannotRun)) {
+            if (cannotRun)
+                GTEST_SKIP() << "no GNOME Shell for this test: " << error.toStdString();
+            FAIL() << error.toStdString();
+        }
+        // The Shell starts in the overview, which holds the focus itself.
+        shell.eval(QStringLiteral("imports.ui.main.overview.hide()"));
+        joinSession(shell);
+    }
+
+    // The title of the window with the focus, as JSON.
+    QString focusedTitle()
+    {
+        return shell.eval(QStringLiteral("global.display.focus_window ? global.display.focus_window.get_title() : ''"))
+            .value_or(QString());
+    }
+    bool waitForFocus(const QString &title)
+    {
+        return waitUntil([&] { return focusedTitle() == u'"' + title + u'"'; }, 5000);
+    }
+    bool activate(const QString &title)
+    {
+        shell.eval(kWindows + QStringLiteral(".filter(w => w.get_title() === '%1')"
+                                             ".forEach(w => imports.ui.main.activateWindow(w))")
+                                  .arg(title));
+        return waitForFocus(title);
+    }
+};
+
+} // namespace
+
+// With an application's window focused, a link from a plain process (gio open) is routed by the
+// rule limited to that application: the Shell tells Pathwick through Pathwick's extension. The
+// same signal from anyone else is never heard.
+TEST_F(GnomeSession, TheFocusedWindowsApplicationIsTheSourceAndOnlyTheShellIsBelieved)
+{
+    // The Shell found the extension where the install put it, and runs it.
+    EXPECT_EQ(shell.eval(QStringLiteral("imports.ui.main.extensionManager.lookup('%1').state").arg(kExtension)),
+              QStringLiteral("1"))
+        << shell.log().toStdString();
+
+    writeSourceRules();
+
+    open(QStringLiteral("https://example.com/0"));
+    ASSERT_EQ(session.waitForBrowser(fallback, 1).size(), 1) << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("the window in front from GNOME Shell")))
+        << session.busLog().toStdString();
+
+    QProcess chatWindow;
+    showChat(chatWindow);
+    ASSERT_TRUE(activate(QStringLiteral("Chat"))) << focusedTitle().toStdString() << shell.log().toStdString();
+    open(QStringLiteral("https://example.com/1"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 1)), QStringList{"https://example.com/1"})
+        << session.busLog().toStdString();
+
+    QProcess mailWindow;
+    showMail(mailWindow);
+    ASSERT_TRUE(activate(QStringLiteral("Mail"))) << focusedTitle().toStdString();
+    open(QStringLiteral("https://example.com/2"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 1)), QStringList{"https://example.com/2"})
+        << session.busLog().toStdString();
+
+    // A process that is not the Shell sends the extension's signal, at Pathwick's connection and
+    // to everyone.
+    const QString pathwickConnection = session.run(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"),
+        QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.GetNameOwner"),
+        QStringLiteral("com.zorvet.Pathwick")}).out.section(u'\'', 1, 1);
+    ASSERT_FALSE(pathwickConnection.isEmpty());
+    for (const QStringList &target : {QStringList{QStringLiteral("--dest"), pathwickConnection}, QStringList{}}) {
+        const DesktopSession::Result forged = session.run(
+            QStringLiteral("gdbus"),
+            QStringList{QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+                        QStringLiteral("/com/zorvet/Pathwick/Shell"), QStringLiteral("--signal"),
+                        QStringLiteral("com.zorvet.Pathwick.Shell.FocusChanged")}
+                + target + QStringList{QStringLiteral("['org.example.Chat']"), QStringLiteral("int64 %1").arg(chatWindow.processId())});
+        EXPECT_EQ(forged.exitCode, 0) << forged.err.toStdString();
+    }
+    open(QStringLiteral("https://example.com/3"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 2)),
+              (QStringList{"https://example.com/2", "https://example.com/3"}));
+    EXPECT_EQ(session.xdg().received(alpha).size(), 1);
+
+    ASSERT_TRUE(activate(QStringLiteral("Chat")));
+    open(QStringLiteral("https://example.com/4"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 2)),
+              (QStringList{"https://example.com/1", "https://example.com/4"}));
+
+    // Shift held on the Shell's keyboard when a link arrives: Pathwick asks which browser instead
+    // of routing it, in its chooser, a Wayland window (client type 0) of its desktop entry.
+    // The virtual keyboard's key reaches the Shell's state on a later turn of its loop.
+    const auto shift = [&](const char *state, const char *held) {
+        shell.eval(QStringLiteral("const Clutter = imports.gi.Clutter;"
+                                         "global._pathwickKeyboard = global._pathwickKeyboard || Clutter.get_default_backend()"
+                                         "  .get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);"
+                                         "global._pathwickKeyboard.notify_keyval(imports.gi.GLib.get_monotonic_time(),"
+                                         "  Clutter.KEY_Shift_L, Clutter.KeyState.%1)")
+                       .arg(QLatin1String(state)));
+        return waitUntil([&] {
+            return shell.eval(QStringLiteral("global.get_pointer()[2] & imports.gi.Clutter.ModifierType.SHIFT_MASK"))
+                == QLatin1String(held);
+        }, 5000);
+    };
+    ASSERT_TRUE(shift("PRESSED", "1")) << shell.log().toStdString();
+    open(QStringLiteral("https://example.com/5"));
+    const QString chooser = kWindows + QStringLiteral(".filter(w => w.get_title() === 'Open Link With')"
+                                                      ".map(w => [w.get_wm_class(), w.get_client_type()])");
+    EXPECT_TRUE(waitUntil([&] { return shell.eval(chooser) == QStringLiteral("[[\"com.zorvet.Pathwick\",0]]"); },
+                          10000))
+        << session.busLog().toStdString();
+    EXPECT_EQ(session.xdg().received(alpha).size(), 2);
+    EXPECT_EQ(session.xdg().received(fallback).size(), 1);
+    ASSERT_TRUE(shift("RELEASED", "0"));
+
+    // Pathwick's own windows are Wayland windows (client type 0) of its desktop entry.
+    ASSERT_EQ(session.run(session.pathwick(), {}).exitCode, 0);
+    EXPECT_TRUE(waitUntil([&] {
+        return shell.eval(kWindows + QStringLiteral(".filter(w => w.get_title() === 'Pathwick — Settings')"
+                                                    ".map(w => [w.get_wm_class(), w.get_client_type()])"))
+               == QStringLiteral("[[\"com.zorvet.Pathwick\",0]]");
+    }, 10000)) << session.busLog().toStdString();
+
+    close({&chatWindow, &mailWindow});
+}
