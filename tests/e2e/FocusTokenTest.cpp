@@ -94,3 +94,36 @@ TEST_F(FocusToken, TheCommandLineHandsOnTheTokenItWasStartedWith)
     EXPECT_EQ(seen.value("https://example.com/wayland"), (QStringList{"from-the-launcher", "from-the-launcher"}));
     EXPECT_EQ(seen.value("https://example.com/x11"), (QStringList{"x11-startup-id", "x11-startup-id"}));
 }
+
+// A link clicked in a program whose launch context makes startup ids (a GTK program's does) goes
+// through GLib, which asks the context only for an application whose desktop entry says
+// StartupNotify=true: the id reaches the browser, started from its entry or by the bus, and the
+// next link without one gets none.
+TEST_F(FocusToken, TheStartupIDOfAGLibLaunchContextReachesTheBrowser)
+{
+    session.xdg().addBusBrowser(QStringLiteral("org.example.Bus"), QStringLiteral("Bus"),
+                                QStringLiteral(PATHWICK_BUS_BROWSER));
+    session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("bus.example"),
+                                    QStringLiteral("org.example.Bus"))},
+                          kBrowser);
+    // Started first: a link sent to a Pathwick that is not running is held by the bus only while
+    // its sender stays.
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/0")}).exitCode, 0);
+    ASSERT_EQ(tokens(1).size(), 1);
+    const auto click = [&](const QString &id, const QString &link) {
+        const DesktopSession::Result launched = session.run(QStringLiteral(PATHWICK_LAUNCH_WITH_CONTEXT), {id, link});
+        EXPECT_EQ(launched.exitCode, 0) << launched.err.toStdString();
+        EXPECT_EQ(launched.out, QStringLiteral("asked\n")) << "GLib did not ask the launch context for a startup id";
+    };
+    click(QStringLiteral("click-1_TIME1234"), QStringLiteral("https://example.com/1"));
+    click(QStringLiteral("click-2_TIME5678"), QStringLiteral("https://bus.example/2"));
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/3")}).exitCode, 0);
+
+    const QMap<QString, QStringList> seen = tokens(3);
+    EXPECT_EQ(seen.value("https://example.com/1"), (QStringList{"click-1_TIME1234", "click-1_TIME1234"}));
+    EXPECT_EQ(seen.value("https://example.com/3"), kNone);
+    const QList<QStringList> overBus = session.waitForBrowser(QStringLiteral("org.example.Bus"), 1);
+    ASSERT_EQ(overBus.size(), 1);
+    EXPECT_TRUE(overBus.first().contains(QStringLiteral("desktop-startup-id=click-2_TIME5678")))
+        << overBus.first().join(u' ').toStdString();
+}
