@@ -343,6 +343,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <translation>Pathwick beim Anmelden in der Systemleiste starten.</translation>
     </message>
     <message>
+        <source>Switched on with Set as Default Browser: a link sent while Pathwick is not running is lost when the program that sent it quits before Pathwick has started. You can switch it off.</source>
+        <translation>Mit „Als Standardbrowser festlegen“ eingeschaltet: Ein Link, der gesendet wird, während Pathwick nicht läuft, geht verloren, wenn das Programm, das ihn sendet, sich beendet, bevor Pathwick gestartet ist. Sie können es ausschalten.</translation>
+    </message>
+    <message>
         <source>General:</source>
         <translation>Allgemein:</translation>
     </message>

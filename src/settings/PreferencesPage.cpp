@@ -80,7 +80,13 @@ PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, A
     m_startAtLogin = new SwitchButton(tr("Start at Login"), 1.0, this);
     m_startAtLogin->setToolTip(tr("Start Pathwick in the tray when you log in."));
     connect(m_startAtLogin, &SwitchButton::clicked, this, &PreferencesPage::switchStartAtLogin);
-    addGroup(tr("General:"), column({m_tips, m_debug, m_startAtLogin}, this));
+    m_startAtLoginNote = new StyledLabel(
+        tr("Switched on with Set as Default Browser: a link sent while Pathwick is not running is lost when the "
+           "program that sent it quits before Pathwick has started. You can switch it off."),
+        Style::Text::footnote, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
+    m_startAtLoginNote->setObjectName(QStringLiteral("startAtLoginNote"));
+    m_startAtLoginNote->hide();
+    addGroup(tr("General:"), column({m_tips, m_debug, m_startAtLogin, m_startAtLoginNote}, this));
 
     connect(&store, &RulesStore::fallbackBrowserIDChanged, m_fallback, &BundlePicker::refresh);
     connect(&store, &RulesStore::fallbackAskChanged, m_fallback, &BundlePicker::refresh);
@@ -128,8 +134,18 @@ void PreferencesPage::showStartAtLogin()
     m_startAtLogin->setChecked(m_autostart.isEnabled());
 }
 
+void PreferencesPage::startAtLoginForDefault()
+{
+    if (!m_autostart.isEnabled()) {
+        switchStartAtLogin(true);
+        m_startAtLoginNote->setVisible(m_autostart.isEnabled());
+    }
+}
+
 void PreferencesPage::switchStartAtLogin(bool on)
 {
+    if (!on)
+        m_startAtLoginNote->hide();
     if (const QString error = m_autostart.setEnabled(on); !error.isEmpty())
         QMessageBox::warning(this, tr("Start at Login"), error);
     showStartAtLogin();

@@ -8,6 +8,7 @@ class BrowserPicker;
 class LinksSection;
 class QGridLayout;
 class RulesStore;
+class StyledLabel;
 class SwitchButton;
 
 // The settings that are not rules, one under another: the fallback browser, what is done to a
@@ -30,6 +31,10 @@ public:
     SwitchButton *startAtLoginSwitch() const { return m_startAtLogin; }
     // Reads the login entry again and shows what it says.
     void showStartAtLogin();
+    // Pathwick has just become the default browser: switches Start at Login on, and says why
+    // under the switch, until the user switches it off.
+    void startAtLoginForDefault();
+    StyledLabel *startAtLoginNote() const { return m_startAtLoginNote; }
 
     // A further group at the end of the page: `caption` beside `controls`.
     void addGroup(const QString &caption, QWidget *controls);
@@ -48,4 +53,5 @@ private:
     SwitchButton *m_tips;
     SwitchButton *m_debug;
     SwitchButton *m_startAtLogin;
+    StyledLabel *m_startAtLoginNote;
 };

@@ -248,8 +248,10 @@ QWidget *SettingsView::buildToolbar()
     m_defaultBrowser->setSymbol(std::nullopt);
     m_defaultBrowser->setText(defaultBrowserText(false));
     m_defaultBrowser->setMinimumWidth(std::max(widest, m_defaultBrowser->sizeHint().width()));
-    connect(m_defaultBrowser, &QPushButton::clicked, this,
-            [this] { m_previousDefault.makePathwickDefault(); });
+    connect(m_defaultBrowser, &QPushButton::clicked, this, [this] {
+        m_startAtLoginWhenDefault = true;
+        m_previousDefault.makePathwickDefault();
+    });
     buttons->addWidget(m_defaultBrowser);
     m_restoreDefault = new QPushButton(toolbar);
     m_restoreDefault->setObjectName(QStringLiteral("restoreDefault"));
@@ -303,6 +305,10 @@ void SettingsView::showDefaultState()
     m_defaultBrowser->setText(defaultBrowserText(isDefault));
     m_defaultBrowser->setSymbol(isDefault ? std::optional(Symbol::checkmark) : std::nullopt);
     m_defaultBrowser->setEnabled(!isDefault);
+    // A default browser that is not running loses the links whose senders quit before it has
+    // started, so becoming the default also starts Pathwick at login; the user may switch it off.
+    if (isDefault && std::exchange(m_startAtLoginWhenDefault, false))
+        m_preferences->startAtLoginForDefault();
 }
 
 void SettingsView::showRestoreOffer()

@@ -90,6 +90,8 @@ private:
     BrowserDetector &m_detector;
     InstalledAppDetector &m_appDetector;
     PreviousDefault &m_previousDefault;
+    // The user asked for Pathwick to be the default browser, and the answer is not in yet.
+    bool m_startAtLoginWhenDefault = false;
     SettingsViewState *m_state;
 
     QWidget *m_toolbar;

@@ -4,6 +4,7 @@
 #include "settings/LinksSection.h"
 #include "settings/PreferencesPage.h"
 #include "settings/SettingsFooter.h"
+#include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "settings/TipsBanner.h"
 #include "support/Wait.h"
@@ -312,6 +313,44 @@ TEST_F(FooterTest, StartAtLoginShowsTheLoginEntryWhenTheWindowOpensAndSwitchesIt
     window->show();
     EXPECT_TRUE(login->isChecked());
     EXPECT_EQ(saves->size(), 0);
+}
+
+// A default browser that is not running loses the links whose senders quit before it starts:
+// becoming the default switches Start at Login on and says why, and the user can switch it off.
+// A refused offer leaves the login alone, and so does a login entry that is on already.
+TEST_F(FooterTest, BecomingTheDefaultBrowserSwitchesOnStartAtLoginAndSaysWhy)
+{
+    struct Case {
+        const char *what;
+        bool refusesOffer;
+        bool enabledBefore;
+        bool enabledAfter;
+        bool noteShown;
+    };
+    const Case cases[] = {
+        {"became the default", false, false, true, true},
+        {"the desktop refused", true, false, false, false},
+        {"already starting at login", false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        window.reset();
+        desktop.calls.clear();
+        desktop.current = {};
+        desktop.current.webBrowser = QStringLiteral("org.mozilla.firefox.desktop");
+        desktop.refusesOffer = c.refusesOffer;
+        autostart.enabled = c.enabledBefore;
+        open();
+        QTest::mouseClick(view->defaultBrowserButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return desktop.calls.size() == 4; })) << c.what;
+        settle();
+        EXPECT_EQ(autostart.enabled, c.enabledAfter) << c.what;
+        EXPECT_EQ(preferences()->startAtLoginSwitch()->isChecked(), c.enabledAfter) << c.what;
+        EXPECT_EQ(!preferences()->startAtLoginNote()->isHidden(), c.noteShown) << c.what;
+    }
+    // Switched off by the user, it stays off and the note goes.
+    QTest::mouseClick(preferences()->startAtLoginSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(autostart.enabled);
+    EXPECT_TRUE(preferences()->startAtLoginNote()->isHidden());
 }
 
 TEST_F(FooterTest, ALoginEntryThatCannotBeWrittenIsShownAndTheSwitchStaysAsItIs)
