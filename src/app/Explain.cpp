@@ -3,6 +3,7 @@
 #include "platform/EventLoopScheduler.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "routing/DomainPattern.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
@@ -13,6 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,24 @@ QString stepLine(const RewriteStep &step)
             .arg(step.removedParameters.join(QStringLiteral(", ")), step.to);
     }
     Q_UNREACHABLE();
+    return {};
+}
+
+// For a Domain pattern, which of its forms the link's host met.
+QString domainFormText(const QString &pattern, const QUrl &url)
+{
+    const DomainPattern parsed = DomainPattern::parse(pattern);
+    DomainPattern::Match best = DomainPattern::Match::none;
+    for (const QString &host : DomainPattern::hostForms(url))
+        best = std::max(best, parsed.match(host));
+    switch (best) {
+    case DomainPattern::Match::sameHost:
+        return parsed.withSubdomains ? QStringLiteral(" (the site itself; its subdomains match too)")
+                                     : QStringLiteral(" (this host only)");
+    case DomainPattern::Match::subdomain:
+        return QStringLiteral(" (a subdomain of %1)").arg(pattern.sliced(2));
+    case DomainPattern::Match::none: break;
+    }
     return {};
 }
 
@@ -56,6 +78,9 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
                           Rule::text(rule.matchType));
         if (decision.matchedPattern.isEmpty())
             lines << QStringLiteral("Pattern: none, so every link matches");
+        else if (rule.matchType == Rule::MatchType::domain)
+            lines << QStringLiteral("Pattern: %1%2")
+                         .arg(decision.matchedPattern, domainFormText(decision.matchedPattern, rewritten.link.url));
         else
             lines << QStringLiteral("Pattern: %1").arg(decision.matchedPattern);
         if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty())

@@ -108,12 +108,20 @@ std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQu
         return std::nullopt;
     Rule rule;
     rule.id = QUuid::createUuid();
-    rule.name = host;
-    rule.pattern = host;
+    rule.name = pick.rememberSubdomains ? siteOfHost(host) : host;
+    rule.pattern = pick.rememberSubdomains ? QStringLiteral("*.") + rule.name : host;
     rule.matchType = Rule::MatchType::domain;
     rule.browserBundleID = pick.bundleID;
     rule.browserProfile = pick.profile;
     if (pick.onlyFromSource && !request.sourceAppIDs.isEmpty())
         rule.sourceAppBundleID = request.sourceAppIDs.first();
     return rule;
+}
+
+QString siteOfHost(const QString &host)
+{
+    static const QString www = QStringLiteral("www.");
+    if (host.startsWith(www, Qt::CaseInsensitive) && host.indexOf(u'.', www.size()) > www.size())
+        return host.sliced(www.size());
+    return host;
 }

@@ -27,6 +27,9 @@ public:
         bool privateWindow = false;
         // Adds a Domain rule for the link's host to the end of the list.
         bool remember = false;
+        // With `remember`: the rule is for the link's site and its subdomains (`*.site`), not
+        // for its host alone.
+        bool rememberSubdomains = false;
         // With `remember`: the rule applies only to links from the link's source application.
         bool onlyFromSource = false;
         // The focus token for the browser, made for the chooser's window.
@@ -80,7 +83,12 @@ private:
     std::optional<ChoiceRequest> m_leftOver;
 };
 
-// The rule that "Remember for <host>" adds: kind Domain, the link's host as pattern and name,
-// the chosen browser and profile (a private window is for this link only), and the link's first
-// source application when `onlyFromSource`. None for a link without a host.
+// The rule that "Remember for <host>" adds: kind Domain, the link's host as pattern and name (or
+// with `rememberSubdomains`, `*.` and its site, named by the site), the chosen browser and profile
+// (a private window is for this link only), and the link's first source application when
+// `onlyFromSource`. None for a link without a host.
 std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQueue::Pick &pick);
+// The site a host belongs to, as "this site and its subdomains" offers it: the host without a
+// leading "www." label (www.youtube.com is youtube.com's), otherwise the host itself, since which
+// of a host's higher labels name a site (example.co.uk, user.github.io) no simple rule tells.
+QString siteOfHost(const QString &host);

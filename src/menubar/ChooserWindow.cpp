@@ -10,6 +10,7 @@
 #include "ui/Style.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -99,6 +100,11 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     m_remember = new QCheckBox(this);
     m_remember->setObjectName(QStringLiteral("remember"));
     layout->addWidget(m_remember);
+    m_rememberScope = new QComboBox(this);
+    m_rememberScope->setObjectName(QStringLiteral("rememberScope"));
+    layout->addWidget(m_rememberScope);
+    connect(m_remember, &QCheckBox::toggled, m_rememberScope, &QComboBox::setEnabled);
+    m_rememberScope->installEventFilter(this);
     m_onlyFromSource = new QCheckBox(this);
     m_onlyFromSource->setObjectName(QStringLiteral("onlyFromSource"));
     layout->addWidget(m_onlyFromSource);
@@ -129,6 +135,11 @@ void ChooserWindow::showCurrent()
     m_remember->setText(tr("Remember for %1").arg(host));
     m_remember->setVisible(!host.isEmpty());
     m_remember->setChecked(false);
+    m_rememberScope->clear();
+    m_rememberScope->addItem(tr("this host (%1)").arg(host));
+    m_rememberScope->addItem(tr("this site and its subdomains (*.%1)").arg(siteOfHost(host)));
+    m_rememberScope->setVisible(!host.isEmpty());
+    m_rememberScope->setEnabled(false);
     const QString source = request->sourceAppIDs.isEmpty()
         ? QString() : displayName(request->sourceAppIDs.first(), m_apps.apps());
     m_source->setText(source.isEmpty() ? QString() : tr("from %1").arg(source));
@@ -175,6 +186,7 @@ void ChooserWindow::fillBrowsers()
     }
     m_noBrowsers->setVisible(m_buttons.isEmpty());
     setTabOrder(m_buttons.isEmpty() ? nullptr : m_buttons.last(), m_remember);
+    setTabOrder(m_remember, m_rememberScope);
     adjustSize();
 }
 
@@ -242,6 +254,7 @@ void ChooserWindow::pickAt(int index, bool privateWindow)
     pick.profile = m_buttons.at(index)->property("profile").toString();
     pick.privateWindow = privateWindow;
     pick.remember = m_remember->isVisible() && m_remember->isChecked();
+    pick.rememberSubdomains = pick.remember && m_rememberScope->currentIndex() == 1;
     pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();
     pick.activationToken = m_display.launchToken(*windowHandle(), quint32(m_inputTime));
     m_queue.pick(pick);

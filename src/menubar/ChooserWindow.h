@@ -10,6 +10,7 @@ class ChooserQueue;
 class DisplayServer;
 class InstalledAppDetector;
 class QCheckBox;
+class QComboBox;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,7 @@ class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
 // button per browser and per profile with its key (1 to 9 for the first nine), and "Remember for
-// <host>". It shows the chooser queue's current link, appears when one arrives, and leaves when
+// <host>" with the choice of this host or this site and its subdomains. It shows the chooser queue's current link, appears when one arrives, and leaves when
 // none is left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser,
 // Shift+Return opens it in a private window, Ctrl+C copies the link, Escape closes without
 // opening.
@@ -33,6 +34,8 @@ public:
     const QList<QPushButton *> &browserButtons() const { return m_buttons; }
     QCheckBox *rememberBox() const { return m_remember; }
     QCheckBox *onlyFromSourceBox() const { return m_onlyFromSource; }
+    // "this host" (0) or "this site and its subdomains" (1), for "Remember".
+    QComboBox *rememberScopeBox() const { return m_rememberScope; }
     QLabel *linkLabel() const { return m_link; }
     QLabel *countLabel() const { return m_count; }
     QLabel *sourceLabel() const { return m_source; }
@@ -68,6 +71,7 @@ private:
     QList<QPushButton *> m_buttons;
     QLabel *m_noBrowsers;
     QCheckBox *m_remember;
+    QComboBox *m_rememberScope;
     QCheckBox *m_onlyFromSource;
     // The focus token to bring the window forward with once it is on the screen.
     QString m_pendingToken;

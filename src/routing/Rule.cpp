@@ -4,6 +4,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "routing/IcuText.h"
+
+#include <unicode/regex.h>
+
+#include <memory>
+
 namespace {
 
 const QString kId = QStringLiteral("id");
@@ -64,6 +70,94 @@ void appendTrimmedPiece(QStringView piece, QStringList &out)
     const QStringView trimmed = piece.trimmed();
     if (!trimmed.isEmpty())
         out.append(trimmed.toString());
+}
+
+// Cuts one line at every comma.
+QStringList cutAtCommas(QStringView line)
+{
+    QStringList out;
+    for (QStringView piece : line.tokenize(u','))
+        appendTrimmedPiece(piece, out);
+    return out;
+}
+
+// Where a regular expression's commas separate patterns: outside character classes, groups and
+// {…} repetitions, outside \Q…\E quoting, and not escaped. Unbalanced closers are taken as
+// literals, as ICU reads a stray `)` as an error anyway and a stray `]` or `}` as itself.
+QList<QStringView> cutRegexLine(QStringView line)
+{
+    QList<QStringView> pieces;
+    int classDepth = 0, groupDepth = 0;
+    bool inBraces = false, quoting = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (quoting) {
+            if (c == u'\\' && i + 1 < line.size() && line[i + 1] == u'E') {
+                quoting = false;
+                ++i;
+            }
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 < line.size() && line[i + 1] == u'Q')
+                quoting = true;
+            ++i;
+            continue;
+        }
+        if (classDepth > 0) {
+            if (c == u'[')
+                ++classDepth;
+            else if (c == u']')
+                --classDepth;
+            continue;
+        }
+        if (inBraces) {
+            inBraces = c != u'}';
+            continue;
+        }
+        switch (c) {
+        case u'[': ++classDepth; break;
+        case u'(': ++groupDepth; break;
+        case u')': groupDepth = std::max(groupDepth - 1, 0); break;
+        case u'{': inBraces = true; break;
+        case u',':
+            if (groupDepth == 0) {
+                pieces.append(line.sliced(start, i - start));
+                start = i + 1;
+            }
+            break;
+        default: break;
+        }
+    }
+    pieces.append(line.sliced(start));
+    return pieces;
+}
+
+// Compiled as the engine compiles it.
+bool compilesAsRegex(const QString &pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    const std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(IcuText::alias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    return U_SUCCESS(status) && compiled;
+}
+
+// Cuts at line breaks; `cutLine` cuts each line.
+template <typename CutLine>
+QStringList splitLines(const QString &text, CutLine cutLine)
+{
+    QStringList out;
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i == all.size() || isNewline(all[i].unicode())) {
+            cutLine(all.sliced(start, i - start), out);
+            start = i + 1;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -207,16 +301,31 @@ std::optional<QList<Rule>> decodeRules(const QByteArray &json, QString *error)
 
 QStringList splitPatterns(const QString &text)
 {
-    QStringList out;
-    const QStringView all(text);
-    qsizetype start = 0;
-    // One pass: a newline or a comma ends a piece. A CR LF pair yields an empty piece between
-    // its halves, which is dropped like every other empty piece.
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i == all.size() || all[i] == u',' || isNewline(all[i].unicode())) {
-            appendTrimmedPiece(all.sliced(start, i - start), out);
-            start = i + 1;
+    // A CR LF pair yields an empty line between its halves, which is dropped like every other
+    // empty piece.
+    return splitLines(text, [](QStringView line, QStringList &out) { out += cutAtCommas(line); });
+}
+
+QStringList splitRegexPatterns(const QString &text)
+{
+    return splitLines(text, [](QStringView line, QStringList &out) {
+        for (QStringView piece : cutRegexLine(line)) {
+            if (!piece.contains(u',')) {
+                appendTrimmedPiece(piece, out);
+                continue;
+            }
+            const QStringList everyComma = cutAtCommas(piece);
+            const QString whole = piece.trimmed().toString();
+            const bool wasRefused = !std::all_of(everyComma.begin(), everyComma.end(), compilesAsRegex);
+            if (wasRefused && compilesAsRegex(whole))
+                out.append(whole);
+            else
+                out += everyComma;
         }
-    }
-    return out;
+    });
+}
+
+QStringList splitPatterns(const QString &text, Rule::MatchType type)
+{
+    return type == Rule::MatchType::regex ? splitRegexPatterns(text) : splitPatterns(text);
 }

@@ -51,3 +51,10 @@ std::optional<QList<Rule>> decodeRules(const QByteArray &json, QString *error = 
 // Cuts a pattern text into single patterns at line breaks and commas, trimmed, empties dropped.
 // The engine and the rule editor share it so that what the editor checks is what the engine matches.
 QStringList splitPatterns(const QString &text);
+// The same for regular expressions, where a comma inside {…}, […] or (…), or written \, stays in
+// its expression, so that `[A-Z]{2,5}` is one pattern. Rules stored when every comma cut keep
+// their meaning: such a piece is kept whole only when it compiles and cutting it at every comma
+// gave at least one piece that did not.
+QStringList splitRegexPatterns(const QString &text);
+// The patterns of a rule's text, cut as its match type cuts them.
+QStringList splitPatterns(const QString &text, Rule::MatchType type);

@@ -1,5 +1,6 @@
 #include "routing/RulesEngine.h"
 
+#include "routing/DomainPattern.h"
 #include "routing/IcuText.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
@@ -103,21 +104,13 @@ RequiredLiteral requiredLiteral(const QString &pattern)
     result.folded.set(TextCase::folded(literal));
     return result;
 }
-// A Domain pattern in the form the link's host is also compared in: the ASCII-compatible one
-// (punycode, lower-cased), whichever form the user wrote it in. Qt shows a host in Unicode only
-// for the top-level domains on its own list, so the host's two forms alone cannot meet a Unicode
-// pattern under any other. A text that is no host name stays as written, folded.
-QString asciiCompatible(const QString &pattern)
-{
-    const QByteArray ace = QUrl::toAce(pattern);
-    return ace.isEmpty() ? TextCase::folded(pattern) : TextCase::folded(QString::fromLatin1(ace));
-}
 } // namespace
 
 struct RulesEngine::CompiledPattern {
     QString text;    // as split from the rule
     Needle prepared; // folded or lowered for the comparisons that ignore case
     RequiredLiteral literal; // regex only
+    DomainPattern domain;    // domain only
     std::shared_ptr<const icu::RegexPattern> regex;
     std::unique_ptr<icu::RegexMatcher> matcher;
 };
@@ -156,24 +149,11 @@ struct RulesEngine::LinkForms {
         }
         return loweredView;
     }
-    // The host as displayed and in its ASCII form, so a pattern written either way matches;
-    // without the one trailing dot that names the same host ("example.com.").
+    // The host as displayed and in its ASCII form, so a pattern written either way matches.
     const QStringList &hosts()
     {
         if (!foldedHosts) {
-            foldedHosts.emplace();
-            const auto withoutRoot = [](QString host) {
-                if (host.endsWith(u'.'))
-                    host.chop(1);
-                return host;
-            };
-            const QString host = withoutRoot(link.url.host());
-            if (!host.isEmpty()) {
-                foldedHosts->append(TextCase::folded(host));
-                const QString ascii = TextCase::folded(withoutRoot(link.url.host(QUrl::EncodeUnicode)));
-                if (ascii != foldedHosts->first())
-                    foldedHosts->append(ascii);
-            }
+            foldedHosts = DomainPattern::hostForms(link.url);
         }
         return *foldedHosts;
     }
@@ -321,11 +301,11 @@ void RulesEngine::compile(const QList<Rule> &rules)
     for (qsizetype i = 0; i < m_compiledFrom.size(); ++i) {
         const Rule &rule = m_compiledFrom.at(i);
         CompiledRule compiled{&rule, i, {}};
-        for (const QString &text : splitPatterns(rule.pattern)) {
-            CompiledPattern pattern{text, {}, {}, {}, {}};
+        for (const QString &text : splitPatterns(rule.pattern, rule.matchType)) {
+            CompiledPattern pattern{text, {}, {}, {}, {}, {}};
             switch (rule.matchType) {
             case Rule::MatchType::contains: pattern.prepared.set(TextCase::folded(text)); break;
-            case Rule::MatchType::domain: pattern.prepared.set(asciiCompatible(text)); break;
+            case Rule::MatchType::domain: pattern.domain = DomainPattern::parse(text); break;
             case Rule::MatchType::prefix: pattern.prepared.set(TextCase::lowered(text)); break;
             case Rule::MatchType::regex: pattern.literal = requiredLiteral(text); break;
             }
@@ -351,7 +331,7 @@ bool RulesEngine::matches(CompiledRule &rule, LinkForms &link, QString *matchedP
             break;
         case Rule::MatchType::domain:
             for (const QString &host : link.hosts())
-                found = found || host == pattern.prepared.text;
+                found = found || pattern.domain.match(host) != DomainPattern::Match::none;
             break;
         case Rule::MatchType::prefix:
             found = link.loweredText().starts_with(pattern.prepared.view);

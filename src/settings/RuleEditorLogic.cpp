@@ -19,7 +19,7 @@ QString examplesFor(Rule::MatchType type)
     case Rule::MatchType::contains:
         return QStringLiteral("wiki.example.com, issues.example.com");
     case Rule::MatchType::domain:
-        return QStringLiteral("app.example.com, login.example.com");
+        return QStringLiteral("app.example.com, *.example.org");
     case Rule::MatchType::prefix:
         return QStringLiteral("https://accounts.google.com, https://login.microsoftonline.com");
     case Rule::MatchType::regex:
@@ -119,14 +119,14 @@ QString matchHelpText(Rule::MatchType type)
         return Texts::tr("Matches if the full URL contains any listed value (case-insensitive). "
                   "Separate values with commas or new lines.");
     case Rule::MatchType::domain:
-        return Texts::tr("Matches if the hostname exactly equals any listed value. "
-                  "Separate values with commas or new lines.");
+        return Texts::tr("Matches if the hostname exactly equals any listed value; *.example.com also matches "
+                  "every subdomain of example.com. Separate values with commas or new lines.");
     case Rule::MatchType::prefix:
         return Texts::tr("Matches if the full URL starts with any listed value. "
                   "Separate values with commas or new lines.");
     case Rule::MatchType::regex:
-        return Texts::tr("Matches if the full URL matches any listed regular expression. "
-                  "Separate values with commas or new lines.");
+        return Texts::tr("Matches if the full URL matches any listed regular expression. Separate values with "
+                  "commas or new lines; a comma inside {…}, […] or (…), or written \\, stays in its expression.");
     }
     return {};
 }

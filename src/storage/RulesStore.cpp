@@ -39,6 +39,7 @@ void RulesStore::setFallbackBrowserID(const QString &id)
 void RulesStore::setFallbackAsk(bool ask)
 {
     m_fallbackAsk = ask;
+    setBoolByUser(fallbackAskKey);
     Q_EMIT fallbackAskChanged();
 }
 
@@ -51,30 +52,35 @@ void RulesStore::setFallbackProfile(const QString &profile)
 void RulesStore::setFallbackPrivate(bool privateWindow)
 {
     m_fallbackPrivate = privateWindow;
+    setBoolByUser(fallbackPrivateKey);
     Q_EMIT fallbackPrivateChanged();
 }
 
 void RulesStore::setDebugModeEnabled(bool enabled)
 {
     m_debugModeEnabled = enabled;
+    setBoolByUser(debugModeKey);
     Q_EMIT debugModeEnabledChanged();
 }
 
 void RulesStore::setShowTipsEnabled(bool enabled)
 {
     m_showTipsEnabled = enabled;
+    setBoolByUser(showTipsKey);
     Q_EMIT showTipsEnabledChanged();
 }
 
 void RulesStore::setUnwrapLinksEnabled(bool enabled)
 {
     m_unwrapLinksEnabled = enabled;
+    setBoolByUser(unwrapLinksKey);
     Q_EMIT unwrapLinksEnabledChanged();
 }
 
 void RulesStore::setRemoveTrackingEnabled(bool enabled)
 {
     m_removeTrackingEnabled = enabled;
+    setBoolByUser(removeTrackingKey);
     Q_EMIT removeTrackingEnabledChanged();
 }
 

@@ -3,7 +3,9 @@
 #include "routing/Rule.h"
 #include "routing/RuleSource.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
@@ -114,6 +116,11 @@ private:
     // Starts the quiet period afresh; the save follows at its end.
     void scheduleSave();
     void load();
+    // The Boolean stored under `key`, if one is; a value that is none is kept out of saves.
+    std::optional<bool> readBool(const QString &key);
+    void writeBool(const QString &key, bool value, bool isSet = true);
+    // The user set the switch under `key`: from now on it is saved, whatever the file held.
+    void setBoolByUser(const QString &key);
     // Every entry of the file that the store owns, as text.
     QMap<QString, QString> storedValues() const;
     void watchPaths();
@@ -143,6 +150,10 @@ private:
     // What `rulesKey` held at load when it did not give the rules; copied before it is replaced.
     std::optional<QVariant> m_unreadableRules;
     bool m_warnedUnwritable = false;
+    // Keys whose stored value is no Boolean, left in the file as they are; and the value last
+    // warned of under each, so that a reload of the same file warns no more.
+    QSet<QString> m_keptNonBooleans;
+    QHash<QString, QString> m_warnedNonBooleans;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     // The entries as this store last read or wrote them.
     QMap<QString, QString> m_lastKnown;

@@ -17,21 +17,32 @@ std::optional<QByteArray> readData(const QSettings &settings, const QString &key
 }
 
 // Within one process a Boolean reads back as a Boolean; from the file another process wrote it
-// reads back as the text "true" or "false". Any other value counts as absent, because a general
-// conversion would read texts such as "no" as true.
-std::optional<bool> readBool(const QSettings &settings, const QString &key)
+// reads back as text, which may be written by hand: "true"/"false", "1"/"0", "yes"/"no" and
+// "on"/"off" in any letter case. Any other value is no Boolean, because a general conversion
+// would read texts such as "no" as true.
+std::optional<bool> booleanReading(const QVariant &value)
 {
-    const QVariant value = settings.value(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == QLatin1String("true"))
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    for (const char *yes : {"true", "1", "yes", "on"}) {
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
             return true;
-        if (text == QLatin1String("false"))
+    }
+    for (const char *no : {"false", "0", "no", "off"}) {
+        if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
             return false;
     }
     return std::nullopt;
+}
+
+QString shownValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 // Every edit finds its rule by id, so two rules with one id would let a change meant for the
@@ -72,6 +83,38 @@ void setOrRemove(QSettings &settings, const QString &key, const QVariant &value,
 
 } // namespace
 
+std::optional<bool> RulesStore::readBool(const QString &key)
+{
+    const QVariant value = m_settings->value(key);
+    const std::optional<bool> reading = booleanReading(value);
+    if (reading || !value.isValid())
+        return reading;
+    // A value written by hand that means nothing here stays in the file, untouched by saves,
+    // until the user sets this switch; it is named once, not at every reload.
+    m_keptNonBooleans.insert(key);
+    const QString shown = shownValue(value);
+    if (m_warnedNonBooleans.value(key) != shown) {
+        m_warnedNonBooleans.insert(key, shown);
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("%1=%2 in %3 is no Boolean (true or false, 1 or 0, yes or no, on or off); "
+                              "Pathwick uses the default and leaves the value as it is")
+                   .arg(key, shown, m_settings->fileName());
+    }
+    return std::nullopt;
+}
+
+void RulesStore::writeBool(const QString &key, bool value, bool isSet)
+{
+    if (m_keptNonBooleans.contains(key))
+        return;
+    setOrRemove(*m_settings, key, value, isSet);
+}
+
+void RulesStore::setBoolByUser(const QString &key)
+{
+    m_keptNonBooleans.remove(key);
+}
+
 void RulesStore::load()
 {
     const QVariant stored = m_settings->value(rulesKey);
@@ -89,16 +132,17 @@ void RulesStore::load()
         m_unreadableRules = stored;
 
     m_fallbackBrowserID = readText(*m_settings, fallbackKey);
-    m_fallbackAsk = readBool(*m_settings, fallbackAskKey).value_or(false);
+    m_keptNonBooleans.clear();
+    m_fallbackAsk = readBool(fallbackAskKey).value_or(false);
     // A file that cannot be read may well hold a choice: only a readable one without the key
     // (or none at all) is a first start.
     m_fallbackBrowserIDStored = m_settings->contains(fallbackKey) || m_settings->status() != QSettings::NoError;
     m_fallbackProfile = readText(*m_settings, fallbackProfileKey);
-    m_fallbackPrivate = readBool(*m_settings, fallbackPrivateKey).value_or(false);
-    m_debugModeEnabled = readBool(*m_settings, debugModeKey).value_or(false);
-    m_showTipsEnabled = readBool(*m_settings, showTipsKey).value_or(true);
-    m_unwrapLinksEnabled = readBool(*m_settings, unwrapLinksKey).value_or(true);
-    m_removeTrackingEnabled = readBool(*m_settings, removeTrackingKey).value_or(false);
+    m_fallbackPrivate = readBool(fallbackPrivateKey).value_or(false);
+    m_debugModeEnabled = readBool(debugModeKey).value_or(false);
+    m_showTipsEnabled = readBool(showTipsKey).value_or(true);
+    m_unwrapLinksEnabled = readBool(unwrapLinksKey).value_or(true);
+    m_removeTrackingEnabled = readBool(removeTrackingKey).value_or(false);
 
     // The legacy entry goes only once its list is safely under `rulesKey`.
     if (decoded && fromLegacy && performSave()) {
@@ -122,14 +166,14 @@ bool RulesStore::performSave()
         m_settings->setValue(rulesKey, *encoded);
     }
     m_settings->setValue(fallbackKey, m_fallbackBrowserID);
-    m_settings->setValue(fallbackAskKey, m_fallbackAsk);
+    writeBool(fallbackAskKey, m_fallbackAsk);
     m_fallbackBrowserIDStored = true;
     setOrRemove(*m_settings, fallbackProfileKey, m_fallbackProfile, !m_fallbackProfile.isEmpty());
-    setOrRemove(*m_settings, fallbackPrivateKey, m_fallbackPrivate, m_fallbackPrivate);
-    m_settings->setValue(debugModeKey, m_debugModeEnabled);
-    m_settings->setValue(showTipsKey, m_showTipsEnabled);
-    m_settings->setValue(unwrapLinksKey, m_unwrapLinksEnabled);
-    m_settings->setValue(removeTrackingKey, m_removeTrackingEnabled);
+    writeBool(fallbackPrivateKey, m_fallbackPrivate, m_fallbackPrivate);
+    writeBool(debugModeKey, m_debugModeEnabled);
+    writeBool(showTipsKey, m_showTipsEnabled);
+    writeBool(unwrapLinksKey, m_unwrapLinksEnabled);
+    writeBool(removeTrackingKey, m_removeTrackingEnabled);
     flush();
     if (m_watcher) {
         m_lastKnown = storedValues();

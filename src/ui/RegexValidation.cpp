@@ -4,7 +4,6 @@
 #include "routing/Rule.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <unicode/regex.h>
 #include <unicode/utypes.h>
@@ -87,7 +86,7 @@ QString regexErrorDescription(int status, int offset)
 
 std::optional<QString> regexError(const QString &pattern)
 {
-    for (const QString &value : splitPatterns(pattern)) {
+    for (const QString &value : splitRegexPatterns(pattern)) {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError{};
         parseError.offset = -1;
@@ -96,11 +95,10 @@ std::optional<QString> regexError(const QString &pattern)
         if (U_FAILURE(status) || !compiled) {
             const QString description = regexErrorDescription(status, parseError.offset);
             QString error = Texts::tr("Invalid regex '%1': %2").arg(value, description);
-            // A comma always cuts the text into patterns, also inside a quantifier such as
-            // {1,3}, which then fails as two halves that are hard to recognise.
-            static const QRegularExpression commaInBraces(QStringLiteral("\\{[^{}]*,[^{}]*\\}"));
-            if (pattern.contains(commaInBraces))
-                error += QStringLiteral(". ") + Texts::tr("A comma separates patterns; write \\x2C for a comma inside an expression.");
+            // A comma outside {…}, […] and (…) cuts the text into patterns, and an expression cut
+            // in two fails as two halves that are hard to recognise.
+            if (pattern.contains(u','))
+                error += QStringLiteral(". ") + Texts::tr("A comma outside {…}, […] and (…) separates patterns; write \\, for a comma elsewhere in an expression.");
             return error;
         }
     }

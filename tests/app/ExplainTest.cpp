@@ -76,3 +76,23 @@ TEST_F(ExplainTest, SaysWhenTheRulesBrowserIsNotInstalledAndWhoOpensTheLinkInste
     EXPECT_TRUE(explainRoute(engine, store, link, {}).contains(
         "Its browser com.vivaldi.Vivaldi is not installed, and no fallback browser can stand in; nothing would open it."));
 }
+
+TEST_F(ExplainTest, SaysWhichFormOfADomainPatternTheHostMet)
+{
+    const struct {
+        const char *pattern;
+        const char *link;
+        const char *line;
+    } cases[] = {
+        {"youtube.com", "https://youtube.com/", "Pattern: youtube.com (this host only)"},
+        {"*.youtube.com", "https://youtube.com/", "Pattern: *.youtube.com (the site itself; its subdomains match too)"},
+        {"*.youtube.com", "https://www.youtube.com./x", "Pattern: *.youtube.com (a subdomain of youtube.com)"},
+        {"*.b\xc3\xbc" "cher.de", "https://shop.xn--bcher-kva.de/", "Pattern: *.b\xc3\xbc" "cher.de (a subdomain of b\xc3\xbc" "cher.de)"},
+    };
+    for (const auto &c : cases) {
+        store.setRules({Rule{QUuid::createUuid(), QStringLiteral("Video"), QStringLiteral("nomatch, ") + QString::fromUtf8(c.pattern),
+                             Rule::MatchType::domain, QStringLiteral("firefox"), true, std::nullopt}});
+        const QStringList lines = explainRoute(engine, store, *Link::parse(QString::fromUtf8(c.link)), {});
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << lines.join(u'\n').toStdString();
+    }
+}

@@ -6,6 +6,7 @@
 #include "menubar/MenuBarView.h"
 #include "MenuBarFixture.h"
 #include "platform/DisplayServer.h"
+#include "routing/Launcher.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -199,6 +201,50 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
     // A link without a host has nothing to remember.
     engine.route(linkTo("file:///tmp/page.html"), {});
     EXPECT_FALSE(chooser.rememberBox()->isVisible());
+}
+
+TEST_F(ChooserTest, RememberOffersTheHostAloneOrTheSiteWithItsSubdomains)
+{
+    const struct {
+        const char *link;
+        int scope;
+        const char *pattern;
+        const char *caught; // a link of another host that the remembered rule must catch, if any
+        const char *missed; // and one it must not catch
+    } cases[] = {
+        {"https://www.youtube.com/watch?v=1", 0, "www.youtube.com", "https://www.youtube.com/other",
+         "https://m.youtube.com/"},
+        {"https://www.youtube.com/watch?v=1", 1, "*.youtube.com", "https://m.youtube.com/",
+         "https://notyoutube.com/"},
+        {"https://docs.example.org/a", 1, "*.docs.example.org", "https://api.docs.example.org/",
+         "https://example.org/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        f.store.setRules({});
+        arrive(QString::fromUtf8(c.link));
+        QComboBox *scope = window->rememberScopeBox();
+        ASSERT_EQ(scope->count(), 2);
+        EXPECT_FALSE(scope->isEnabled()) << "only with Remember";
+        EXPECT_TRUE(scope->itemText(0).startsWith("this host"));
+        EXPECT_TRUE(scope->itemText(1).startsWith("this site and its subdomains"));
+        window->rememberBox()->setChecked(true);
+        EXPECT_TRUE(scope->isEnabled());
+        scope->setCurrentIndex(c.scope);
+        press(Qt::Key_1);
+        ASSERT_EQ(f.store.rules().size(), 1);
+        EXPECT_EQ(f.store.rules().first().pattern, c.pattern);
+        EXPECT_EQ(f.store.rules().first().matchType, Rule::MatchType::domain);
+        // The rule does what its words promised.
+        RulesStore rules;
+        rules.setRules(f.store.rules());
+        rules.setFallbackBrowserID(QStringLiteral("fallback"));
+        InterceptDebugStore debug;
+        NullLauncher launcher;
+        RulesEngine engine(rules, debug, launcher, ownBundleID());
+        EXPECT_EQ(engine.decide(linkTo(c.caught), {}).outcome, RouteDecision::Outcome::matchedRule) << c.caught;
+        EXPECT_EQ(engine.decide(linkTo(c.missed), {}).outcome, RouteDecision::Outcome::fallback) << c.missed;
+    }
 }
 
 TEST_F(ChooserTest, EachProfileHasAButtonOfItsOwnAndIsRememberedWithTheRule)

@@ -151,7 +151,7 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
 TEST_F(ViewTest, RowsMarkABrowserThatIsNotInstalledAndAnExpressionThatDoesNotCompile)
 {
     f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}});
-    Rule broken = makeRule("Broken", "a{1,3}", "org.mozilla.firefox");
+    Rule broken = makeRule("Broken", "a{3,1}", "org.mozilla.firefox");
     broken.matchType = Rule::MatchType::regex;
     f.store.setRules({makeRule("Gone", "x", "com.vivaldi.Vivaldi"), broken, makeRule("Fine", "y", "org.mozilla.firefox")});
     const auto view = makeView();
@@ -161,7 +161,7 @@ TEST_F(ViewTest, RowsMarkABrowserThatIsNotInstalledAndAnExpressionThatDoesNotCom
     EXPECT_EQ(texts(gone, "notInstalled"), QStringList{"not installed"});
     EXPECT_EQ(gone->findChildren<QWidget *>("browserMissing").size(), 1);
     EXPECT_EQ(bad->findChildren<QWidget *>("patternError").size(), 1);
-    EXPECT_TRUE(bad->toolTip().startsWith("Invalid regex 'a{1'"));
+    EXPECT_TRUE(bad->toolTip().startsWith("Invalid regex 'a{3'"));
     EXPECT_TRUE(texts(bad, "notInstalled").isEmpty());
     for (const char *mark : {"browserMissing", "patternError"})
         EXPECT_TRUE(fine->findChildren<QWidget *>(mark).isEmpty()) << mark;

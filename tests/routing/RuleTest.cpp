@@ -1,3 +1,4 @@
+#include "routing/RegexCache.h"
 #include "routing/Rule.h"
 
 #include <QJsonArray>
@@ -224,4 +225,56 @@ TEST(SplitPatterns, CutsAtLineBreaksAndCommas)
     };
     for (const Case &c : cases)
         EXPECT_EQ(splitPatterns(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(SplitPatterns, ARegexIsCutOnlyAtCommasOutsideItsBracketsAndKeepsWhatStoredRulesMeant)
+{
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Quantifiers, classes, groups and escaped commas stay whole.
+        {"[A-Z]{2,5}", {"[A-Z]{2,5}"}},
+        {"a{1,}b, c", {"a{1,}b", "c"}},
+        {"[,;]x", {"[,;]x"}},
+        {"[[a-z],]", {"[[a-z],]"}},
+        {"[\\],]", {"[\\],]"}},
+        {"(a|b,c)d, e", {"(a|b,c)d", "e"}},
+        {"((x,y),z)", {"((x,y),z)"}},
+        {"a\\,b,c", {"a\\,b", "c"}},
+        {"\\Qa,b\\E, c", {"\\Qa", "b\\E", "c"}}, // both halves compiled, so it stays cut
+        {"^x{2,3}$\n[0-9]{1,2}, y", {"^x{2,3}$", "[0-9]{1,2}", "y"}},
+        // A comma outside cuts, as it always has; separators alone give nothing.
+        {"a,b", {"a", "b"}},
+        {" , \n,", {}},
+        {"\\[a,b]", {"\\[a", "b]"}},
+        {"\\(a,b\\)", {"\\(a", "b\\)"}},
+        // A piece is kept whole only when it compiles whole and every-comma cutting refused part
+        // of it: an expression that is broken either way is read as it always was.
+        {"(abc, def", {"(abc", "def"}},
+        {"a{3,1}", {"a{3", "1}"}},
+        {"[a-z, (", {"[a-z", "("}},
+        // A line break always separates, also inside brackets.
+        {"(a\nb)", {"(a", "b)"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(splitRegexPatterns(c.text), c.expected) << c.text.toStdString();
+    // The other kinds cut at every comma.
+    EXPECT_EQ(splitPatterns(QStringLiteral("a{1,3}"), Rule::MatchType::contains), (QStringList{"a{1", "3}"}));
+    EXPECT_EQ(splitPatterns(QStringLiteral("a{1,3}"), Rule::MatchType::regex), (QStringList{"a{1,3}"}));
+}
+
+TEST(SplitPatterns, RegexPiecesThatCompiledWhenEveryCommaCutKeepThatReading)
+{
+    // Texts whose every piece compiled when every comma cut: stored rules that worked, whatever
+    // brackets they hold, mean what they meant.
+    const QString texts[] = {"x],y[z]", "]x,y[]]", "\\Q(,\\E", "\\Qa,b\\E"};
+    RegexCache compiler;
+    for (const QString &text : texts) {
+        const QStringList old = splitPatterns(text);
+        for (const QString &piece : old)
+            ASSERT_TRUE(compiler.cachedRegex(piece)) << piece.toStdString() << " must compile for this case";
+        EXPECT_EQ(splitRegexPatterns(text), old) << text.toStdString();
+    }
 }

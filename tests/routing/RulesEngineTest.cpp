@@ -39,6 +39,22 @@ protected:
         engine.route(link(text), sources);
         return launcher.launches.size() > before ? launcher.launches.last().bundleID : QString();
     }
+
+    struct MatchCase {
+        const char *pattern;
+        const char *link;
+        bool matches;
+    };
+    // Each pattern alone in a rule of `kind`: the link goes to the rule's browser or the fallback.
+    void expectMatches(Rule::MatchType kind, std::initializer_list<MatchCase> cases)
+    {
+        store.setFallbackBrowserID(QStringLiteral("fallback"));
+        for (const MatchCase &c : cases) {
+            store.setRules({rule(kind, QString::fromUtf8(c.pattern), QStringLiteral("hit"))});
+            EXPECT_EQ(routeTo(QString::fromUtf8(c.link)), c.matches ? "hit" : "fallback")
+                << c.pattern << " vs " << c.link;
+        }
+    }
 };
 
 using Kind = Rule::MatchType;
@@ -150,6 +166,57 @@ TEST_F(EngineTest, EachMatchKindComparesAsDocumented)
         EXPECT_EQ(launcher.launches.last().bundleID, c.matches ? "hit" : "fallback")
             << Rule::text(c.kind).toStdString() << " " << c.pattern << " vs " << c.link;
     }
+}
+
+TEST_F(EngineTest, ADomainPatternWithAStarDotMatchesTheSiteAndEveryHostUnderIt)
+{
+    expectMatches(Kind::domain, {
+        {"*.youtube.com", "https://youtube.com/watch?v=1", true},
+        {"*.youtube.com", "https://www.youtube.com/watch?v=1", true},
+        {"*.youtube.com", "https://m.music.youtube.com/", true},
+        {"*.YouTube.COM", "https://WWW.youtube.com/", true},
+        {"*.youtube.com", "https://notyoutube.com/", false},
+        {"*.youtube.com", "https://www.notyoutube.com/", false},
+        {"*.youtube.com", "https://youtube.com.evil.example/", false},
+        {"*.youtube.com", "https://youtube.co/", false},
+        {"*.youtube.com", "https://example.com/?u=www.youtube.com", false},
+        // The root's dot and a port are no part of the name.
+        {"*.youtube.com", "https://www.youtube.com./", true},
+        {"*.youtube.com", "https://youtube.com.:8443/", true},
+        {"*.youtube.com", "https://www.youtube.com:8443/x", true},
+        {"*.youtube.com:8443", "https://www.youtube.com:8443/", false},
+        // Internationalised names in either form, on both sides.
+        {"*.b\xc3\xbc" "cher.de", "https://shop.xn--bcher-kva.de/", true},
+        {"*.xn--bcher-kva.de", "https://shop.b\xc3\xbc" "cher.de/", true},
+        {"*.b\xc3\xbc" "cher.de", "https://b\xc3\xbc" "cher.de/", true},
+        {"*.b\xc3\xbc" "cher.de", "https://nichtb\xc3\xbc" "cher.de/", false},
+        {"*.xn--r8jz45g.jp", "https://www.\xe4\xbe\x8b\xe3\x81\x88.jp/", true},
+        // Without the star a Domain pattern still names its host alone, as stored rules expect.
+        {"youtube.com", "https://www.youtube.com/", false},
+        {"youtube.com", "https://youtube.com/", true},
+        // Only a leading "*." counts; anything else with a star names no host.
+        {"*youtube.com", "https://www.youtube.com/", false},
+        {"*youtube.com", "https://youtube.com/", false},
+        {"www.*.com", "https://www.youtube.com/", false},
+        {"*.", "https://youtube.com/", false},
+        {"*.*.youtube.com", "https://a.b.youtube.com/", false},
+        {"*.youtube.com", "file:///home/youtube.com", false},
+    });
+}
+
+TEST_F(EngineTest, ARegexKeepsTheCommasOfItsRepetitionsClassesAndGroups)
+{
+    expectMatches(Kind::regex, {
+        {"/[A-Z]{2,5}-\\d+$", "https://jira.example/browse/ABC-12", true},
+        {"/[A-Z]{2,5}-\\d+$", "https://jira.example/browse/ABCDEFG-12", false},
+        {"q=[a,b]$", "https://a.example/?q=,", true},
+        {"/(en,fr)/", "https://a.example/en,fr/", true},
+        {"/(en,fr)/", "https://a.example/en/", false},
+        {"x\\,y", "https://a.example/x,y", true},
+        // Still two expressions where a comma stands outside them.
+        {"^https://one\\.example/, ^https://two\\.example/", "https://two.example/", true},
+        {"^https://one\\.example/, ^https://two\\.example/", "https://three.example/", false},
+    });
 }
 
 TEST_F(EngineTest, FirstEnabledApplicableRuleWins)

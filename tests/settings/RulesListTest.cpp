@@ -68,12 +68,12 @@ TEST_F(RulesListTest, RowShowsItsRuleWithNamesFromTheDetectors)
 
 TEST_F(RulesListTest, ARegularExpressionThatDoesNotCompileIsMarkedAndSaysWhy)
 {
-    const Rule broken = makeRule("Broken", "a{1,3}", Rule::MatchType::regex);
+    const Rule broken = makeRule("Broken", "a{3,1}", Rule::MatchType::regex);
     const Rule fine = makeRule("Fine", "^https://a\\.com/", Rule::MatchType::regex);
     open({broken, fine});
     EXPECT_EQ(rowOf(broken)->detailSymbols(), (QList<Symbol>{Symbol::exclamationmarkTriangleFill}));
     EXPECT_EQ(rowOf(broken)->toolTip(), *regexError(broken.pattern));
-    EXPECT_TRUE(rowOf(broken)->toolTip().startsWith("Invalid regex 'a{1'"));
+    EXPECT_TRUE(rowOf(broken)->toolTip().startsWith("Invalid regex 'a{3'"));
     EXPECT_TRUE(rowOf(fine)->detailSymbols().isEmpty());
     EXPECT_TRUE(rowOf(fine)->toolTip().isEmpty());
 

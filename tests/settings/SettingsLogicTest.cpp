@@ -106,16 +106,20 @@ TEST(RegexValidation, NamesTheFirstValueThatDoesNotCompile)
     const Case cases[] = {
         {"^https://a\\.com/.*", std::nullopt},
         {" , \n ,", std::nullopt},
-        // A bounded repetition is cut at its comma, as the engine cuts it, and the message
-        // says how to write the comma.
-        {"a{1,3}", QStringLiteral("Invalid regex 'a{1': invalid {min,max} repetition at "
-                                  "character 3. A comma separates patterns; write \\x2C for a "
-                                  "comma inside an expression.")},
+        // A bounded repetition keeps its comma; one that is broken whole is cut at its comma,
+        // as the engine cuts it, and the message says where a comma separates.
+        {"a{1,3}", std::nullopt},
+        {"[A-Z]{2,5}, x(a,b)", std::nullopt},
+        {"a{3,1}", QStringLiteral("Invalid regex 'a{3': invalid {min,max} repetition at "
+                                  "character 3. A comma outside {…}, […] and (…) separates "
+                                  "patterns; write \\, for a comma elsewhere in an expression.")},
         {"a{1}(", QStringLiteral("Invalid regex 'a{1}(': unbalanced parentheses at character 5")},
         {"a\\x2Cb", std::nullopt},
         {"(", QStringLiteral("Invalid regex '(': unbalanced parentheses at character 1")},
         {"ok\na(b", QStringLiteral("Invalid regex 'a(b': unbalanced parentheses at character 3")},
-        {"[a, (", QStringLiteral("Invalid regex '[a': missing closing bracket at character 2")},
+        {"[a, (", QStringLiteral("Invalid regex '[a': missing closing bracket at character 2. A comma "
+                                "outside {…}, […] and (…) separates patterns; write \\, for a comma "
+                                "elsewhere in an expression.")},
         {"fine\r\n[z-a]", QStringLiteral("Invalid regex '[z-a]': character range is out of order "
                                          "at character 4")},
         {"*a", QStringLiteral("Invalid regex '*a': syntax error at character 1")},

@@ -85,7 +85,7 @@ TEST(StoreLoad, ReadsWhatIsStoredAndWritesOnlyToMigrate)
     }
 }
 
-TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
+TEST(StoreLoad, BooleansAreReadFromBooleansAndTheTextsPeopleWriteForThem)
 {
     struct Case {
         QVariant stored;
@@ -94,8 +94,14 @@ TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
     const Case cases[] = {
         {true, true}, {false, false},
         {QStringLiteral("true"), true}, {QStringLiteral("false"), false},
-        {QStringLiteral("no"), {}}, {QStringLiteral("yes"), {}}, {QStringLiteral("1"), {}},
-        {QStringLiteral("0"), {}}, {QStringLiteral("TRUE"), {}}, {QString(), {}},
+        {QStringLiteral("TRUE"), true}, {QStringLiteral("False"), false},
+        {QStringLiteral("1"), true}, {QStringLiteral("0"), false},
+        {QStringLiteral("yes"), true}, {QStringLiteral("No"), false},
+        {QStringLiteral("ON"), true}, {QStringLiteral("off"), false},
+        {QStringLiteral(" yes "), true},
+        // No Boolean: each reads as the default.
+        {QStringLiteral("2"), {}}, {QStringLiteral("y"), {}}, {QStringLiteral("maybe"), {}},
+        {QStringLiteral("01"), {}}, {QStringLiteral("truefalse"), {}}, {QString(), {}},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.stored.toString().toStdString() + " of type " + each.stored.typeName());
@@ -111,6 +117,33 @@ TEST(StoreLoad, BooleansAreReadOnlyFromBooleansAndTheirTexts)
         EXPECT_EQ(store->fallbackAsk(), each.reading.value_or(false));
         EXPECT_EQ(store->fallbackPrivate(), each.reading.value_or(false));
     }
+}
+
+TEST(StoreLoad, AHandWrittenValueThatIsNoBooleanIsKeptWithOneWarningUntilTheUserSetsTheSwitch)
+{
+    SettingsFile file;
+    file.seed({{RulesStore::debugModeKey, QStringLiteral("sometimes")}, {RulesStore::showTipsKey, QStringLiteral("0")}});
+    LogCapture log;
+    const auto store = file.store();
+    const QStringList warnings = log.messages().filter(QStringLiteral("is no Boolean"));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(RulesStore::debugModeKey + QStringLiteral("=sometimes")));
+    EXPECT_FALSE(store->debugModeEnabled());
+    EXPECT_FALSE(store->showTipsEnabled());
+
+    // A save of something else leaves the value, and what the file held is read as before.
+    store->setFallbackBrowserID(QStringLiteral("org.example.F"));
+    store->saveNow();
+    EXPECT_EQ(file.onDisk().value(RulesStore::debugModeKey), QStringLiteral("sometimes"));
+    EXPECT_EQ(file.onDisk().value(RulesStore::fallbackKey), QStringLiteral("org.example.F"));
+    // The readable hand-written value is saved in the program's own form, meaning the same.
+    EXPECT_EQ(file.onDisk().value(RulesStore::showTipsKey), QStringLiteral("false"));
+    EXPECT_EQ(log.messages().filter(QStringLiteral("is no Boolean")).size(), 1) << "named once";
+
+    // The user's own choice replaces it.
+    store->setDebugModeEnabled(true);
+    store->saveNow();
+    EXPECT_EQ(file.onDisk().value(RulesStore::debugModeKey), QStringLiteral("true"));
 }
 
 TEST(StoreLoad, MigrationKeepsTheLegacyListWhenItCannotBeWrittenBack)
