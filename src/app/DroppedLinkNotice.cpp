@@ -9,6 +9,7 @@ DroppedLinkNotice::DroppedLinkNotice(RulesEngine &engine, Notifications &notific
     : QObject(parent), m_notifications(notifications), m_chooseBrowser(std::move(chooseBrowser))
 {
     connect(&engine, &RulesEngine::noFallbackConfigured, this, &DroppedLinkNotice::linkDropped);
+    connect(&engine, &RulesEngine::linkLost, this, &DroppedLinkNotice::browserMissing);
 }
 
 QString DroppedLinkNotice::summary(const QUrl &link)
@@ -22,7 +23,18 @@ void DroppedLinkNotice::linkDropped(const QUrl &link)
     const QString text = link.toString(QUrl::FullyEncoded);
     qCWarning(lcLifecycle).noquote()
         << QStringLiteral("Opened nowhere: no rule matches %1 and no fallback browser is set").arg(text);
-    m_notifications.notify(summary(link),
-                           tr("No rule matches the link and no fallback browser is set."),
-                           m_chooseBrowser ? tr("Choose Browser…") : QString(), m_chooseBrowser);
+    notify(link, tr("No rule matches the link and no fallback browser is set."));
+}
+
+void DroppedLinkNotice::browserMissing(const QUrl &link, const QString &missingBrowserID)
+{
+    // The engine has logged which browser was missing and for which link.
+    notify(link, tr("The browser %1 is not installed, and no fallback browser can open the link.")
+                     .arg(missingBrowserID));
+}
+
+void DroppedLinkNotice::notify(const QUrl &link, const QString &body)
+{
+    m_notifications.notify(summary(link), body, m_chooseBrowser ? tr("Choose Browser…") : QString(),
+                           m_chooseBrowser);
 }

@@ -85,7 +85,7 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
             lines << QStringLiteral("Pattern: %1").arg(decision.matchedPattern);
         if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty())
             lines << QStringLiteral("Source application: %1").arg(*rule.sourceAppBundleID);
-        if (decision.missingBrowserID == decision.targetBundleID && !decision.missingBrowserID.isEmpty())
+        if (decision.lost())
             lines << QStringLiteral("Its browser %1 is not installed, and no fallback browser can stand in; "
                                     "nothing would open it.").arg(decision.missingBrowserID);
         else if (!decision.missingBrowserID.isEmpty())
@@ -94,7 +94,11 @@ QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Lin
         break;
     }
     case RouteDecision::Outcome::fallback:
-        lines << QStringLiteral("No rule matched; the fallback browser opens it.");
+        if (decision.lost())
+            lines << QStringLiteral("No rule matched, and the fallback browser %1 is not installed; nothing would open it.")
+                         .arg(decision.targetBundleID);
+        else
+            lines << QStringLiteral("No rule matched; the fallback browser opens it.");
         break;
     case RouteDecision::Outcome::noFallback:
         lines << QStringLiteral("No rule matched and no fallback browser is set; nothing would open it.");

@@ -175,7 +175,10 @@ QString RouteDecision::text() const
         if (missingBrowserID == targetBundleID)
             return QStringLiteral("Matched rule -> %1 (not installed)").arg(targetBundleID);
         return QStringLiteral("Matched rule -> %1 (%2 is not installed)").arg(targetBundleID, missingBrowserID);
-    case Outcome::fallback: return QStringLiteral("Fallback -> ") + targetBundleID;
+    case Outcome::fallback:
+        if (lost())
+            return QStringLiteral("Fallback -> %1 (not installed)").arg(targetBundleID);
+        return QStringLiteral("Fallback -> ") + targetBundleID;
     case Outcome::noFallback: return QStringLiteral("No match and no fallback");
     case Outcome::ask: return QStringLiteral("No match, asking");
     case Outcome::asked: return QStringLiteral("Asked for this link");
@@ -206,13 +209,18 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, co
             decision.outcome = decision.targetBundleID.isEmpty() ? RouteDecision::Outcome::noFallback
                                                                  : RouteDecision::Outcome::fallback;
     }
+    // Nobody to ask: the link goes to the fallback, which may be missing.
+    markMissingFallback(decision);
     m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text});
     if (!decision.missingBrowserID.isEmpty()) {
         Q_EMIT browserNotInstalled(link.url);
-        if (decision.targetBundleID == decision.missingBrowserID) {
+        const bool ofRule = decision.outcome == RouteDecision::Outcome::matchedRule;
+        if (decision.lost()) {
             qCWarning(lcRouting).noquote()
-                << QStringLiteral("The browser %1 of the matching rule is not installed, and no fallback browser can open %2")
+                << (ofRule ? QStringLiteral("The browser %1 of the matching rule is not installed, and no fallback browser can open %2")
+                           : QStringLiteral("The fallback browser %1 is not installed, and no rule matches %2"))
                        .arg(decision.missingBrowserID, link.text);
+            Q_EMIT linkLost(link.url, decision.missingBrowserID);
             return;
         }
         qCWarning(lcRouting).noquote()
@@ -276,7 +284,17 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
         decision.profile = m_rules.fallbackProfile();
         decision.privateWindow = m_rules.fallbackPrivate();
     }
+    markMissingFallback(decision);
     return decision;
+}
+
+void RulesEngine::markMissingFallback(RouteDecision &decision) const
+{
+    const QString &target = decision.targetBundleID;
+    if (decision.outcome != RouteDecision::Outcome::fallback || !m_isInstalled || target == m_ownBundleID
+        || m_isInstalled(target))
+        return;
+    decision.missingBrowserID = target;
 }
 
 void RulesEngine::standInForMissingBrowser(RouteDecision &decision) const

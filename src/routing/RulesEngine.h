@@ -32,9 +32,13 @@ struct RouteDecision {
     QString matchedPattern;   // the single pattern that matched; empty when the rule has none
     QString profile;          // the target's profile; empty for its default
     bool privateWindow = false;
-    // The matched rule's browser when it is not installed; the target is then the fallback
-    // browser, or that missing browser when the fallback cannot stand in for it.
+    // The matched rule's browser, or the fallback browser the link would go to, when it is not
+    // installed; the target is then the fallback browser standing in, or that missing browser
+    // when none can (and nothing opens the link).
     QString missingBrowserID;
+
+    // Nothing can open the link: its browser is missing and no fallback stands in.
+    bool lost() const { return !missingBrowserID.isEmpty() && missingBrowserID == targetBundleID; }
 
     // The decision text recorded for the debug panel.
     QString text() const;
@@ -77,11 +81,14 @@ public:
 
 Q_SIGNALS:
     void noFallbackConfigured(const QUrl &link);
-    // A rule matched `link` and its browser is not installed.
+    // The browser for `link` (a matched rule's, or the fallback) is not installed.
     void browserNotInstalled(const QUrl &link);
     // A link went round: it was opened in the same browser too often in a short time and this
     // opening was refused. Posted once for each such round.
     void repeatRefused(const QString &linkText, const QString &bundleID);
+    // `link` opened nowhere because `missingBrowserID`, the browser it was for, is not installed
+    // and no fallback browser could stand in: as lost as a link without any fallback.
+    void linkLost(const QUrl &link, const QString &missingBrowserID);
 
 private:
     struct CompiledPattern;
@@ -93,6 +100,7 @@ private:
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
     void open(const LaunchRequest &request);
     void standInForMissingBrowser(RouteDecision &decision) const;
+    void markMissingFallback(RouteDecision &decision) const;
 
     const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;

@@ -96,3 +96,16 @@ TEST_F(ExplainTest, SaysWhichFormOfADomainPatternTheHostMet)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << lines.join(u'\n').toStdString();
     }
 }
+
+TEST_F(ExplainTest, SaysWhenTheFallbackBrowserIsNotInstalled)
+{
+    engine.setInstalledCheck([](const QString &id) { return id == QStringLiteral("chromium"); });
+    store.setFallbackBrowserID(QStringLiteral("org.example.Gone"));
+    const Link link = *Link::parse(QStringLiteral("https://other.example/"));
+    const QStringList lines = explainRoute(engine, store, link, {});
+    EXPECT_EQ(lines.first(), "Fallback -> org.example.Gone (not installed)");
+    EXPECT_TRUE(lines.contains("No rule matched, and the fallback browser org.example.Gone is not installed; nothing would open it."))
+        << lines.join(u'\n').toStdString();
+    store.setFallbackBrowserID(QStringLiteral("chromium"));
+    EXPECT_TRUE(explainRoute(engine, store, link, {}).contains("No rule matched; the fallback browser opens it."));
+}

@@ -157,6 +157,51 @@ TEST(DroppedLink, EachLinkOpenedNowhereIsLoggedAndNotifiedWithAWayToChooseABrows
     EXPECT_EQ(notifications.shown.size(), 2);
 }
 
+TEST(DroppedLink, ALinkWhoseBrowserIsMissingWithNoFallbackToStandInIsNotifiedTheSameWay)
+{
+    RulesStore store;
+    InterceptDebugStore debug;
+    RecordingLauncher launcher;
+    RulesEngine engine(store, debug, launcher, kPathwick);
+    engine.setInstalledCheck([](const QString &id) { return id == QStringLiteral("org.example.Here"); });
+    RecordingNotifications notifications;
+    int settingsOpened = 0;
+    DroppedLinkNotice notice(engine, notifications, [&] { ++settingsOpened; });
+    store.setRules({Rule{QUuid::createUuid(), QString(), QStringLiteral("video"), Rule::MatchType::contains,
+                         QStringLiteral("org.example.RuleGone"), true, std::nullopt}});
+    const struct {
+        const char *fallback, *link, *body;
+    } cases[] = {
+        {"org.example.Gone", "https://shop.example.org/cart",
+         "The browser org.example.Gone is not installed, and no fallback browser can open the link."},
+        {"org.example.Gone", "https://video.example.org/",
+         "The browser org.example.RuleGone is not installed, and no fallback browser can open the link."},
+        {"", "https://video.example.org/",
+         "The browser org.example.RuleGone is not installed, and no fallback browser can open the link."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        store.setFallbackBrowserID(QString::fromUtf8(c.fallback));
+        notifications.shown.clear();
+        engine.route(*Link::parse(QString::fromUtf8(c.link)), {});
+        ASSERT_EQ(notifications.shown.size(), 1);
+        EXPECT_EQ(notifications.shown[0].summary, "No browser for " + QUrl(c.link).host());
+        EXPECT_EQ(notifications.shown[0].body, c.body);
+        EXPECT_EQ(notifications.shown[0].actionLabel, QStringLiteral("Choose Browser…"));
+        notifications.shown[0].onAction();
+    }
+    EXPECT_EQ(settingsOpened, 3);
+    EXPECT_TRUE(launcher.launches.isEmpty());
+
+    // With the fallback installed again, its links open and nothing is shown.
+    store.setFallbackBrowserID(QStringLiteral("org.example.Here"));
+    notifications.shown.clear();
+    engine.route(*Link::parse(QStringLiteral("https://shop.example.org/cart")), {});
+    engine.route(*Link::parse(QStringLiteral("https://video.example.org/")), {});
+    EXPECT_TRUE(notifications.shown.isEmpty());
+    EXPECT_EQ(launcher.launches.size(), 2);
+}
+
 TEST(DroppedLink, WithoutASettingsWindowTheNotificationHasNoButton)
 {
     RulesStore store;

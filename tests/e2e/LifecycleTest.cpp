@@ -112,7 +112,7 @@ TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)
     const Case cases[] = {
         {{"--explain", "https://example.com/x", "--source", "org.example.Chat", "--source", "org.example.Mail"}, 0,
          {"Matched rule -> org.example.Alpha", "Profile: x7k2.Work", "Private window: yes",
-          "Rule 2 of 2: \"Mail links\" (Domain)", "Pattern: Example.COM"}},
+          "Rule 2 of 2: \"Mail links\" (Domain)", "Pattern: Example.COM (this host only)"}},
         {{"--explain", "https://example.com/x"}, 0, {"No match and no fallback"}},
         {{"--explain", "https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fwww.google.com%2Furl%3Fq%3D"
                        "https%253A%252F%252FExample.COM%252Fx%26sa%3DD&reserved=0",

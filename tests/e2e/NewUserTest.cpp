@@ -2,7 +2,9 @@
 
 #include "support/DesktopSession.h"
 #include "support/NotificationsStandIn.h"
+#include "support/StatusNotifierWatcher.h"
 #include "support/Wait.h"
+#include "support/Xvfb.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,6 +15,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the tray icon's changes as a tray host hears of them.
+class IconChanges : public QObject {
+    Q_OBJECT
+public:
+    int count = 0;
+public Q_SLOTS:
+    void changed() { ++count; }
+};
 
 const QString kAlpha = QStringLiteral("org.example.Alpha");
 const QString kBeta = QStringLiteral("org.example.Beta");
@@ -88,6 +99,49 @@ TEST_F(NewUser, ALinkOpenedNowhereIsLoggedAndNotified)
     EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
 }
 
+TEST_F(NewUser, ALinkLostBecauseTheFallbackBrowserIsMissingIsNotifiedAndWarnedOfInTheTray)
+{
+    XvfbServer xvfb;
+    QString error;
+    ASSERT_TRUE(xvfb.start(&error)) << error.toStdString();
+    const QString bus = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    StatusNotifierWatcherThread tray(bus);
+    ASSERT_TRUE(tray.startServing());
+    NotificationsStandIn notifications(bus);
+    session.setActivationEnvironment(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    session.setEnvironment(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    // The fallback was a browser whose desktop entry has since gone.
+    session.writeSettings({makeRule(Rule::MatchType::domain, QStringLiteral("docs.example.com"), kAlpha)},
+                          QStringLiteral("org.example.Uninstalled"));
+
+    // Started by a link that reaches its browser: the tray icon is there and stays as it is.
+    open(QStringLiteral("https://docs.example.com/"));
+    session.waitForBrowser(kAlpha, 1);
+    ASSERT_TRUE(waitUntil([&] { return !tray.watcher()->items().isEmpty(); }, 10000)) << session.busLog().toStdString();
+    QDBusConnection host = QDBusConnection::connectToBus(bus, QStringLiteral("trayHost"));
+    IconChanges icons;
+    ASSERT_TRUE(host.connect(QString(), QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+                             QStringLiteral("NewIcon"), &icons, SLOT(changed())));
+    // A round trip to the service, so that a change it had made by now would have reached us.
+    session.run(session.pathwick(), {QStringLiteral("--list-browsers")});
+    QCoreApplication::processEvents();
+    const int before = icons.count;
+
+    open(QStringLiteral("https://shop.example.org/cart?x=1"));
+    ASSERT_TRUE(waitUntil([&] { return !notifications.calls().isEmpty(); }, 10000)) << session.busLog().toStdString();
+    const NotificationsStandIn::Call call = notifications.calls()[0];
+    EXPECT_EQ(call.summary, QStringLiteral("No browser for shop.example.org"));
+    EXPECT_EQ(call.body, QStringLiteral("The browser org.example.Uninstalled is not installed, and no fallback browser can open the link."));
+    EXPECT_TRUE(call.actions.contains(QStringLiteral("Choose Browser…"))) << call.actions.join(u' ').toStdString();
+    // The warning sign, and a few seconds later the usual icon again.
+    EXPECT_TRUE(waitUntil([&] { return icons.count >= before + 2; }, 10000)) << icons.count - before;
+    EXPECT_TRUE(waitUntil([&] {
+        return session.busLog().contains(QStringLiteral("The fallback browser org.example.Uninstalled is not installed, and no rule matches https://shop.example.org/cart?x=1"));
+    })) << session.busLog().toStdString();
+    EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("trayHost"));
+}
+
 TEST_F(NewUser, UntidyLinksReachTheBrowserAsItWouldReceiveThemAndTheBadOnesAreNamed)
 {
     session.writeSettings({}, kBeta);
@@ -158,3 +212,5 @@ TEST_F(NewUser, AHandEditOfTheSettingsFileReachesTheRunningServiceAndStays)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].browserBundleID, kBeta);
 }
+
+#include "NewUserTest.moc"

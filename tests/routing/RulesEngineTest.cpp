@@ -345,6 +345,51 @@ TEST_F(EngineTest, ARuleWhoseBrowserIsNotInstalledFallsBackAndWarns)
     EXPECT_EQ(routeTo("https://x.example/other"), "fallback.Browser");
 }
 
+// A link whose browser is missing with no installed fallback to stand in opens nowhere, and the
+// engine says so as it does for a link without any fallback: the tray is told, and linkLost names
+// the missing browser for the notification.
+TEST_F(EngineTest, ALinkWhoseBrowserAndFallbackAreMissingIsLost)
+{
+    const QStringList installed{"here.Browser"};
+    engine.setInstalledCheck([&](const QString &id) { return installed.contains(id); });
+    QSignalSpy missing(&engine, &RulesEngine::browserNotInstalled);
+    QSignalSpy lost(&engine, &RulesEngine::linkLost);
+    QSignalSpy noFallback(&engine, &RulesEngine::noFallbackConfigured);
+    store.setRules({rule(Kind::contains, "match", "gone.Browser"), rule(Kind::contains, "here", "here.Browser")});
+    struct Case {
+        const char *link, *fallback, *opened, *decision, *lostFor;
+    };
+    const Case cases[] = {
+        {"https://x.example/other", "alsoGone.Browser", "", "Fallback -> alsoGone.Browser (not installed)", "alsoGone.Browser"},
+        {"https://x.example/match", "alsoGone.Browser", "", "Matched rule -> gone.Browser (not installed)", "gone.Browser"},
+        {"https://x.example/match", "", "", "Matched rule -> gone.Browser (not installed)", "gone.Browser"},
+        {"https://x.example/here", "alsoGone.Browser", "here.Browser", "Matched rule -> here.Browser", ""},
+        {"https://x.example/other", "here.Browser", "here.Browser", "Fallback -> here.Browser", ""},
+        // This program as the fallback is never launched, and is no missing browser either.
+        {"https://x.example/other", "com.zorvet.Pathwick", "", "Fallback -> com.zorvet.Pathwick", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " / " + c.fallback);
+        store.setFallbackBrowserID(c.fallback);
+        missing.clear();
+        lost.clear();
+        LogCapture log;
+        EXPECT_EQ(routeTo(c.link), c.opened);
+        EXPECT_EQ(debug.lastEvent()->decision, c.decision);
+        const bool isLost = *c.lostFor != 0;
+        EXPECT_EQ(missing.size(), isLost ? 1 : 0);
+        ASSERT_EQ(lost.size(), isLost ? 1 : 0);
+        if (isLost) {
+            EXPECT_EQ(lost.first().at(0).toUrl(), QUrl(c.link));
+            EXPECT_EQ(lost.first().at(1).toString(), c.lostFor);
+            const QStringList warnings = log.messages(QStringLiteral("com.zorvet.Pathwick.routing"));
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].contains(c.lostFor) && warnings[0].contains(c.link)) << warnings[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(noFallback.isEmpty()) << "a fallback was set, or a rule matched";
+}
+
 TEST_F(EngineTest, NeverLaunchesItself)
 {
     store.setRules({rule(Kind::contains, "self", kOwn)});

@@ -147,6 +147,7 @@ TEST(Faults, UnreadableSettingsGiveTheDefaultsAndTheRuleDataIsKept)
         bool debugMode;
         bool showTips;
         bool rulesStored; // something stood under the rules key
+        bool switchesKept = false; // values that are no Boolean stay in the file as written
     };
     const Case cases[] = {
         // The file ends inside the rule list: what comes before it is still read.
@@ -157,7 +158,7 @@ TEST(Faults, UnreadableSettingsGiveTheDefaultsAndTheRuleDataIsKept)
         {"the wrong types under the keys",
          "[General]\ncom.zorvet.Pathwick.rules.v2=42\ncom.zorvet.Pathwick.fallback=org.example.Alpha, org.example.Beta\n"
          "com.zorvet.Pathwick.debugMode=maybe\ncom.zorvet.Pathwick.showTips=@Rect(1 2 3 4)\n",
-         kNowhere, QString(), false, true, true},
+         kNowhere, QString(), false, true, true, true},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
@@ -176,8 +177,14 @@ TEST(Faults, UnreadableSettingsGiveTheDefaultsAndTheRuleDataIsKept)
         const QVariantMap saved = readSettings(fileBytes(routing.settingsPath()));
         EXPECT_EQ(decodeRules(saved.value(RulesStore::rulesKey).toByteArray()), QList<Rule>());
         EXPECT_EQ(saved.value(RulesStore::fallbackKey).toString(), each.fallback);
-        EXPECT_EQ(saved.value(RulesStore::debugModeKey).toString(), each.debugMode ? "true" : "false");
-        EXPECT_EQ(saved.value(RulesStore::showTipsKey).toString(), each.showTips ? "true" : "false");
+        const QVariantMap before = readSettings(each.file);
+        for (const auto &[key, value] : {std::pair{RulesStore::debugModeKey, each.debugMode},
+                                         std::pair{RulesStore::showTipsKey, each.showTips}}) {
+            if (each.switchesKept)
+                EXPECT_EQ(saved.value(key), before.value(key)) << key.toStdString();
+            else
+                EXPECT_EQ(saved.value(key).toString(), value ? "true" : "false") << key.toStdString();
+        }
         EXPECT_EQ(saved.value(RulesStore::unreadableRulesKey), storedRules);
     }
 }
