@@ -1,5 +1,6 @@
 // Arbitrary pattern text against an arbitrary link, for every kind of match: splitting and
-// matching never crash, never hang (expressions are time-limited), and give trimmed pieces; and
+// matching never crash, never hang (expressions are time-limited), and give trimmed pieces (and,
+// outside regular expressions, pieces without commas); and
 // an expression matches exactly when ICU itself finds it in the link, so that the engine's
 // shortcuts never turn a match away.
 #include "routing/IcuText.h"
@@ -53,12 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString pattern = QString::fromUtf8(cut < 0 ? rest : rest.left(cut));
     const QString text = cut < 0 ? QStringLiteral("https://example.com/") : QString::fromUtf8(rest.mid(cut + 1));
 
-    const QStringList pieces = splitPatterns(pattern);
-    for (const QString &piece : pieces) {
+    for (const QString &piece : splitPatterns(pattern)) {
         if (piece.isEmpty() || piece.trimmed() != piece || piece.contains(u','))
             std::abort();
     }
     const Rule::MatchType kind = Rule::allMatchTypes[data[0] % 4];
+    // A regular expression keeps the commas of its brackets; its pieces are trimmed all the same.
+    const QStringList pieces = splitPatterns(pattern, kind);
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty() || piece.trimmed() != piece)
+            std::abort();
+    }
     store.setRules({Rule{QUuid(), QString(), pattern, kind, QStringLiteral("hit"), true, std::nullopt}});
     store.setFallbackBrowserID(QStringLiteral("fallback"));
     const Link link = Link::parse(text).value_or(Link{text, QUrl(text)});
