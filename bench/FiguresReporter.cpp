@@ -174,6 +174,15 @@ void FiguresReporter::printFigures(std::ostream &out) const
             row.measured = format("RSS %.1f MB", counter(run, "rss_MB").value_or(0))
                          + format(", %.1f MB of it the window", counter(run, "window_MB").value_or(0));
         });
+    for (const char *rules : {"100", "1000"}) {
+        const bool targeted = std::string(rules) == "1000";
+        add(std::string("Rule check, ") + rules + " rules (median)", std::string("BM_RuleCheck/") + rules + "_median",
+            targeted ? "≤ 50 ms" : "", [&](const Run &run, Row &row) {
+                row.measured = duration(seconds(run)) + format(", %.0f findings", counter(run, "findings").value_or(0));
+                if (targeted)
+                    row.met = verdict(seconds(run) <= 0.05);
+            });
+    }
     add("Hostile regular expressions on a long link (median)", "BM_HostileRegex_median", "≤ 50 ms per link",
         [&](const Run &run, Row &row) {
             row.measured = duration(seconds(run));

@@ -4,10 +4,7 @@
 // an expression matches exactly when ICU itself finds it in the link, so that the engine's
 // shortcuts never turn a match away.
 #include "routing/IcuText.h"
-#include "routing/InterceptDebugStore.h"
-#include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
-#include "storage/RulesStore.h"
 
 #include "FuzzApplication.h"
 
@@ -40,11 +37,8 @@ bool icuFinds(const QString &pattern, const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureFuzzApplication();
-    static RulesStore store;
-    static InterceptDebugStore debug;
-    static NullLauncher launcher;
-    static RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+    RulesStore &store = fuzzEngine().store;
+    RulesEngine &engine = fuzzEngine().engine;
 
     // The first byte picks the kind; up to the first NUL is the pattern, the rest the link.
     if (size < 1)

@@ -1,5 +1,6 @@
 // Reads the command line, picks what this run of pathwick does, and hands over to it.
 
+#include "app/CheckRules.h"
 #include "app/CommandLine.h"
 #include "app/Explain.h"
 #include "app/Program.h"
@@ -101,6 +102,11 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         QTextStream err(stderr);
         return explainStoredRules(line.explainURL, line.explainSources, platform, out, err);
+    }
+    case CommandLine::Mode::check: {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        return checkStoredRules(out);
     }
     case CommandLine::Mode::open: {
         QCoreApplication app(argc, argv);

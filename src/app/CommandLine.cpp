@@ -58,6 +58,8 @@ CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString
                 single(Mode::listApps);
             } else if (arg == QLatin1String("--restore-default")) {
                 single(Mode::restoreDefault);
+            } else if (arg == QLatin1String("--check")) {
+                single(Mode::check);
             } else if (arg == QLatin1String("--explain")) {
                 single(Mode::explain);
                 if (i + 1 >= arguments.size())
@@ -123,6 +125,10 @@ QString CommandLine::usage()
               "                         and changing nothing\n"
               "      --source APP-ID    with --explain: as if the link came from APP-ID (may be\n"
               "                         given more than once)\n"
+              "      --check            list the rules that can never decide where a link goes\n"
+              "                         (an earlier rule always decides first, an exact\n"
+              "                         duplicate, no pattern that compiles), with the reason;\n"
+              "                         exits with 1 when it finds any\n"
               "      --list-browsers    list the browsers Pathwick can open links in: id, name\n"
               "                         and desktop file, separated by tabs, and under each\n"
               "                         its profiles: TAB profile TAB key TAB name\n"

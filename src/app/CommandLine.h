@@ -16,6 +16,7 @@ public:
         service,      // pathwick --service: what the bus and the login start
         open,         // pathwick URL|FILE...: hand them to the running program
         explain,      // pathwick --explain URL [--source ID]...: a dry run
+        check,        // pathwick --check: rules that can never decide
         listBrowsers, // pathwick --list-browsers
         listApps,     // pathwick --list-apps
         restoreDefault, // pathwick --restore-default

@@ -1,6 +1,6 @@
 #include "app/Explain.h"
 
-#include "platform/EventLoopScheduler.h"
+#include "app/StoredSettingsCopy.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "routing/DomainPattern.h"
@@ -9,10 +9,7 @@
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
 #include "storage/UserRewriteFile.h"
-#include "storage/UserSettings.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
 
@@ -129,13 +126,6 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Plat
         err << "pathwick: not an absolute URL: " << url << '\n';
         return 2;
     }
-    // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("Pathwick.conf"));
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open())
-        UserSettings::copyFile(settings->fileName(), copy);
-    EventLoopScheduler scheduler;
-    RulesStore store(std::make_unique<QSettings>(copy, QSettings::IniFormat), scheduler);
     InterceptDebugStore debug;
     NullLauncher noLauncher;
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),

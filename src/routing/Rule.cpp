@@ -134,16 +134,6 @@ QList<QStringView> cutRegexLine(QStringView line)
     return pieces;
 }
 
-// Compiled as the engine compiles it.
-bool compilesAsRegex(const QString &pattern)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    const std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(IcuText::alias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
-    return U_SUCCESS(status) && compiled;
-}
-
 // Cuts at line breaks; `cutLine` cuts each line.
 template <typename CutLine>
 QStringList splitLines(const QString &text, CutLine cutLine)
@@ -316,13 +306,22 @@ QStringList splitRegexPatterns(const QString &text)
             }
             const QStringList everyComma = cutAtCommas(piece);
             const QString whole = piece.trimmed().toString();
-            const bool wasRefused = !std::all_of(everyComma.begin(), everyComma.end(), compilesAsRegex);
-            if (wasRefused && compilesAsRegex(whole))
+            const bool wasRefused = !std::all_of(everyComma.begin(), everyComma.end(), regexCompiles);
+            if (wasRefused && regexCompiles(whole))
                 out.append(whole);
             else
                 out += everyComma;
         }
     });
+}
+
+bool regexCompiles(const QString &pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    const std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(IcuText::alias(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    return U_SUCCESS(status) && compiled;
 }
 
 QStringList splitPatterns(const QString &text, Rule::MatchType type)

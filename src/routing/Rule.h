@@ -56,5 +56,7 @@ QStringList splitPatterns(const QString &text);
 // their meaning: such a piece is kept whole only when it compiles and cutting it at every comma
 // gave at least one piece that did not.
 QStringList splitRegexPatterns(const QString &text);
+// Whether one pattern compiles as the engine compiles regular expressions.
+bool regexCompiles(const QString &pattern);
 // The patterns of a rule's text, cut as its match type cuts them.
 QStringList splitPatterns(const QString &text, Rule::MatchType type);

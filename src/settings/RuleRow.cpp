@@ -87,6 +87,14 @@ void RuleRow::setRule(const Rule &rule)
     applyOpacity();
 }
 
+void RuleRow::setCheckMark(const std::optional<RuleCheckMark> &mark)
+{
+    if (m_checkMark == mark)
+        return;
+    m_checkMark = mark;
+    rebuildDetail();
+}
+
 void RuleRow::rebuildDetail()
 {
     const RuleRowContent content =
@@ -97,7 +105,12 @@ void RuleRow::rebuildDetail()
     // the whole row would take it below what the eye can read against the background.
     const bool on = m_rule.isEnabled;
     m_title->setTone(on ? Style::Tone::primary : Style::Tone::secondary);
-    setToolTip(content.patternError.value_or(QString()));
+    QStringList tips;
+    if (content.patternError)
+        tips << *content.patternError;
+    if (m_checkMark)
+        tips << m_checkMark->reason;
+    setToolTip(tips.join(u'\n'));
 
     while (QLayoutItem *item = m_detailLayout->takeAt(0)) {
         delete item->widget();
@@ -144,6 +157,12 @@ void RuleRow::rebuildDetail()
     if (content.privateWindow) {
         add(tr("·"), Style::Tone::tertiary);
         add(privateWindowMark(), Style::Tone::purple);
+    }
+    // A rule that can never decide: the tooltip names the rules that decide first.
+    if (m_checkMark) {
+        add(tr("·"), Style::Tone::tertiary);
+        warning();
+        add(m_checkMark->shortText, Style::Tone::secondary);
     }
     m_detailLayout->addStretch(1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/Rule.h"
+#include "settings/RuleCheckMarks.h"
 #include "settings/RuleDropDelegate.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
@@ -28,6 +29,10 @@ public:
 
     const Rule &rule() const { return m_rule; }
     void setRule(const Rule &rule);
+    // What the rule check says of the rule, if anything: shown with a warning on the detail line
+    // and in the tooltip.
+    void setCheckMark(const std::optional<RuleCheckMark> &mark);
+    const std::optional<RuleCheckMark> &checkMark() const { return m_checkMark; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     bool isDragging() const { return m_dragging; }
@@ -78,6 +83,7 @@ private:
     void applyOpacity();
 
     Rule m_rule;
+    std::optional<RuleCheckMark> m_checkMark;
     RulesStore &m_store;
     BrowserDetector &m_detector;
     InstalledAppDetector &m_appDetector;

@@ -1,5 +1,6 @@
 #include "settings/RulesListView.h"
 
+#include "settings/RuleCheckMarks.h"
 #include "settings/RuleRow.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
@@ -98,6 +99,8 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     m_canvas->setAutoFillBackground(false);
     setWidget(m_canvas);
 
+    // Made first, so that the marks are those of the new list when the rows follow it.
+    m_checkMarks = new RuleCheckMarks(store, this);
     connect(&store, &RulesStore::rulesChanged, this, &RulesListView::syncRows);
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this, &RulesListView::syncMarks);
     connect(&state, &SettingsViewState::draggedRuleIDChanged, this, &RulesListView::syncMarks);
@@ -197,6 +200,7 @@ void RulesListView::placeRows()
         } else {
             row = takeSpare(rule);
         }
+        row->setCheckMark(m_checkMarks ? m_checkMarks->markAt(i) : std::nullopt);
         row->setGeometry(kMarginX, int(kMarginY + i * rowPitch()), m_canvas->width() - 2 * kMarginX,
                          m_rowHeight);
         rows.append(row);

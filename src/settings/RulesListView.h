@@ -8,6 +8,7 @@
 class BrowserDetector;
 class ListCanvas;
 class InstalledAppDetector;
+class RuleCheckMarks;
 class RuleRow;
 class RulesStore;
 class SettingsViewState;
@@ -34,6 +35,8 @@ public:
     static constexpr int preferredRows = 8;
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // What the rule check says of each rule, as the rows show it.
+    const RuleCheckMarks &checkMarks() const { return *m_checkMarks; }
     // Scrolls the first rule with this id into view.
     void scrollToRule(const QUuid &id);
 
@@ -70,5 +73,6 @@ private:
     QList<RuleRow *> m_rows;
     QList<RuleRow *> m_spare;
     QTimer *m_autoScroll;
+    RuleCheckMarks *m_checkMarks = nullptr;
     int m_autoScrollStep = 0;
 };

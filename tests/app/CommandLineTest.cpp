@@ -54,6 +54,7 @@ TEST(CommandLine, ReadsModesAndExplainSources)
         {{"pathwick", "--list-browsers"}, Mode::listBrowsers},
         {{"pathwick", "--list-apps"}, Mode::listApps},
         {{"pathwick", "--restore-default"}, Mode::restoreDefault},
+        {{"pathwick", "--check"}, Mode::check},
         {{"pathwick", "-h"}, Mode::help},
     };
     for (const Case &c : cases) {
@@ -78,6 +79,7 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand)
         {"pathwick", "--service", "https://x.example/"},
         {"pathwick", "https://x.example/", "--list-apps"},
         {"pathwick", "--restore-default", "--service"},
+        {"pathwick", "--check", "https://x.example/"},
         {"pathwick", "--explain", "https://x.example/", "extra"},
     };
     for (const QList<QByteArray> &args : bad)

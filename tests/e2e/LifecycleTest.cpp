@@ -132,3 +132,25 @@ TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)
     EXPECT_EQ(readFile(settingsPath()).toUtf8(), before);
     EXPECT_EQ(session.servicePid(), 0);
 }
+
+TEST_F(Lifecycle, CheckNamesTheRulesThatCanNeverDecideAndTouchesNothing)
+{
+    Rule all = makeRule(Rule::MatchType::domain, QStringLiteral("*.example.com"), kAlpha);
+    all.name = QStringLiteral("Example");
+    const QList<Rule> rules{all, makeRule(Rule::MatchType::domain, QStringLiteral("www.example.com"), kAlpha),
+                            makeRule(Rule::MatchType::regex, QStringLiteral("(, ["), kAlpha),
+                            makeRule(Rule::MatchType::contains, QStringLiteral("docs"), kAlpha)};
+    session.writeSettings(rules, QString());
+    const QByteArray before = readFile(settingsPath()).toUtf8();
+    const DesktopSession::Result found = session.run(session.pathwick(), {QStringLiteral("--check")});
+    EXPECT_EQ(found.exitCode, 1) << found.err.toStdString();
+    EXPECT_EQ(found.out, QStringLiteral("Rule 2 (Domain): never reached: rule 1 \"Example\" catches every link it would\n"
+                                        "Rule 3 (Regex): never matches: none of its regular expressions compiles\n"));
+    EXPECT_EQ(readFile(settingsPath()).toUtf8(), before);
+
+    session.writeSettings({rules[0], rules[3]}, QString());
+    const DesktopSession::Result clean = session.run(session.pathwick(), {QStringLiteral("--check")});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    EXPECT_EQ(clean.out, QStringLiteral("Each of the 2 rules can decide where links go.\n"));
+    EXPECT_EQ(session.servicePid(), 0);
+}

@@ -17,7 +17,7 @@ namespace {
 
 class RulesListTest : public SettingsViewTest {
 protected:
-    Rule a = makeRule("A"), b = makeRule("B"), c = makeRule("C"), d = makeRule("D");
+    Rule a = makeRule("A", "a.com"), b = makeRule("B", "b.com"), c = makeRule("C", "c.com"), d = makeRule("D", "d.com");
 
     // What a drag passing over a row delivers to it; returns whether the row took it.
     bool enter(RuleRow *row, const QString &text = {})
@@ -83,6 +83,35 @@ TEST_F(RulesListTest, ARegularExpressionThatDoesNotCompileIsMarkedAndSaysWhy)
     settle();
     EXPECT_TRUE(rowOf(broken)->detailSymbols().isEmpty());
     EXPECT_TRUE(rowOf(broken)->toolTip().isEmpty());
+}
+
+TEST_F(RulesListTest, ARuleThatCanNeverDecideIsMarkedWithTheRulesThatDecideFirst)
+{
+    Rule site = makeRule("Google", "*.google.com", Rule::MatchType::domain);
+    const Rule docs = makeRule("Docs", "docs.google.com", Rule::MatchType::domain, "org.chromium.Chromium");
+    const Rule again = makeRule("Again", "*.google.com", Rule::MatchType::domain);
+    open({site, docs, b, again});
+    EXPECT_EQ(rowOf(docs)->detailTexts(),
+              (QStringList{"Domain:", "docs.google.com", "→", "Chromium", "·", "never reached"}));
+    EXPECT_EQ(rowOf(docs)->detailSymbols(), (QList<Symbol>{Symbol::exclamationmarkTriangleFill}));
+    EXPECT_EQ(rowOf(docs)->toolTip(), "Never reached: rule 1 \"Google\" catches every link it would.");
+    EXPECT_EQ(rowOf(again)->toolTip(), "Duplicate of rule 1 \"Google\".");
+    EXPECT_EQ(rowOf(again)->checkMark()->shortText, "duplicate");
+    EXPECT_FALSE(rowOf(site)->checkMark());
+    EXPECT_FALSE(rowOf(b)->checkMark());
+    EXPECT_TRUE(rowOf(b)->toolTip().isEmpty());
+
+    // Switched off, the first rule catches nothing: the marks go with the edit that made them wrong.
+    QTest::mouseClick(rowOf(site)->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(rowOf(docs)->checkMark());
+    EXPECT_FALSE(rowOf(again)->checkMark());
+    EXPECT_TRUE(rowOf(docs)->toolTip().isEmpty());
+    EXPECT_FALSE(rowOf(docs)->detailTexts().contains("never reached"));
+    // And the rule that came later now shadows the one between.
+    store.moveRule(again.id, 1);
+    settle();
+    EXPECT_EQ(rowOf(docs)->toolTip(), "Never reached: rule 2 \"Again\" catches every link it would.");
 }
 
 TEST_F(RulesListTest, RowNamesTheProfileAndMarksAPrivateWindow)
