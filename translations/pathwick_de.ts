@@ -57,6 +57,14 @@
         <source>%1 · %2</source>
         <translation>%1 · %2</translation>
     </message>
+    <message>
+        <source>this host (%1)</source>
+        <translation>nur dieser Host (%1)</translation>
+    </message>
+    <message>
+        <source>this site and its subdomains (*.%1)</source>
+        <translation>diese Website und ihre Subdomains (*.%1)</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -118,6 +126,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          and changing nothing
       --source APP-ID    with --explain: as if the link came from APP-ID (may be
                          given more than once)
+      --check            list the rules that can never decide where a link goes
+                         (an earlier rule always decides first, an exact
+                         duplicate, no pattern that compiles), with the reason;
+                         exits with 1 when it finds any
       --list-browsers    list the browsers Pathwick can open links in: id, name
                          and desktop file, separated by tabs, and under each
                          its profiles: TAB profile TAB key TAB name
@@ -137,6 +149,11 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          wird geöffnet, nichts geändert
       --source APP-ID    mit --explain: als käme der Link von APP-ID (auch
                          mehrmals)
+      --check            die Regeln auflisten, die nie über einen Link
+                         entscheiden können (eine frühere Regel entscheidet
+                         immer zuerst, ein genaues Duplikat, kein Muster, das
+                         sich übersetzen lässt), mit dem Grund; endet mit 1,
+                         wenn es welche findet
       --list-browsers    die Browser auflisten, in denen Pathwick Links öffnen
                          kann: ID, Name und Desktop-Datei, durch Tabulatoren
                          getrennt, darunter ihre Profile: TAB Profil TAB
@@ -165,6 +182,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Choose Browser…</source>
         <translation>Browser wählen …</translation>
+    </message>
+    <message>
+        <source>The browser %1 is not installed, and no fallback browser can open the link.</source>
+        <translation>Der Browser %1 ist nicht installiert, und kein Ersatzbrowser kann den Link öffnen.</translation>
     </message>
 </context>
 <context>
@@ -473,8 +494,27 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <translation>Ungültiger regulärer Ausdruck „%1“: %2</translation>
     </message>
     <message>
-        <source>A comma separates patterns; write \x2C for a comma inside an expression.</source>
-        <translation>Ein Komma trennt Muster; für ein Komma in einem Ausdruck \x2C schreiben.</translation>
+        <source>A comma outside {…}, […] and (…) separates patterns; write \, for a comma elsewhere in an expression.</source>
+        <translation>Ein Komma außerhalb von {…}, […] und (…) trennt Muster; für ein Komma an anderer Stelle in einem Ausdruck \, schreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>RuleCheckMarks</name>
+    <message>
+        <source>never reached</source>
+        <translation>nie erreicht</translation>
+    </message>
+    <message>
+        <source>may never be reached</source>
+        <translation>wird womöglich nie erreicht</translation>
+    </message>
+    <message>
+        <source>duplicate</source>
+        <translation>Duplikat</translation>
+    </message>
+    <message>
+        <source>never matches</source>
+        <translation>passt nie</translation>
     </message>
 </context>
 <context>
@@ -544,16 +584,8 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <translation>Passt, wenn die ganze URL einen der Werte enthält (ohne Unterschied von Groß- und Kleinschreibung). Werte durch Kommas oder neue Zeilen trennen.</translation>
     </message>
     <message>
-        <source>Matches if the hostname exactly equals any listed value. Separate values with commas or new lines.</source>
-        <translation>Passt, wenn der Hostname genau einem der Werte gleicht. Werte durch Kommas oder neue Zeilen trennen.</translation>
-    </message>
-    <message>
         <source>Matches if the full URL starts with any listed value. Separate values with commas or new lines.</source>
         <translation>Passt, wenn die ganze URL mit einem der Werte beginnt. Werte durch Kommas oder neue Zeilen trennen.</translation>
-    </message>
-    <message>
-        <source>Matches if the full URL matches any listed regular expression. Separate values with commas or new lines.</source>
-        <translation>Passt, wenn einer der regulären Ausdrücke in der ganzen URL einen Treffer findet. Werte durch Kommas oder neue Zeilen trennen.</translation>
     </message>
     <message>
         <source>e.g.</source>
@@ -578,6 +610,14 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Save Changes</source>
         <translation>Änderungen sichern</translation>
+    </message>
+    <message>
+        <source>Matches if the hostname exactly equals any listed value; *.example.com also matches every subdomain of example.com. Separate values with commas or new lines.</source>
+        <translation>Passt, wenn der Hostname genau einem der Werte gleicht; *.example.com passt auch auf jede Subdomain von example.com. Werte durch Kommas oder neue Zeilen trennen.</translation>
+    </message>
+    <message>
+        <source>Matches if the full URL matches any listed regular expression. Separate values with commas or new lines; a comma inside {…}, […] or (…), or written \, stays in its expression.</source>
+        <translation>Passt, wenn einer der regulären Ausdrücke in der ganzen URL einen Treffer findet. Werte durch Kommas oder neue Zeilen trennen; ein Komma in {…}, […] oder (…) oder als \, geschrieben bleibt im Ausdruck.</translation>
     </message>
 </context>
 <context>

@@ -126,6 +126,9 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Plat
         err << "pathwick: not an absolute URL: " << url << '\n';
         return 2;
     }
+    // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
+    StoredSettingsCopy settings;
+    RulesStore &store = settings.store();
     InterceptDebugStore debug;
     NullLauncher noLauncher;
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),
