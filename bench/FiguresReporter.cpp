@@ -136,6 +136,17 @@ void FiguresReporter::printFigures(std::ostream &out) const
     add("gio open → browser as the direct default (median)", "BM_HandoffDirect", "", [&](const Run &run, Row &row) {
         row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
     });
+    add("Open call → browser main(), through Pathwick (median)", "BM_OpenToBrowserMain", "≤ 1.2 ms and ≤ 1.3× minimal",
+        [&](const Run &run, Row &row) {
+            const double median = counter(run, "median_ms").value_or(0) / 1e3;
+            row.measured = duration(median);
+            if (const std::optional<double> ratio = counter(run, "x_minimal")) {
+                row.measured += format(" (%.2f× minimal)", *ratio);
+                row.met = verdict(median <= 1.2e-3 && *ratio <= 1.3);
+            }
+        });
+    add("Open call → browser main(), minimal router (median)", "BM_OpenToBrowserMainMinimal", "",
+        [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
     add("Decision → browser process start (median)", "BM_DecisionToProcessStart", "",
         [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
     add("One launch in Pathwick: entry, expansion, spawn (median)", "BM_LaunchCost", "", [&](const Run &run, Row &row) {

@@ -68,13 +68,19 @@ HandoffSession::HandoffSession()
                    QStringLiteral("[Desktop Entry]\nType=Application\nName=Quick\nExec=%1 %u\n"
                                   "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
                        .arg(script));
+    m_notedRecords = xdg.root() + QStringLiteral("/noted-records");
+    QDir().mkpath(m_notedRecords);
+    xdg.writeEntry(xdg.dataHome() + QStringLiteral("/applications"), kNotedBrowser + QStringLiteral(".desktop"),
+                   QStringLiteral("[Desktop Entry]\nType=Application\nName=Noted\nExec=%1 %2 %u\n")
+                       .arg(QStringLiteral(PATHWICK_QUICK_BROWSER), m_notedRecords));
     xdg.updateDesktopDatabase();
     // A few rules before the one that catches the links, and a fallback that is not installed,
     // so that a link routed the wrong way never arrives.
     m_desktop.writeSettings({makeRule(Rule::MatchType::domain, QStringLiteral("mail.example.org"), QStringLiteral("org.example.Other")),
                              makeRule(Rule::MatchType::prefix, QStringLiteral("https://docs.example.net/"), QStringLiteral("org.example.Other")),
                              makeRule(Rule::MatchType::regex, QStringLiteral("^https://git\\.example\\.com/.+/pull/\\d+"), QStringLiteral("org.example.Other")),
-                             makeRule(Rule::MatchType::contains, QStringLiteral("/handoff/"), kBrowser)},
+                             makeRule(Rule::MatchType::contains, QStringLiteral("/handoff/"), kBrowser),
+                             makeRule(Rule::MatchType::contains, QStringLiteral("/noted/"), kNotedBrowser)},
                             QStringLiteral("org.example.Missing"));
 
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -192,4 +198,22 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::optional<qint64> takeNotedStart(const QString &records, const QString &link)
+{
+    const QDir folder(records);
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (name.endsWith(QLatin1String(".part")))
+            continue;
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        if (text.mid(text.indexOf(' ') + 1) != link.toUtf8())
+            continue;
+        file.remove();
+        return text.left(text.indexOf(' ')).toLongLong();
+    }
+    return std::nullopt;
 }

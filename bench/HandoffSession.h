@@ -15,6 +15,8 @@
 class HandoffSession {
 public:
     static inline const QString kBrowser = QStringLiteral("org.example.Quick");
+    // A browser that notes when its main() ran (bench/QuickBrowser.cpp), for links with /noted/.
+    static inline const QString kNotedBrowser = QStringLiteral("org.example.Noted");
 
     // Throws std::runtime_error when the session cannot be set up.
     HandoffSession();
@@ -23,6 +25,8 @@ public:
     HandoffSession &operator=(const HandoffSession &) = delete;
 
     DesktopSession &desktop() { return m_desktop; }
+    // The folder the noted browser writes to; see takeNotedStart().
+    QString notedRecords() const { return m_notedRecords; }
 
     // Makes the browser itself the default handler of web links (true), or Pathwick (false).
     void setDirectDefault(bool direct);
@@ -38,6 +42,7 @@ private:
 
     DesktopSession m_desktop;
     QString m_records;
+    QString m_notedRecords;
     int m_inotify = -1;
     std::vector<QByteArray> m_environment;
 };
@@ -50,3 +55,7 @@ struct ProcessMemory {
 std::optional<ProcessMemory> processMemory(qint64 pid);
 
 double median(std::vector<double> values);
+
+// The monotonic nanoseconds at which the noted browser's main() ran with `link`, once its record
+// is in `records`; the record is removed.
+std::optional<qint64> takeNotedStart(const QString &records, const QString &link);

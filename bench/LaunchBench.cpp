@@ -67,24 +67,7 @@ struct QuickEntry {
                         .toUtf8());
     }
 
-    // The start time the run with this link noted, once it is there.
-    std::optional<qint64> startOf(const QString &link)
-    {
-        const QDir folder(records);
-        for (const QString &name : folder.entryList(QDir::Files)) {
-            if (name.endsWith(QLatin1String(".part")))
-                continue;
-            QFile file(folder.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = file.readAll();
-            if (text.mid(text.indexOf(' ') + 1) != link.toUtf8())
-                continue;
-            file.remove();
-            return text.left(text.indexOf(' ')).toLongLong();
-        }
-        return std::nullopt;
-    }
+    std::optional<qint64> startOf(const QString &link) { return takeNotedStart(records, link); }
 };
 
 // From the launcher's open(), which routing calls once it has decided, to the browser's main().

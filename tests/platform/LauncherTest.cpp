@@ -2,6 +2,7 @@
 // entry receives, what is logged, which focus token goes where, and the scope it is moved into.
 #include "platform/EventLoopScheduler.h"
 #include "platform/linux/BrowserLauncher.h"
+#include "platform/linux/DesktopEntryLaunch.h"
 #include "platform/linux/SystemdUnits.h"
 #include "support/FolderWorkspace.h"
 #include "support/LogCapture.h"
@@ -20,6 +21,7 @@
 #include <gio/gio.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -433,6 +435,70 @@ TEST_F(Launching, AFlatpakCommandGetsTheLinkBetweenItsMarkers)
     launcher.open({link, id, {}}, extra);
     ASSERT_EQ(waitForRuns(id, 2).size(), 2);
     EXPECT_EQ(runs(id)[1].arguments, base + extra + group);
+}
+
+TEST_F(Launching, ACommandStartedWithoutGLibsHelperGetsWhatGLibWouldGiveIt)
+{
+    // Writes its arguments, then its environment sorted, and its own pid; the launch record's
+    // pid must be that pid whoever started it, everything else the same both ways.
+    const QString script = session.xdg.root() + QStringLiteral("/bin/environment-recorder");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nd=\"$1\"; shift; f=\"$d/$$\"\n"
+               "{ printf '%s\\n' \"$$\" \"$@\"; echo ---; env | grep -v '^GIO_LAUNCHED_DESKTOP_FILE_PID=' | sort;"
+               " echo \"pid record: $GIO_LAUNCHED_DESKTOP_FILE_PID\"; } > \"$f.part\" && mv \"$f.part\" \"$f\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    const QString folder = records(QStringLiteral("org.example.Both"));
+    QDir().mkpath(folder);
+    const auto launchAndRead = [&](const QString &link, const QStringList &extra, DesktopEntryLaunch::Spawning spawning) {
+        const DesktopEntryLaunch::Outcome outcome = DesktopEntryLaunch::launch(
+            workspace, {link, QStringLiteral("org.example.Both"), QStringLiteral("token-1")}, extra, -1, spawning);
+        EXPECT_EQ(outcome.kind, DesktopEntryLaunch::Outcome::Kind::spawned) << outcome.reason.toStdString();
+        if (outcome.pid <= 0)
+            return QString();
+        ::waitpid(outcome.pid, nullptr, 0);
+        QFile record(folder + u'/' + QString::number(outcome.pid));
+        if (!record.open(QIODevice::ReadOnly))
+            return QStringLiteral("no record");
+        QString text = QString::fromUtf8(record.readAll());
+        record.remove();
+        // The recorder's own pid, written first, stands for itself in the launch record.
+        const QString pid = text.section(u'\n', 0, 0);
+        text.replace(QStringLiteral("pid record: ") + pid + u'\n', QStringLiteral("pid record: own\n"));
+        return text.section(u'\n', 1);
+    };
+    struct Case {
+        const char *what;
+        QString fieldCodes; // after the recorder and its folder
+        QStringList extraLines;
+        bool linkAsGiven = true; // GLib makes %f of a file: link a path, and gives it nothing else
+    };
+    const QList<Case> cases{
+        {"the link alone", QStringLiteral("%u"), {}},
+        {"several links", QStringLiteral("--new-window %U"), {}},
+        {"quoted words and escapes", QStringLiteral("'one word' \"two \\\"3\\\"\" a\\\\ b %u"), {}},
+        {"a second field code that gets nothing", QStringLiteral("%u %U tail"), {}},
+        {"a percent sign", QStringLiteral("100%% --x=%u"), {}},
+        {"the link inside a word", QStringLiteral("--url=%u"), {}},
+        {"the entry's icon and name, which GLib fills in", QStringLiteral("%i %c %u"), {QStringLiteral("Icon=web-browser")}},
+        {"a file code before the link", QStringLiteral("%f %u"), {}, false},
+    };
+    const QStringList links{QStringLiteral("https://example.com/it's \"x\" $(id) `id` %u \\ ;|&"),
+                            QStringLiteral("file:///tmp/a%20b.html?q#f")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeEntry(QStringLiteral("org.example.Both"), QStringLiteral("%1 %2 %3").arg(script, folder, c.fieldCodes), c.extraLines);
+        for (const QString &link : links) {
+            for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--profile"), QStringLiteral("a b")}}) {
+                const QString direct = launchAndRead(link, extra, DesktopEntryLaunch::Spawning::directWhereGLibAddsNothing);
+                const QString glib = launchAndRead(link, extra, DesktopEntryLaunch::Spawning::throughGLib);
+                EXPECT_EQ(direct, glib) << link.toStdString();
+                EXPECT_TRUE(direct.contains(QStringLiteral("\npid record: own\n"))) << direct.toStdString();
+                EXPECT_EQ(direct.contains(link + u'\n'), c.linkAsGiven) << direct.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(Launching, TheRequestsProfileAndPrivateWindowReachTheBrowserOrAreWarnedAbout)

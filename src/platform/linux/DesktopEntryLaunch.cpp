@@ -3,11 +3,16 @@
 #include "platform/Workspace.h"
 #include "platform/linux/ExecLine.h"
 #include "platform/linux/OutsideFiles.h"
+#include "platform/linux/OwnPidSpawn.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <gio/gdesktopappinfo.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -85,6 +90,100 @@ void notePid(GDesktopAppInfo *, GPid pid, gpointer spawned)
     *static_cast<pid_t *>(spawned) = pid;
 }
 
+// The words GLib would run for `exec` and the one link `link`, given X-GIO-NoFuse: it puts the
+// shell-quoted link in place of the first %u or %U, nothing in place of the later ones and '%'
+// for "%%", then splits the line with its shell parser. None when the line holds another field
+// code, which GLib fills from parts of the entry (%i, %c) or from files (%f): GLib itself
+// expands those.
+std::optional<QList<QByteArray>> wordsForOneLink(const QByteArray &exec, const QByteArray &link)
+{
+    QByteArray expanded;
+    bool linkGiven = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%' || i + 1 == exec.size()) {
+            expanded += exec[i];
+            continue;
+        }
+        const char code = exec[++i];
+        if (code == '%') {
+            expanded += '%';
+        } else if (code == 'u' || code == 'U') {
+            if (!std::exchange(linkGiven, true)) {
+                g_autofree char *quoted = g_shell_quote(link.constData());
+                expanded += quoted;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!linkGiven)
+        return std::nullopt;
+    int argc = 0;
+    g_auto(GStrv) argv = nullptr;
+    if (!g_shell_parse_argv(expanded.constData(), &argc, &argv, nullptr))
+        return std::nullopt;
+    QList<QByteArray> words;
+    for (int i = 0; i < argc; ++i)
+        words.append(argv[i]);
+    return words;
+}
+
+// What GLib's launch tells the session about a process it started, for desktops that follow
+// launches (GNOME Shell's application tracking does).
+void announceLaunch(const QString &location, pid_t pid, const QByteArray &link)
+{
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return;
+    GVariantBuilder extras;
+    g_variant_builder_init(&extras, G_VARIANT_TYPE("a{sv}"));
+    if (const char *own = g_getenv("GIO_LAUNCHED_DESKTOP_FILE"))
+        g_variant_builder_add(&extras, "{sv}", "origin-desktop-file", g_variant_new_bytestring(own));
+    if (const char *name = g_get_prgname())
+        g_variant_builder_add(&extras, "{sv}", "origin-prgname", g_variant_new_bytestring(name));
+    g_variant_builder_add(&extras, "{sv}", "origin-pid", g_variant_new_int64(gint64(::getpid())));
+    const char *uris[] = {link.constData(), nullptr};
+    g_dbus_connection_emit_signal(bus, nullptr, "/org/gtk/gio/DesktopAppInfo", "org.gtk.gio.DesktopAppInfo", "Launched",
+                                  g_variant_new("(@aysx^as@a{sv})", g_variant_new_bytestring(QFile::encodeName(location).constData()),
+                                                "", gint64(pid), uris, g_variant_builder_end(&extras)),
+                                  nullptr);
+}
+
+// Starts the entry's command for `link` without GLib's helper program in between, when that
+// helper would add nothing but the launch record's pid: the command takes the link by %u or %U
+// alone, runs outside a terminal and in this process's folder. None when GLib is to start it.
+std::optional<Outcome> spawnDirectly(GKeyFile *entry, GAppLaunchContext *context, const QString &location,
+                                     const QByteArray &link, int stderrFd)
+{
+    if (g_key_file_get_boolean(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_TERMINAL, nullptr)
+        || g_key_file_has_key(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_PATH, nullptr))
+        return std::nullopt;
+    g_autofree char *exec = g_key_file_get_string(entry, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    const std::optional<QList<QByteArray>> words = exec ? wordsForOneLink(exec, link) : std::nullopt;
+    if (!words || words->isEmpty())
+        return std::nullopt;
+    // Found on the PATH, as GLib's spawn finds it.
+    g_autofree char *program = g_find_program_in_path(words->first().constData());
+    QList<QByteArray> environment;
+    g_auto(GStrv) variables = g_app_launch_context_get_environment(context);
+    for (char **variable = variables; variable && *variable; ++variable) {
+        if (!g_str_has_prefix(*variable, "GIO_LAUNCHED_DESKTOP_FILE_PID="))
+            environment.append(*variable);
+    }
+    const OwnPidSpawn::Result started =
+        program ? OwnPidSpawn::start(program, *words, environment, "GIO_LAUNCHED_DESKTOP_FILE_PID", stderrFd)
+                : OwnPidSpawn::Result{-1, ENOENT};
+    if (started.pid < 0)
+        return refused(location, QStringLiteral("Failed to execute child process “%1” (%2)")
+                                     .arg(QString::fromUtf8(words->first()), QString::fromLocal8Bit(g_strerror(started.error))));
+    announceLaunch(location, started.pid, link);
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::spawned;
+    outcome.location = location;
+    outcome.pid = started.pid;
+    return outcome;
+}
+
 } // namespace
 
 bool startsThisProgram(GKeyFile *entry, const QString &location)
@@ -103,7 +202,7 @@ bool startsThisProgram(GKeyFile *entry, const QString &location)
 }
 
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
-               const QStringList &extraArguments, int stderrFd)
+               const QStringList &extraArguments, int stderrFd, Spawning spawning)
 {
     const std::optional<QString> found = workspace.applicationLocation(request.bundleID);
     if (!found)
@@ -161,10 +260,15 @@ Outcome launch(const Workspace &workspace, const LaunchRequest &request,
     setOrUnset(context, "DESKTOP_STARTUP_ID", request.activationToken);
 
     const QByteArray link = request.linkText.toUtf8();
+    const bool closeOnExec = descriptorsCloseOnExec();
+    if (closeOnExec && spawning == Spawning::directWhereGLibAddsNothing) {
+        if (std::optional<Outcome> direct = spawnDirectly(entry, context, location, link, stderrFd))
+            return *direct;
+    }
     GList uris{const_cast<char *>(link.constData()), nullptr, nullptr};
     pid_t pid = -1;
     GSpawnFlags flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
-    if (descriptorsCloseOnExec())
+    if (closeOnExec)
         flags = GSpawnFlags(flags | G_SPAWN_LEAVE_DESCRIPTORS_OPEN);
     if (!g_desktop_app_info_launch_uris_as_manager_with_fds(info, &uris, context, flags, nullptr, nullptr,
                                                             notePid, &pid, -1, -1, stderrFd, &error))

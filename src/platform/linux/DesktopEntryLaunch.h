@@ -30,12 +30,21 @@ struct Outcome {
     pid_t pid = -1;
 };
 
+enum class Spawning {
+    // A command that takes the link by %u or %U alone, outside a terminal, is started here with
+    // the launch variables GLib would give it; GLib starts any other.
+    directWhereGLibAddsNothing,
+    // GLib starts every command, through its helper program that sets the launch record's pid.
+    throughGLib,
+};
+
 // Opens `request.linkText` in the entry of `request.bundleID` as `workspace` finds it.
 // `extraArguments` go into the entry's command just before the link's field code; an entry that
 // the bus starts is then started by its command, since its Open call takes none. The child's
 // standard error is `stderrFd` when it is not -1, and this process's own otherwise.
 Outcome launch(const Workspace &workspace, const LaunchRequest &request,
-               const QStringList &extraArguments, int stderrFd);
+               const QStringList &extraArguments, int stderrFd,
+               Spawning spawning = Spawning::directWhereGLibAddsNothing);
 
 // Whether the entry (read from `location`) starts this program, under whatever name: it is
 // started over the bus under this program's own bus name (a copy of its entry in a sub-folder,
