@@ -7,6 +7,8 @@
 #include "routing/Link.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -14,18 +16,6 @@
 #include <optional>
 
 namespace {
-
-// The sending process as the bus knows it; a process that has gone away gives none.
-std::optional<qint64> senderPid(const QDBusConnection &connection, const QDBusMessage &message)
-{
-    QDBusConnectionInterface *bus = connection.interface();
-    if (!bus)
-        return std::nullopt;
-    const QDBusReply<uint> pid = bus->servicePid(message.service());
-    if (!pid.isValid() || pid.value() == 0)
-        return std::nullopt;
-    return qint64(pid.value());
-}
 
 bool declaresInterface(const QString &introspection, const QString &interface)
 {
@@ -82,9 +72,10 @@ void ApplicationAdaptor::Activate(const QVariantMap &platformData)
 
 void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData)
 {
-    // Read before the reply goes out: senders such as `gio open` exit right after it.
-    const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
-    m_interceptor.handleLinkRequest(uris, pid, ActivationToken::fromPlatformData(platformData));
+    m_call.afterSenderPid([this, uris, token = ActivationToken::fromPlatformData(platformData)](std::optional<qint64> pid) {
+        m_interceptor.handleLinkRequest(uris, pid, token);
+        return QString();
+    });
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVariantList &,
@@ -126,12 +117,14 @@ void PathwickAdaptor::OpenURLsWithPlatformData(const QStringList &urls, const QV
             logRefusedLink(url);
         }
     }
-    const std::optional<qint64> pid = m_call.calledFromDBus() ? senderPid(m_call.connection(), m_call.message()) : std::nullopt;
-    links.removeIf([&](const Link &link) { return m_interceptor.cameBack(link, pid); });
-    if (!links.isEmpty())
-        m_requests.openURLs(links, ActivationToken::fromPlatformData(platformData));
-    if (!refused.isEmpty() && m_call.calledFromDBus())
-        m_call.sendErrorReply(QDBusError::InvalidArgs, refused.join(u'\n'));
+    m_call.afterSenderPid([this, links, refused, token = ActivationToken::fromPlatformData(platformData)](
+                              std::optional<qint64> pid) mutable {
+        const ProcessAncestry sender = m_interceptor.ancestryOf(pid);
+        links.removeIf([&](const Link &link) { return m_interceptor.cameBack(link, sender); });
+        if (!links.isEmpty())
+            m_requests.openURLs(links, token);
+        return refused.join(u'\n');
+    });
 }
 
 void PathwickAdaptor::OpenFiles(const QStringList &paths)
@@ -154,8 +147,51 @@ DBusService::DBusService(QDBusConnection connection, URLInterceptor &interceptor
     new PathwickAdaptor(this, interceptor, requests);
 }
 
+struct DBusService::WaitingCall {
+    QDBusMessage message;
+    std::function<QString(std::optional<qint64>)> handle;
+    std::optional<std::optional<qint64>> pid; // set once the bus has answered
+};
+
+void DBusService::afterSenderPid(std::function<QString(std::optional<qint64>)> handle)
+{
+    if (!calledFromDBus()) {
+        handle(std::nullopt);
+        return;
+    }
+    setDelayedReply(true);
+    auto waiting = std::make_shared<WaitingCall>(WaitingCall{message(), std::move(handle), std::nullopt});
+    m_waitingCalls.push_back(waiting);
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("GetConnectionUnixProcessID"));
+    ask << waiting->message.service();
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, waiting] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        // A sender that has gone away has no process to read.
+        waiting->pid = reply.isValid() && reply.value() != 0 ? std::optional<qint64>(reply.value()) : std::nullopt;
+        handleWaitingCalls();
+    });
+}
+
+void DBusService::handleWaitingCalls()
+{
+    while (!m_waitingCalls.empty() && m_waitingCalls.front()->pid) {
+        const std::shared_ptr<WaitingCall> call = m_waitingCalls.front();
+        m_waitingCalls.pop_front();
+        const QString error = call->handle(*call->pid);
+        m_connection.send(error.isEmpty() ? call->message.createReply()
+                                          : call->message.createErrorReply(QDBusError::InvalidArgs, error));
+    }
+}
+
 DBusService::~DBusService()
 {
+    // Calls whose sender the bus had not named yet are not handled any more; their callers learn so.
+    for (const std::shared_ptr<WaitingCall> &call : m_waitingCalls)
+        m_connection.send(call->message.createErrorReply(QDBusError::Failed, QStringLiteral("Pathwick quit before it could take this call")));
     if (m_ownsName)
         m_connection.unregisterService(PathwickBus::serviceName);
     m_connection.unregisterObject(PathwickBus::objectPath);

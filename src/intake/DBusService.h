@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class DBusService;
@@ -43,7 +46,7 @@ public Q_SLOTS:
                         const QVariantMap &platformData);
 
 private:
-    QDBusContext &m_call;
+    DBusService &m_call;
     URLInterceptor &m_interceptor;
     ServiceRequests &m_requests;
 };
@@ -62,7 +65,7 @@ public Q_SLOTS:
     void OpenFiles(const QStringList &paths);
 
 private:
-    QDBusContext &m_call;
+    DBusService &m_call;
     URLInterceptor &m_interceptor;
     ServiceRequests &m_requests;
 };
@@ -87,6 +90,13 @@ public:
     // still answered, and the next link makes the bus start a new Pathwick. For quitting.
     void releaseName();
 
+    // For the call being handled: asks the bus for the sending process without waiting for the
+    // answer, then calls `handle` with it (none when the bus cannot say, or the call did not
+    // come over the bus) and replies with what `handle` returns, an error message or nothing.
+    // The reply waits for `handle`: senders such as `gio open` end once they have it, and their
+    // process is read before. The calls are handled in the order they came.
+    void afterSenderPid(std::function<QString(std::optional<qint64>)> handle);
+
 Q_SIGNALS:
     // The connection to the session bus is gone.
     void busLost();
@@ -94,7 +104,11 @@ Q_SIGNALS:
 private:
     static constexpr int kBusCheckInterval = 2000;
 
+    struct WaitingCall;
+    void handleWaitingCalls();
+
     QDBusConnection m_connection;
     const RunningApplications &m_processes;
     bool m_ownsName = false;
+    std::deque<std::shared_ptr<WaitingCall>> m_waitingCalls;
 };

@@ -20,6 +20,7 @@ URLInterceptor::URLInterceptor(RulesEngine &engine, SourceAppTracker &tracker,
 void URLInterceptor::handleLinkRequest(const QStringList &texts, std::optional<qint64> senderPid,
                                    const QString &activationToken)
 {
+    const ProcessAncestry sender = ancestryOf(senderPid);
     std::optional<QStringList> sources;
     QString token = activationToken;
     for (const QString &text : texts) {
@@ -28,23 +29,28 @@ void URLInterceptor::handleLinkRequest(const QStringList &texts, std::optional<q
             logRefusedLink(text);
             continue;
         }
-        if (cameBack(*link, senderPid))
+        if (cameBack(*link, sender))
             continue;
         if (!sources)
-            sources = sourceApplicationIDs(senderPid);
+            sources = sourceApplicationIDs(sender);
         m_engine.route(*link, *sources, std::exchange(token, {}));
     }
 }
 
-QStringList URLInterceptor::sourceApplicationIDs(std::optional<qint64> senderPid) const
+ProcessAncestry URLInterceptor::ancestryOf(std::optional<qint64> senderPid) const
+{
+    return senderPid ? m_running.ancestryOf(*senderPid) : ProcessAncestry();
+}
+
+QStringList URLInterceptor::sourceApplicationIDs(const ProcessAncestry &sender) const
 {
     QStringList candidates;
     const auto append = [&](const std::optional<QString> &id) {
         if (id && !id->isEmpty() && !candidates.contains(*id))
             candidates.append(*id);
     };
-    if (senderPid)
-        append(m_running.bundleIDForProcess(*senderPid));
+    if (!sender.isEmpty())
+        append(m_running.bundleIDForAncestry(sender));
     append(m_tracker.lastActiveBundleID());
     append(m_running.frontmostBundleID());
     if (!m_ownBundleID.isEmpty())
@@ -58,11 +64,11 @@ void URLInterceptor::stopLoops(const LaunchedProcesses &launched, std::function<
     m_warnOfLoop = std::move(warn);
 }
 
-bool URLInterceptor::cameBack(const Link &link, std::optional<qint64> senderPid) const
+bool URLInterceptor::cameBack(const Link &link, const ProcessAncestry &sender) const
 {
-    if (!m_launched || !senderPid)
+    if (!m_launched || sender.isEmpty())
         return false;
-    const std::optional<QString> browser = m_launched->launchedFor(*senderPid, link.text);
+    const std::optional<QString> browser = m_launched->launchedFor(sender, link.text);
     if (!browser)
         return false;
     // Opening it again would only send it round once more, for ever.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessAncestry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,15 +31,19 @@ public:
     void handleLinkRequest(const QStringList &texts, std::optional<qint64> senderPid,
                        const QString &activationToken = {});
 
+    // The sending process and its parents, read once for a call: the loop check and the source
+    // lookup both use them. None without a sender.
+    ProcessAncestry ancestryOf(std::optional<qint64> senderPid) const;
+
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.
-    QStringList sourceApplicationIDs(std::optional<qint64> senderPid) const;
+    QStringList sourceApplicationIDs(const ProcessAncestry &sender) const;
 
     // From now on, a link that comes straight back from the browser started for it (its command
     // opens links with the default browser: gio open, xdg-open, pathwick) is not routed again:
     // it is logged as a loop naming that browser, and `warn` is called.
     void stopLoops(const LaunchedProcesses &launched, std::function<void()> warn);
-    // Whether `link`, sent by `senderPid`, came back so; logs and warns when it did.
-    bool cameBack(const Link &link, std::optional<qint64> senderPid) const;
+    // Whether `link`, sent by `sender`, came back so; logs and warns when it did.
+    bool cameBack(const Link &link, const ProcessAncestry &sender) const;
 
 private:
     RulesEngine &m_engine;

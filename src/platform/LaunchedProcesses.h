@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessAncestry.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,8 +12,8 @@
 class LaunchedProcesses {
 public:
     virtual ~LaunchedProcesses() = default;
-    // The browser that `pid`, or a process it descends from, was started as for `linkText` (or for
-    // a link that `linkText` begins with: a command that adds to the link each time round is
-    // still the same loop) within the last few seconds; none otherwise.
-    virtual std::optional<QString> launchedFor(qint64 pid, const QString &linkText) const = 0;
+    // The browser that a process of `sender` (the sender or one it descends from) was started as
+    // for `linkText` (or for a link that `linkText` begins with: a command that adds to the link
+    // each time round is still the same loop) within the last few seconds; none otherwise.
+    virtual std::optional<QString> launchedFor(const ProcessAncestry &sender, const QString &linkText) const = 0;
 };

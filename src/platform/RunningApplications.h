@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessAncestry.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,6 +17,14 @@ public:
 
     // The bundle identifier of the application that process `pid` belongs to, if any.
     virtual std::optional<QString> bundleIDForProcess(qint64 pid) const = 0;
+    // Process `pid` and its parents, for the source lookup and the loop check of one call; where
+    // nothing tells the parents, `pid` alone.
+    virtual ProcessAncestry ancestryOf(qint64 pid) const { return {{{pid, 0}}}; }
+    // The application of the processes of `ancestry`, as bundleIDForProcess() has it for the first.
+    virtual std::optional<QString> bundleIDForAncestry(const ProcessAncestry &ancestry) const
+    {
+        return ancestry.isEmpty() ? std::nullopt : bundleIDForProcess(ancestry.processes.first().pid);
+    }
     // The application in front (the active window's), if it can be known.
     virtual std::optional<QString> frontmostBundleID() const = 0;
     // The program file that process `pid` runs, for messages about it; empty when unknown.

@@ -38,7 +38,7 @@ public:
         finishBounds.append(bound);
         done();
     }
-    std::optional<QString> launchedFor(qint64, const QString &) const override { return std::nullopt; }
+    std::optional<QString> launchedFor(const ProcessAncestry &, const QString &) const override { return std::nullopt; }
 
     QList<LaunchRequest> launches;
     QList<std::chrono::milliseconds> finishBounds;

@@ -54,8 +54,8 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
             Q_EMIT apps.applicationActivated(*c.lastActive);
             QCoreApplication::processEvents(); // the tracker stores on a later turn
         }
-        EXPECT_EQ(withApps.sourceApplicationIDs(41), c.expected) << c.what;
-        EXPECT_EQ(withApps.sourceApplicationIDs(std::nullopt).contains("a"), c.lastActive == "a" || c.frontmost == "a") << c.what;
+        EXPECT_EQ(withApps.sourceApplicationIDs(withApps.ancestryOf(41)), c.expected) << c.what;
+        EXPECT_EQ(withApps.sourceApplicationIDs({}).contains("a"), c.lastActive == "a" || c.frontmost == "a") << c.what;
     }
 }
 

@@ -227,6 +227,34 @@ TEST(Status, ParentPid)
         EXPECT_EQ(ProcTexts::parentPid(status), expected) << status.toStdString();
 }
 
+TEST(Stat, ParentAndStartTime)
+{
+    const QByteArray tail = " 0 0 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 ";
+    const auto stat = [&](const QByteArray &name, const QByteArray &parent, const QByteArray &start) -> QByteArray {
+        return "300 (" + name + ") S " + parent + tail + start + " 123 456\n";
+    };
+    using Stat = ProcTexts::Stat;
+    const QList<std::pair<QByteArray, std::optional<Stat>>> cases{
+        {stat("gio", "299", "87654"), Stat{299, 87654}},
+        {stat("a) S 7 8 9", "299", "87654"), Stat{299, 87654}},
+        {stat("with space", "1", "0"), Stat{1, 0}},
+        {stat("kthreadd", "0", "5"), Stat{0, 5}},
+        {stat("x", "-3", "5"), std::nullopt},
+        {stat("x", "abc", "5"), std::nullopt},
+        {stat("x", "2", "5x"), std::nullopt},
+        {stat("x", "2", "99999999999999999999999"), std::nullopt},
+        {"300 (x) S 2 0 0", std::nullopt},
+        {QByteArray("300 x S 2") + tail + "5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases) {
+        const std::optional<Stat> got = ProcTexts::processStat(text);
+        EXPECT_EQ(got.has_value(), expected.has_value()) << text.toStdString();
+        if (got && expected)
+            EXPECT_TRUE(got->parentPid == expected->parentPid && got->startTime == expected->startTime) << text.toStdString();
+    }
+}
+
 // Whatever bytes the records hold, the parsers return, and every id they return could name a
 // desktop entry.
 TEST(Parsers, ArbitraryBytesNeverYieldAMalformedId)
@@ -240,6 +268,7 @@ TEST(Parsers, ArbitraryBytesNeverYieldAMalformedId)
         QByteArrayLiteral("GIO_LAUNCHED_DESKTOP_FILE=/a/applications/x.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=7\0"),
         "[Application]\nname=org.example.App\n",
         "PPid:\t7\n",
+        "7 (sh) S 6 7 7 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 1234 5 6\n",
     };
     QRandomGenerator random(20240521);
     const char alphabet[] = "app-snap.\\x2d@/:\n\0=[]_GIO_LAUNCHED_DESKTOP_FILE_PID7service.scope.slice\xff\x80";
@@ -263,5 +292,7 @@ TEST(Parsers, ArbitraryBytesNeverYieldAMalformedId)
         ASSERT_TRUE(wellFormed(ProcTexts::desktopFileID(bytes))) << hex;
         ASSERT_TRUE(wellFormed(ProcTexts::flatpakAppID(bytes))) << hex;
         ASSERT_GT(ProcTexts::parentPid(bytes).value_or(1), 0) << hex;
+        if (const std::optional<ProcTexts::Stat> stat = ProcTexts::processStat(bytes))
+            ASSERT_GE(stat->parentPid, 0) << hex;
     }
 }

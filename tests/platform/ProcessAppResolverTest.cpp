@@ -61,14 +61,18 @@ public:
         QByteArray cgroup = "0::/user.slice/user-1000.slice/session-2.scope\n";
         QByteArray environ;
         std::optional<QByteArray> flatpakInfo;
+        quint64 startTime = 5000;
     };
 
     void add(qint64 pid, const Process &process)
     {
         const QString dir = processDir(pid);
         QDir().mkpath(dir + QStringLiteral("/root"));
-        write(dir + QStringLiteral("/status"),
-              "Name:\tproc\nPid:\t" + QByteArray::number(pid) + "\nPPid:\t" + QByteArray::number(process.parent) + "\n");
+        // A name with what would end it early for a careless reader.
+        write(dir + QStringLiteral("/stat"), QByteArray::number(pid) + " (a) b (c) " + QByteArray::number(process.parent)
+                                                 + ") S " + QByteArray::number(process.parent)
+                                                 + " 0 0 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 "
+                                                 + QByteArray::number(process.startTime) + " 8 9\n");
         write(dir + QStringLiteral("/cgroup"), process.cgroup);
         write(dir + QStringLiteral("/environ"), process.environ);
         if (process.flatpakInfo)
@@ -192,7 +196,7 @@ TEST(ProcessAppResolver, MissingAndHostileRecordsGiveNothing)
     for (int i = 0; i < 5000; ++i)
         garbage += char((i * 131 + 7) % 256);
     proc.add(800, {.parent = 1, .cgroup = garbage, .environ = garbage, .flatpakInfo = garbage});
-    proc.write(proc.processDir(800) + QStringLiteral("/status"), garbage);
+    proc.write(proc.processDir(800) + QStringLiteral("/stat"), garbage);
     EXPECT_EQ(proc.resolve(800), std::nullopt);
 
     // A sandbox could make its /.flatpak-info a FIFO that nobody writes, or a device.
@@ -221,6 +225,39 @@ TEST(ProcessAppResolver, AHostileSandboxRecordIsRefusedWithOneWarningAndTheParen
         for (const QString &warning : warnings)
             EXPECT_TRUE(warning.contains(record)) << warning.toStdString();
     }
+}
+
+TEST(ProcessAppResolver, OneWalkPerSenderAndWhatEachProcessSaysIsRememberedByPidAndStartTime)
+{
+    ProcTree proc;
+    const QByteArray terminal = kUser + "app-gnome-org.gnome.Terminal-3.scope\n";
+    const QByteArray editor = kUser + "app-gnome-org.gnome.TextEditor-4.scope\n";
+    proc.add(kOwnPid, {.startTime = 1});
+    proc.add(200, {.cgroup = terminal, .startTime = 10});
+    proc.add(201, {.parent = 200, .cgroup = terminal, .environ = launchedAs("gio", 201), .startTime = 11});
+    proc.add(202, {.parent = kOwnPid, .startTime = 12});
+    const ProcessAppResolver resolver = proc.resolver();
+
+    // The sender and its parents, nearest first, by pid and start time; up to this program.
+    const ProcessAncestry gio = resolver.ancestryOf(201);
+    EXPECT_EQ(gio, (ProcessAncestry{{{201, 11}, {200, 10}}}));
+    EXPECT_EQ(resolver.ancestryOf(202), (ProcessAncestry{{{202, 12}, {kOwnPid, 1}}}));
+    EXPECT_EQ(resolver.bundleIDFor(gio), "org.gnome.Terminal");
+
+    // The same processes with other records: what they said is kept, for the walk and the records.
+    proc.add(201, {.parent = kOwnPid, .startTime = 11});
+    proc.add(200, {.cgroup = editor, .startTime = 10});
+    EXPECT_EQ(resolver.ancestryOf(201), gio);
+    EXPECT_EQ(resolver.bundleIDForProcess(201), "org.gnome.Terminal");
+    // A resolver that never saw them reads them as they are now.
+    EXPECT_EQ(proc.resolver().bundleIDForProcess(201), kOwnID);
+    EXPECT_EQ(proc.resolve(200), "org.gnome.TextEditor");
+
+    // Another process that got the pid is another process.
+    proc.add(200, {.cgroup = editor, .startTime = 20});
+    proc.add(203, {.parent = 200, .startTime = 21});
+    EXPECT_EQ(resolver.ancestryOf(203), (ProcessAncestry{{{203, 21}, {200, 20}}}));
+    EXPECT_EQ(resolver.bundleIDForProcess(203), "org.gnome.TextEditor");
 }
 
 TEST(ProcessAppResolver, LaunchVariablesCountOnlyWhenTheyNameAnInstalledDesktopFile)

@@ -290,24 +290,15 @@ void BrowserLauncher::forgetOldSpawns() const
         m_recentSpawns.pop_front();
 }
 
-std::optional<QString> BrowserLauncher::launchedFor(qint64 pid, const QString &linkText) const
+std::optional<QString> BrowserLauncher::launchedFor(const ProcessAncestry &sender, const QString &linkText) const
 {
     forgetOldSpawns();
-    if (m_recentSpawns.empty())
-        return std::nullopt;
-    // The caller may be the browser itself or a helper it ran (xdg-open runs gio): its parents
-    // up to this program, through a chain no longer than helpers make.
-    const qint64 self = QCoreApplication::applicationPid();
-    for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth) {
+    // The caller may be the browser itself or a helper it ran (xdg-open runs gio).
+    for (const ProcessAncestry::Process &process : sender.processes) {
         for (const Spawn &spawn : m_recentSpawns) {
-            if (spawn.pid == pid && linkText.startsWith(spawn.linkText))
+            if (spawn.pid == process.pid && linkText.startsWith(spawn.linkText))
                 return spawn.bundleID;
         }
-        const std::optional<QByteArray> status =
-            OutsideFiles::read(QStringLiteral("/proc/%1/status").arg(pid), OutsideFiles::kProcRecord);
-        if (!status)
-            return std::nullopt;
-        pid = ProcTexts::parentPid(*status).value_or(0);
     }
     return std::nullopt;
 }

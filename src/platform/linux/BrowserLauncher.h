@@ -72,7 +72,7 @@ public:
 
     // How long a spawned browser is remembered for the link it was given.
     static constexpr std::chrono::seconds kRememberSpawns{5};
-    std::optional<QString> launchedFor(qint64 pid, const QString &linkText) const override;
+    std::optional<QString> launchedFor(const ProcessAncestry &sender, const QString &linkText) const override;
 
 private:
     struct Pending;

@@ -90,4 +90,37 @@ std::optional<qint64> parentPid(QByteArrayView status)
     return std::nullopt;
 }
 
+std::optional<Stat> processStat(QByteArrayView stat)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    // After the name: state, ppid, then 17 fields up to the start time.
+    constexpr int kParentField = 1;
+    constexpr int kStartField = 19;
+    Stat result;
+    int field = -1;
+    for (QByteArrayView word : splitView(stat.sliced(close + 1).trimmed(), ' ')) {
+        ++field;
+        if (field == kParentField) {
+            if (word == "0")
+                continue;
+            const std::optional<qint64> parent = parsePid(word);
+            if (!parent)
+                return std::nullopt;
+            result.parentPid = *parent;
+        } else if (field == kStartField) {
+            if (word.isEmpty() || word.size() > 19)
+                return std::nullopt;
+            for (char c : word) {
+                if (c < '0' || c > '9')
+                    return std::nullopt;
+                result.startTime = result.startTime * 10 + quint64(c - '0');
+            }
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace ProcTexts

@@ -31,6 +31,15 @@ std::optional<QString> desktopFileID(QByteArrayView path);
 // The "name" key of the [Application] group of a Flatpak sandbox's /.flatpak-info.
 std::optional<QString> flatpakAppID(QByteArrayView flatpakInfo);
 
+// What /proc/PID/stat tells of a process's place among the others: its parent and when it
+// started (field 22, clock ticks after boot). The command name in parentheses may hold anything,
+// ')' and spaces too, so the fields are counted from the last ')'.
+struct Stat {
+    qint64 parentPid = 0; // 0 for the first processes, which have none
+    quint64 startTime = 0;
+};
+std::optional<Stat> processStat(QByteArrayView stat);
+
 // The PPid line of /proc/PID/status.
 std::optional<qint64> parentPid(QByteArrayView status);
 

@@ -57,18 +57,84 @@ std::optional<QString> ProcessAppResolver::launchedDesktopID(qint64 pid) const
     return ProcTexts::desktopFileID(QFile::encodeName(path));
 }
 
-std::optional<QString> ProcessAppResolver::bundleIDForProcess(qint64 pid) const
+namespace {
+
+// More would be a fork bomb's worth of senders; past it the memories start again.
+constexpr qsizetype kMaxRemembered = 512;
+
+template <typename Memory, typename Key>
+auto recall(const Memory &memory, const Key &key, std::chrono::steady_clock::time_point now, std::chrono::seconds lifetime)
+    -> const decltype(memory.constFind(key)->value) *
 {
+    const auto found = memory.constFind(key);
+    if (found == memory.constEnd() || now - found->at > lifetime)
+        return nullptr;
+    return &found->value;
+}
+
+template <typename Memory, typename Key, typename Value>
+void remember(Memory &memory, const Key &key, Value value, std::chrono::steady_clock::time_point now,
+              std::chrono::seconds lifetime)
+{
+    if (memory.size() >= kMaxRemembered) {
+        memory.removeIf([&](const auto &entry) { return now - entry.value().at > lifetime; });
+        if (memory.size() >= kMaxRemembered)
+            memory.clear();
+    }
+    memory.insert(key, {std::move(value), now});
+}
+
+} // namespace
+
+ProcessAncestry ProcessAppResolver::ancestryOf(qint64 pid) const
+{
+    ProcessAncestry ancestry;
+    const auto now = std::chrono::steady_clock::now();
     for (int step = 0; step <= kMaxAncestors && pid > 1; ++step) {
-        if (pid == m_ownPid)
-            return m_ownBundleID;
-        if (std::optional<QString> id = ownRecordsID(pid); id && !isLinkHelper(*id))
-            return id;
-        const std::optional<qint64> parent =
-            ProcTexts::parentPid(readRecord(pid, "status", kSmallRecord));
-        if (!parent || *parent == pid)
+        const std::optional<ProcTexts::Stat> stat = ProcTexts::processStat(readRecord(pid, "stat", kSmallRecord));
+        ancestry.processes.append({pid, stat ? stat->startTime : 0});
+        if (pid == m_ownPid || !stat || stat->parentPid == pid)
             break;
-        pid = *parent;
+        if (step == 0 && stat->startTime != 0) {
+            const QMutexLocker lock(&m_memories->lock);
+            if (const ProcessAncestry *known = recall(m_memories->ancestries, Key{pid, stat->startTime}, now, kRemember))
+                return *known;
+        }
+        pid = stat->parentPid;
+    }
+    if (!ancestry.isEmpty() && ancestry.processes.first().startTime != 0) {
+        const QMutexLocker lock(&m_memories->lock);
+        const ProcessAncestry::Process &sender = ancestry.processes.first();
+        remember(m_memories->ancestries, Key{sender.pid, sender.startTime}, ancestry, now, kRemember);
+    }
+    return ancestry;
+}
+
+std::optional<QString> ProcessAppResolver::bundleIDFor(const ProcessAncestry &ancestry) const
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (const ProcessAncestry::Process &process : ancestry.processes) {
+        if (process.pid == m_ownPid)
+            return m_ownBundleID;
+        std::optional<QString> id;
+        const Key key{process.pid, process.startTime};
+        bool known = false;
+        if (process.startTime != 0) {
+            const QMutexLocker lock(&m_memories->lock);
+            if (const std::optional<QString> *records = recall(m_memories->records, key, now, kRemember)) {
+                id = *records;
+                known = true;
+            }
+        }
+        if (!known) {
+            id = ownRecordsID(process.pid);
+            if (process.startTime != 0) {
+                const QMutexLocker lock(&m_memories->lock);
+                remember(m_memories->records, key, id, now, kRemember);
+            }
+        }
+        if (id && !isLinkHelper(*id))
+            return id;
     }
     return std::nullopt;
 }

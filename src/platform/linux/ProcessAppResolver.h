@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/ProcessAncestry.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 // Which application a process belongs to, read from a /proc tree (the real one, or a fixture).
@@ -20,13 +26,24 @@ public:
     // when they name a desktop file that is there, in one of `applicationFolders`.
     ProcessAppResolver(QString procRoot, qint64 ownPid, QString ownBundleID, QStringList applicationFolders);
 
-    std::optional<QString> bundleIDForProcess(qint64 pid) const;
+    std::optional<QString> bundleIDForProcess(qint64 pid) const { return bundleIDFor(ancestryOf(pid)); }
+    // Process `pid` and its parents, up to this program, pid 1 or kMaxAncestors parents. One
+    // record per process tells its parent and start time; the ancestry of a process seen within
+    // kRemember is the one found then.
+    ProcessAncestry ancestryOf(qint64 pid) const;
+    // The application of the first process of `ancestry` that names one, helpers standing for
+    // their parents. What a process's records say is remembered for kRemember by its pid and
+    // start time: the records of a terminal or a browser that sends many links are read once.
+    std::optional<QString> bundleIDFor(const ProcessAncestry &ancestry) const;
     // The program file process `pid` runs (its exe link), or empty when /proc does not tell.
     QString executableOf(qint64 pid) const;
 
     // How many parents the walk visits at most: more than any chain of helpers between an
     // application and the bus.
     static constexpr int kMaxAncestors = 16;
+    // Long enough for a burst of links from one place, short enough that a process moved to
+    // another unit is soon seen there.
+    static constexpr std::chrono::seconds kRemember{30};
 
 private:
     std::optional<QString> ownRecordsID(qint64 pid) const;
@@ -37,4 +54,21 @@ private:
     qint64 m_ownPid;
     QString m_ownBundleID;
     QStringList m_applicationFolders;
+
+    using Key = std::pair<qint64, quint64>; // pid, start time
+    template <typename Value>
+    struct Remembered {
+        Value value;
+        std::chrono::steady_clock::time_point at;
+    };
+    template <typename Value>
+    using Memory = QHash<Key, Remembered<Value>>;
+    struct Memories {
+        // Asked from the main thread and from the window system's, possibly at once.
+        QMutex lock;
+        Memory<ProcessAncestry> ancestries;
+        Memory<std::optional<QString>> records;
+    };
+    // Shared by copies, which read the same /proc.
+    std::shared_ptr<Memories> m_memories = std::make_shared<Memories>();
 };

@@ -10,6 +10,16 @@ std::optional<QString> ProcessRunningApplications::bundleIDForProcess(qint64 pid
     return m_resolver.bundleIDForProcess(pid);
 }
 
+ProcessAncestry ProcessRunningApplications::ancestryOf(qint64 pid) const
+{
+    return m_resolver.ancestryOf(pid);
+}
+
+std::optional<QString> ProcessRunningApplications::bundleIDForAncestry(const ProcessAncestry &ancestry) const
+{
+    return m_resolver.bundleIDFor(ancestry);
+}
+
 std::optional<QString> ProcessRunningApplications::frontmostBundleID() const
 {
     return std::nullopt;

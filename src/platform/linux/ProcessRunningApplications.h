@@ -12,6 +12,8 @@ public:
     explicit ProcessRunningApplications(ProcessAppResolver resolver, QObject *parent = nullptr);
 
     std::optional<QString> bundleIDForProcess(qint64 pid) const override;
+    ProcessAncestry ancestryOf(qint64 pid) const override;
+    std::optional<QString> bundleIDForAncestry(const ProcessAncestry &ancestry) const override;
     std::optional<QString> frontmostBundleID() const override;
     void startWatchingActivations() override;
     QString executableOfProcess(qint64 pid) const override;
