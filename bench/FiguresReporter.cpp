@@ -153,7 +153,15 @@ void FiguresReporter::printFigures(std::ostream &out) const
         row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3)
                      + format(", %.2f ms processor time", counter(run, "cpu_ms").value_or(0));
     });
-    add("Cold start: gio open → bus starts Pathwick → browser (median)", "BM_ColdStart", "",
+    add("Cold start: gio open → bus starts Pathwick → browser (median)", "BM_ColdStart", "≤ 2.0× direct",
+        [&](const Run &run, Row &row) {
+            row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
+            if (const std::optional<double> ratio = counter(run, "x_direct")) {
+                row.measured += format(" (%.2f× direct)", *ratio);
+                row.met = verdict(*ratio <= 2.0);
+            }
+        });
+    add("Cold start's pair: gio open → browser as the direct default (median)", "BM_ColdStartDirect", "",
         [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
     for (const auto &[name, label] : {std::pair{"headless", "no display"}, {"display", "X display, no tray host"},
                                       {"tray", "X display and a tray"}}) {

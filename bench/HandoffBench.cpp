@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kHandoffRounds = 40;
-constexpr int kColdStarts = 10;
+constexpr int kColdStarts = 15;
 
 enum Way { direct, throughPathwick, kWays };
 
@@ -51,24 +51,37 @@ void BM_HandoffDirect(benchmark::State &state)
     reportWay(state, handoffSamples(), direct);
 }
 
-// Pathwick not running: `gio open` asks the bus, the bus starts Pathwick, the link arrives.
+enum ColdWay { coldThroughPathwick, coldDirect, kColdWays };
+
+// Pathwick not running: `gio open` asks the bus, the bus starts Pathwick, the link arrives; and
+// in the rounds between, `gio open` with the browser itself as the default, which has nothing
+// to start but the browser either.
+const PairedSamples &coldSamples()
+{
+    static const PairedSamples samples = measurePaired(kColdWays, 1, kColdStarts, [] {
+        auto session = std::make_shared<HandoffSession>();
+        auto link = std::make_shared<int>(0);
+        return [session, link](int way) {
+            if (way == coldThroughPathwick)
+                session->stopService();
+            session->setDirectDefault(way == coldDirect);
+            const double seconds = session->timeOpen(QStringLiteral("https://example.com/handoff/cold/%1").arg(++*link));
+            QThread::msleep(20);
+            return seconds;
+        };
+    });
+    return samples;
+}
+
 void BM_ColdStart(benchmark::State &state)
 {
-    std::vector<double> samples;
-    try {
-        HandoffSession session;
-        session.setDirectDefault(false);
-        int link = 0;
-        for (auto _ : state) {
-            session.stopService();
-            const double seconds = session.timeOpen(QStringLiteral("https://example.com/handoff/cold/%1").arg(++link));
-            state.SetIterationTime(seconds);
-            samples.push_back(seconds);
-        }
-    } catch (const std::exception &error) {
-        return state.SkipWithError(error.what());
-    }
-    state.counters["median_ms"] = median(samples) * 1e3;
+    if (reportWay(state, coldSamples(), coldThroughPathwick))
+        state.counters["x_direct"] = medianRatio(coldSamples(), coldThroughPathwick, coldDirect);
+}
+
+void BM_ColdStartDirect(benchmark::State &state)
+{
+    reportWay(state, coldSamples(), coldDirect);
 }
 
 } // namespace
@@ -76,3 +89,4 @@ void BM_ColdStart(benchmark::State &state)
 BENCHMARK(BM_HandoffThroughPathwick)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandoffDirect)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStartDirect)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);

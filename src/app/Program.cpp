@@ -162,6 +162,17 @@ void Program::start()
 {
     setFallbackOnFirstStart(m_store, m_platform.workspace());
     m_store.watchForOutsideEdits();
+    // The bus hands over the calls it held for this program as soon as it has the name, ahead
+    // of the answer to that request: they are in the event queue already, ahead of this job.
+    QMetaObject::invokeMethod(&m_context, [this] {
+        m_service.whenNoCallWaits(&m_context, [this] { startTheRest(); });
+    }, Qt::QueuedConnection);
+}
+
+void Program::startTheRest()
+{
+    if (std::exchange(m_fullyStarted, true))
+        return;
     m_tracker.start();
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         gui->setQuitOnLastWindowClosed(false);
@@ -174,7 +185,7 @@ void Program::start()
 void Program::stop()
 {
     m_store.saveNow();
-    if (m_tray)
+    if (m_tray && m_fullyStarted)
         m_tray->teardown();
 }
 
@@ -205,12 +216,15 @@ void Program::openFiles(const QStringList &absolutePaths)
 
 void Program::activate(const QString &activationToken)
 {
+    // Asked for the window: links waiting in front of that matter no more than the window.
+    startTheRest();
     if (m_tray)
         m_tray->openSettings(activationToken);
 }
 
 void Program::openSettings()
 {
+    startTheRest();
     if (m_tray)
         m_tray->openSettings();
 }

@@ -53,12 +53,16 @@ public:
     // `quitBound` are logged as not opened), then ends the event loop; run() saves after it.
     void quit() override;
 
-    // Everything after the link handler has been registered, in order: the fallback of a first
-    // start (before the first link is routed), watching the settings file, the tracker, no
-    // quitting on the last window, both detectors, the tray.
+    // Everything after the link handler has been registered. First what links need: the
+    // fallback of a first start (before the first link is routed) and watching the settings
+    // file. The rest once the calls waiting for the service have been handled (the links the bus
+    // held while it started this program are first among them), so that no link waits for it:
+    // the tracker, no quitting on the last window, both detectors, the tray.
     void start();
     // The final save, then the tray's teardown.
     void stop();
+    // Whether the rest of start() has run.
+    bool fullyStarted() const { return m_fullyStarted; }
 
     // What the command line and the desktop ask of the service beyond its links.
     void openURLs(const QList<Link> &links, const QString &activationToken) override;
@@ -80,9 +84,11 @@ public:
     static int restoreDefault(Platform &platform);
 
 private:
+    void startTheRest();
     Platform &m_platform;
     // The context of the program's own queued calls.
     QObject m_context;
+    bool m_fullyStarted = false;
     EventLoopScheduler m_scheduler;
     std::unique_ptr<RunningApplications> m_running;
     std::unique_ptr<DesktopIntegration> m_desktop;

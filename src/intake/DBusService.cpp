@@ -185,6 +185,18 @@ void DBusService::handleWaitingCalls()
         m_connection.send(error.isEmpty() ? call->message.createReply()
                                           : call->message.createErrorReply(QDBusError::InvalidArgs, error));
     }
+    if (!m_waitingCalls.empty())
+        return;
+    for (auto &[context, then] : std::exchange(m_whenNoCallWaits, {})) {
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
+    }
+}
+
+void DBusService::whenNoCallWaits(QObject *context, std::function<void()> then)
+{
+    m_whenNoCallWaits.emplace_back(context, std::move(then));
+    handleWaitingCalls();
 }
 
 DBusService::~DBusService()

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DBusService;
 class RunningApplications;
@@ -96,6 +98,9 @@ public:
     // The reply waits for `handle`: senders such as `gio open` end once they have it, and their
     // process is read before. The calls are handled in the order they came.
     void afterSenderPid(std::function<QString(std::optional<qint64>)> handle);
+    // Calls `then` on a later turn of the event loop once no call waits for its sender's pid:
+    // at once when none does. Dropped when `context` is gone.
+    void whenNoCallWaits(QObject *context, std::function<void()> then);
 
 Q_SIGNALS:
     // The connection to the session bus is gone.
@@ -111,4 +116,5 @@ private:
     const RunningApplications &m_processes;
     bool m_ownsName = false;
     std::deque<std::shared_ptr<WaitingCall>> m_waitingCalls;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_whenNoCallWaits;
 };

@@ -9,13 +9,17 @@
 #include "storage/UserSettings.h"
 #include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -26,13 +30,31 @@ public:
     {
         return installed.contains(bundleID) ? std::optional<QString>(QStringLiteral("/apps/") + bundleID) : std::nullopt;
     }
+    // What the detectors' scans ask, from the thread pool.
+    QStringList applicationsForURLScheme(const QString &) const override
+    {
+        ++scans;
+        return {};
+    }
+    QStringList applicationFolders() const override
+    {
+        ++scans;
+        return {};
+    }
     QSet<QString> installed;
+    mutable std::atomic<int> scans = 0;
 };
 
 // Records each link, and quitting's wait.
 class RecordingApplicationLauncher : public ApplicationLauncher {
 public:
-    void open(const LaunchRequest &request) override { launches.append(request); }
+    void open(const LaunchRequest &request) override
+    {
+        launches.append(request);
+        if (onOpen)
+            onOpen();
+    }
+    std::function<void()> onOpen;
     void finish(std::chrono::milliseconds bound, std::function<void()> done) override
     {
         finishBounds.append(bound);
@@ -174,6 +196,43 @@ TEST(Program, RoutesLinksThroughThePartsItBuildsFromThePlatform)
         QCoreApplication::processEvents();
         EXPECT_EQ(platform.launched->finishBounds, QList<std::chrono::milliseconds>{Program::quitBound});
     }
+    qputenv("XDG_CONFIG_HOME", configHome);
+}
+
+// A link the bus held for the program while it started it is launched before the detectors'
+// first scan and the rest of the start, which come after it.
+TEST(Program, ALinkWaitingAtTheStartIsLaunchedBeforeTheRestOfTheStart)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    {
+        FakeScheduler scheduler;
+        RulesStore store(UserSettings::open(), scheduler);
+        store.setFallbackBrowserID(QStringLiteral("firefox"));
+        store.saveNow();
+    }
+    TestPlatform platform;
+    platform.apps.installed = {QStringLiteral("firefox")};
+    {
+        Program program(platform, false);
+        ASSERT_TRUE(platform.launched);
+        std::optional<bool> restStartedAtLaunch;
+        platform.launched->onOpen = [&] { restStartedAtLaunch = program.fullyStarted() || platform.apps.scans > 0; };
+        // Delivered to the event queue as the name was taken, ahead of start().
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] {
+            program.intake().handleLinkRequest({QStringLiteral("https://example.org/waiting")}, 7);
+        }, Qt::QueuedConnection);
+        program.start();
+        EXPECT_FALSE(program.fullyStarted());
+        ASSERT_TRUE(waitUntil([&] { return program.fullyStarted() && platform.apps.scans > 0; }, 5000));
+        ASSERT_EQ(platform.launched->launches.size(), 1);
+        EXPECT_EQ(platform.launched->launches[0].linkText, "https://example.org/waiting");
+        EXPECT_EQ(restStartedAtLaunch, false);
+        program.stop();
+    }
+    QThreadPool::globalInstance()->waitForDone();
     qputenv("XDG_CONFIG_HOME", configHome);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/BrowserLauncher.h"
 
 #include "platform/Scheduler.h"
+#include "platform/Workspace.h"
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
 #include "platform/linux/OutsideFiles.h"
@@ -83,6 +84,16 @@ int captureFile()
 
 } // namespace
 
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus, Scheduler &scheduler, QObject *parent)
     : BrowserLauncher(workspace, std::move(bus), scheduler, Limits(), parent)
 {
@@ -98,6 +109,15 @@ BrowserLauncher::BrowserLauncher(const Workspace &workspace, QDBusConnection bus
     m_glibContext->moveToThread(m_glibThread);
     connect(m_glibThread, &QThread::finished, m_glibContext, &QObject::deleteLater);
     m_glibThread->start();
+    // GLib's bus connection and its index of the applications folders are made on the first
+    // launch; made now, while the rest of the program starts, the first link does not wait for
+    // them. Timed like a link's lookup, so that links behind one that never ends are failed.
+    QMetaObject::invokeMethod(m_glibContext, [this] {
+        m_busySince = steadyMs();
+        m_glibContext->holdSessionBus();
+        m_workspace.applicationLocation(QStringLiteral("com.zorvet.Pathwick.NoSuchEntry"));
+        m_busySince = 0;
+    }, Qt::QueuedConnection);
 }
 
 BrowserLauncher::~BrowserLauncher()
@@ -109,15 +129,6 @@ BrowserLauncher::~BrowserLauncher()
         qCWarning(lcLauncher) << "GLib is still looking up a desktop entry; leaving it behind.";
 }
 
-namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 void BrowserLauncher::watchLookups()
 {
