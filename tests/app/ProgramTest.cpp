@@ -145,24 +145,36 @@ Rule rule(const QString &pattern, const QString &browser, std::optional<QString>
     return made;
 }
 
+// A settings folder of its own for one test, with these rules and fallback saved as a previous
+// run would have left them; the old folder is back afterwards.
+class SavedSettings {
+public:
+    SavedSettings(const QList<Rule> &rules, const QString &fallback) : m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+        FakeScheduler scheduler;
+        RulesStore store(UserSettings::open(), scheduler);
+        store.setRules(rules);
+        store.setFallbackBrowserID(fallback);
+        store.saveNow();
+    }
+    ~SavedSettings() { qputenv("XDG_CONFIG_HOME", m_old); }
+    bool isValid() const { return m_home.isValid(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_old;
+};
+
 // The program's parts, made from the backends a platform hands out, carry a link from its
 // arrival through the engine to the platform's launcher; nothing else of the OS is touched.
 TEST(Program, RoutesLinksThroughThePartsItBuildsFromThePlatform)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    {
-        FakeScheduler scheduler;
-        RulesStore store(UserSettings::open(), scheduler);
-        Rule fromMail = rule(QStringLiteral("wiki.example.com"), QStringLiteral("chromium"),
-                             QStringLiteral("org.mozilla.Thunderbird"));
-        fromMail.browserProfile = QStringLiteral("Profile 1");
-        store.setRules({fromMail, rule(QStringLiteral("shop.example.net"), QStringLiteral("brave"))});
-        store.setFallbackBrowserID(QStringLiteral("firefox"));
-        store.saveNow();
-    }
+    Rule fromMail = rule(QStringLiteral("wiki.example.com"), QStringLiteral("chromium"), QStringLiteral("org.mozilla.Thunderbird"));
+    fromMail.browserProfile = QStringLiteral("Profile 1");
+    const SavedSettings settings({fromMail, rule(QStringLiteral("shop.example.net"), QStringLiteral("brave"))},
+                                 QStringLiteral("firefox"));
+    ASSERT_TRUE(settings.isValid());
 
     TestPlatform platform;
     platform.apps.installed = {QStringLiteral("firefox"), QStringLiteral("chromium")};
@@ -196,23 +208,14 @@ TEST(Program, RoutesLinksThroughThePartsItBuildsFromThePlatform)
         QCoreApplication::processEvents();
         EXPECT_EQ(platform.launched->finishBounds, QList<std::chrono::milliseconds>{Program::quitBound});
     }
-    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 // A link the bus held for the program while it started it is launched before the detectors'
 // first scan and the rest of the start, which come after it.
 TEST(Program, ALinkWaitingAtTheStartIsLaunchedBeforeTheRestOfTheStart)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    {
-        FakeScheduler scheduler;
-        RulesStore store(UserSettings::open(), scheduler);
-        store.setFallbackBrowserID(QStringLiteral("firefox"));
-        store.saveNow();
-    }
+    const SavedSettings settings({}, QStringLiteral("firefox"));
+    ASSERT_TRUE(settings.isValid());
     TestPlatform platform;
     platform.apps.installed = {QStringLiteral("firefox")};
     {
@@ -233,7 +236,6 @@ TEST(Program, ALinkWaitingAtTheStartIsLaunchedBeforeTheRestOfTheStart)
         program.stop();
     }
     QThreadPool::globalInstance()->waitForDone();
-    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 } // namespace
