@@ -193,6 +193,12 @@ void FiguresReporter::printFigures(std::ostream &out) const
             row.measured = format("RSS %.1f MB", counter(run, "rss_MB").value_or(0))
                          + format(", %.1f MB of it the window", counter(run, "window_MB").value_or(0));
         });
+    add("Settings window opened and closed 150 times: RSS growth after the first", "BM_SettingsReopenMemory/150",
+        "≤ 1 MB", [&](const Run &run, Row &row) {
+            const double growth = counter(run, "growth_MB").value_or(0);
+            row.measured = format("%.2f MB", growth) + format(" (RSS %.1f MB)", counter(run, "rss_MB").value_or(0));
+            row.met = verdict(growth <= 1.0);
+        });
     for (const char *rules : {"100", "1000"}) {
         const bool targeted = std::string(rules) == "1000";
         add(std::string("Rule check, ") + rules + " rules (median)", std::string("BM_RuleCheck/") + rules + "_median",

@@ -2,12 +2,18 @@
 // switch and one live step of a drag, each until the window has drawn the change.
 
 #include "HandoffSession.h"
+#include "menubar/MenuBarManager.h"
+#include "menubar/MenuBarServices.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/RulesEngine.h"
 #include "settings/RuleDropDelegate.h"
 #include "settings/RuleRow.h"
 #include "settings/RulesListView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "settings/SwitchButton.h"
+#include "support/FakeScheduler.h"
+#include "support/RecordingLauncher.h"
 #include "support/SettingsViewParts.h"
 
 #include <QCoreApplication>
@@ -128,9 +134,44 @@ void BM_SettingsMove(benchmark::State &state)
         state.SkipWithError("the drag did not move the rule");
 }
 
+// The settings window opened from the tray's menu and closed again, as a user does all day:
+// what the process holds more after `state.range(0)` such cycles than after the first.
+void BM_SettingsReopenMemory(benchmark::State &state)
+{
+    SettingsWindow parts(200);
+    InterceptDebugStore debugStore;
+    RecordingLauncher launcher;
+    RulesEngine engine{parts.store, debugStore, launcher, QStringLiteral("com.zorvet.Pathwick")};
+    FakeScheduler scheduler;
+    MenuBarManager tray(MenuBarServices{parts.store, parts.browsers, parts.apps, debugStore}, engine, scheduler, [] {},
+                        [&parts] {
+                            return new SettingsView(parts.store, parts.browsers, parts.apps, parts.previousDefault,
+                                                    parts.autostart);
+                        });
+    const auto cycle = [&] {
+        tray.openSettings();
+        catchUp();
+        tray.settingsWindow()->close();
+        catchUp();
+    };
+    for (auto _ : state) {
+        cycle();
+        const std::optional<ProcessMemory> first = processMemory(QCoreApplication::applicationPid());
+        for (int i = 1; i < state.range(0); ++i)
+            cycle();
+        const std::optional<ProcessMemory> last = processMemory(QCoreApplication::applicationPid());
+        if (!first || !last)
+            return state.SkipWithError("cannot read the memory of this process");
+        state.counters["rss_MB"] = last->rss;
+        state.counters["growth_MB"] = last->rss - first->rss;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsToggle)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsMove)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Last, so that BM_SettingsMemory measures the first window of the process.
+BENCHMARK(BM_SettingsReopenMemory)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);

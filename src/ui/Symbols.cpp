@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <map>
+#include <tuple>
+
 // The drawings sit in a static library, whose unreferenced objects no linker keeps: naming their
 // initialiser here keeps them. The macro must be used outside any namespace.
 static bool registerDrawings()
@@ -93,6 +96,22 @@ private:
     QColor m_color;
 };
 
+QPixmap drawSymbolPixmap(Symbol symbol, int size, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon shape = themedSymbol(symbol);
+    QPixmap pixmap = shape.pixmap(QSize(size, size), devicePixelRatio);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(size, size) * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
+    return pixmap;
+}
+
 } // namespace
 
 QIcon drawnSymbol(Symbol symbol, std::optional<QColor> tint)
@@ -120,18 +139,18 @@ QIcon themedSymbol(Symbol symbol, std::optional<QColor> tint)
 
 QPixmap symbolPixmap(Symbol symbol, int size, const QColor &color, qreal devicePixelRatio)
 {
-    const QIcon shape = themedSymbol(symbol);
-    QPixmap pixmap = shape.pixmap(QSize(size, size), devicePixelRatio);
-    if (pixmap.isNull()) {
-        pixmap = QPixmap(QSize(size, size) * devicePixelRatio);
-        pixmap.setDevicePixelRatio(devicePixelRatio);
-        pixmap.fill(Qt::transparent);
-        return pixmap;
-    }
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
-    return pixmap;
+    // Asked on every paint of the rows and buttons that show a symbol: drawn once for each look
+    // and kept (a pixmap is shared, not copied), since each drawing is a new image. The theme is
+    // part of the look; a few dozen looks at most are in use at once.
+    using Look = std::tuple<Symbol, int, QRgb, qreal, QString>;
+    static std::map<Look, QPixmap> drawn;
+    constexpr size_t kMaxLooks = 256;
+    const Look look{symbol, size, color.rgba(), devicePixelRatio, QIcon::themeName()};
+    if (const auto found = drawn.find(look); found != drawn.end())
+        return found->second;
+    if (drawn.size() >= kMaxLooks)
+        drawn.clear();
+    return drawn.emplace(look, drawSymbolPixmap(symbol, size, color, devicePixelRatio)).first->second;
 }
 
 QIcon symbolIcon(Symbol symbol, int size, const QColor &color)
