@@ -4,14 +4,11 @@
 #include "platform/Workspace.h"
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/BusActivation.h"
-#include "platform/linux/OutsideFiles.h"
-#include "platform/linux/ProcTexts.h"
 #include "routing/Logging.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
 
