@@ -103,7 +103,7 @@ void ChooserQueue::openLeftOverInFallback()
 
 std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQueue::Pick &pick)
 {
-    const QString host = QUrl(request.linkText).host();
+    const QString host = Link::matchedHost(QUrl(request.linkText));
     if (host.isEmpty())
         return std::nullopt;
     Rule rule;

@@ -7,6 +7,7 @@
 #include "menubar/PanelPlacement.h"
 #include "platform/DisplayServer.h"
 #include "platform/Workspace.h"
+#include "routing/Link.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>
@@ -131,7 +132,7 @@ void ChooserWindow::showCurrent()
     }
     const bool appearing = !isVisible();
     fillLink();
-    const QString host = QUrl(request->linkText).host();
+    const QString host = Link::matchedHost(QUrl(request->linkText));
     m_remember->setText(tr("Remember for %1").arg(host));
     m_remember->setVisible(!host.isEmpty());
     m_remember->setChecked(false);

@@ -191,3 +191,66 @@ Link Link::fromLocalFile(const QString &absolutePath)
     const QUrl url = QUrl::fromLocalFile(absolutePath);
     return Link{url.toString(QUrl::FullyEncoded), url};
 }
+
+QString Link::matchedHost(const QUrl &url)
+{
+    QString host = url.host();
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    return host;
+}
+
+namespace {
+
+// A path segment with its percent-encoded dots read as dots, as browsers do for these segments.
+QString dotsDecoded(QStringView segment)
+{
+    QString decoded = segment.toString();
+    decoded.replace(QLatin1String("%2e"), QLatin1String("."), Qt::CaseInsensitive);
+    return decoded;
+}
+
+// Where the first of `characters` stands in `text` from `from` on; the end when none does.
+qsizetype firstOf(const QString &text, QStringView characters, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (characters.contains(text[i]))
+            return i;
+    }
+    return text.size();
+}
+
+} // namespace
+
+QString Link::withoutDotSegments(const QString &text)
+{
+    qsizetype start = text.indexOf(u':');
+    if (start < 0)
+        return text;
+    ++start;
+    if (QStringView(text).sliced(start).startsWith(u"//")) {
+        start = firstOf(text, u"/?#", start + 2);
+        if (start == text.size())
+            return text;
+    }
+    // A path without its leading slash ("mailto:a@b") has no segments to resolve.
+    if (start >= text.size() || text[start] != u'/')
+        return text;
+    const qsizetype end = firstOf(text, u"?#", start);
+    const QList<QStringView> segments = QStringView(text).sliced(start + 1, end - start - 1).split(u'/');
+    QStringList kept;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const bool last = i == segments.size() - 1;
+        const QString dots = dotsDecoded(segments[i]);
+        if (dots == u"." || dots == u"..") {
+            if (dots == u".." && !kept.isEmpty())
+                kept.removeLast();
+            // "/a/b/.." is the folder "/a/", with its slash.
+            if (last)
+                kept.append(QString());
+            continue;
+        }
+        kept.append(segments[i].toString());
+    }
+    return text.left(start) + u'/' + kept.join(u'/') + text.sliced(end);
+}

@@ -22,4 +22,13 @@ struct Link {
     // A text from outside fit for one log line: controls escaped, at most 2,000 characters.
     static QString printable(const QString &text);
     static Link fromLocalFile(const QString &absolutePath);
+
+    // The host as matching sees it: without the one trailing dot that names the same host
+    // ("bank.com."), so that a rule made from it matches the link it was made from.
+    static QString matchedHost(const QUrl &url);
+    // `text` with the "." and ".." segments of its path resolved as a browser resolves them
+    // before it loads the page, also when they are percent-encoded ("%2e%2e"); the query and
+    // fragment stay as they are. "https://a.example/public/%2e%2e/secret" is
+    // "https://a.example/secret", which a prefix rule for /public/ must not match.
+    static QString withoutDotSegments(const QString &text);
 };

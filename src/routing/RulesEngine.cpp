@@ -141,10 +141,12 @@ struct RulesEngine::LinkForms {
         }
         return foldedView;
     }
+    // For Starts With: the link as the browser will load it, with its dot segments resolved,
+    // so that "/public/../secret" is not taken for a page under "/public/".
     std::u16string_view loweredText()
     {
         if (!lowered) {
-            lowered = TextCase::lowered(link.text);
+            lowered = TextCase::lowered(Link::withoutDotSegments(link.text));
             loweredView = view(*lowered);
         }
         return loweredView;

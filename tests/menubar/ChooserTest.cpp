@@ -164,9 +164,13 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
         QString link;
         bool onlyFrom;
         std::optional<QString> source;
+        QString host; // as the rule stores it
     } cases[] = {
-        {"any source", "https://news.example.org/today", false, std::nullopt},
-        {"only from the mail program", "https://B\xc3\xbc" "cher.example/x", true, QStringLiteral("org.mozilla.Thunderbird")},
+        {"any source", "https://news.example.org/today", false, std::nullopt, "news.example.org"},
+        {"only from the mail program", "https://B\xc3\xbc" "cher.example/x", true, QStringLiteral("org.mozilla.Thunderbird"),
+         "b\xc3\xbc" "cher.example"},
+        // The root's dot names the same host, and a rule made with it would never match.
+        {"the host with its root's dot", "https://bank.example.:8443/login", false, std::nullopt, "bank.example"},
     };
     QList<Rule> expected{first};
     for (const auto &row : cases) {
@@ -179,7 +183,8 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
         chooser.onlyFromSourceBox()->setChecked(row.onlyFrom);
         QTest::keyClick(&chooser, Qt::Key_2);
 
-        const QString host = QUrl(row.link).host();
+        const QString &host = row.host;
+        EXPECT_EQ(chooser.rememberBox()->text(), "Remember for " + host);
         ASSERT_EQ(store.rules().size(), expected.size() + 1);
         const Rule &added = store.rules().last();
         EXPECT_EQ(added.name, host);

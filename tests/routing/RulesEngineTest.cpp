@@ -219,6 +219,44 @@ TEST_F(EngineTest, ARegexKeepsTheCommasOfItsRepetitionsClassesAndGroups)
     });
 }
 
+// A browser resolves "." and ".." in the path before it loads the page, also written as "%2e":
+// a Starts With rule for a folder must not match a link that leaves it that way.
+TEST_F(EngineTest, StartsWithComparesThePathAsTheBrowserResolvesIt)
+{
+    const struct {
+        const char *link;
+        bool matches;
+    } cases[] = {
+        {"https://intranet.example/public/page", true},
+        {"https://intranet.example/public/../secret", false},
+        {"https://intranet.example/public/%2e%2e/secret", false},
+        {"https://intranet.example/public/%2E%2e/secret", false},
+        {"https://intranet.example/public/.%2E/secret", false},
+        {"https://intranet.example/public/a/../../secret", false},
+        {"https://intranet.example/public/..", false},
+        {"https://intranet.example/public/..?to=/public/", false},
+        {"https://intranet.example/public/./page", true},
+        {"https://intranet.example/public/%2e/page", true},
+        {"https://intranet.example/public/a/../page", true},
+        {"https://intranet.example/other/../public/page", true},
+        {"https://intranet.example/public/.../page", true}, // three dots name a folder
+        {"https://intranet.example/public/page?next=/../x", true},
+        {"https://intranet.example/publicity", false},
+    };
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    store.setRules({rule(Kind::prefix, QStringLiteral("https://intranet.example/public/"), QStringLiteral("hit"))});
+    int index = 0;
+    for (const auto &c : cases) {
+        // A fragment of its own for each: several of these links load the same page, and one page
+        // opened again and again in one browser is what the repeat guard stops.
+        const QString text = QString::fromUtf8(c.link) + QStringLiteral("#%1").arg(++index);
+        engine.route(*Link::parse(text), {});
+        EXPECT_EQ(launcher.launches.last().bundleID, c.matches ? "hit" : "fallback") << c.link;
+        // The browser gets the link as it came; only the comparison resolves it.
+        EXPECT_EQ(launcher.launches.last().link, text);
+    }
+}
+
 TEST_F(EngineTest, FirstEnabledApplicableRuleWins)
 {
     store.setRules({
