@@ -5,6 +5,7 @@
 
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,48 @@ TEST(Load, BrowsersThatLeaveAProcessHoldingStandardErrorLoseNoLinkUnderALoginsFi
     ASSERT_TRUE(waitUntil([&] { return launcherLines().size() >= kLinks; }, 30000));
     EXPECT_EQ(launcherLines().filter(QStringLiteral("[launcher]: Successfully opened ")).size(), kLinks)
         << launcherLines().filter(QStringLiteral("Failed")).mid(0, 5).join(u'\n').toStdString();
+}
+
+// Links that open nowhere (no rule catches them and no fallback is set) each leave a warning and
+// a notification; nothing of them may stay behind in the service.
+TEST(Load, AHundredThousandLinksThatOpenNowhereLeaveTheServiceNearItsIdleSize)
+{
+    constexpr int kLinks = 100000;
+    constexpr int kPerCall = 100;
+    DesktopSession session;
+    session.xdg().addBrowser(kFast, QStringLiteral("Fast"));
+    session.writeSettings({makeRule(Rule::MatchType::contains, QStringLiteral("/elsewhere/"), kFast)}, QString());
+    const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("nowhere-sender"));
+
+    // Warmed up with as many links as one call takes, so that what is measured is what the rest
+    // leave behind.
+    const auto sendRound = [&](int first) {
+        QStringList batch;
+        for (int i = first; i < first + kPerCall; ++i)
+            batch << QStringLiteral("https://example.com/nowhere/%1").arg(i);
+        const QDBusMessage reply = sender.call(openCall(batch), QDBus::Block, 60000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    };
+    for (int round = 0; round < 10; ++round)
+        ASSERT_TRUE(sendRound(-kPerCall * (round + 1)));
+    const qint64 pid = session.servicePid();
+    ASSERT_NE(pid, 0);
+    const auto droppedLines = [&] { return session.busLog().count(QStringLiteral("Opened nowhere: ")); };
+    ASSERT_TRUE(waitUntil([&] { return droppedLines() >= 10 * kPerCall; }, 30000));
+    const qint64 idle = residentKiB(pid);
+
+    for (int first = 0; first < kLinks; first += kPerCall)
+        ASSERT_TRUE(sendRound(first)) << first;
+    ASSERT_TRUE(waitUntil([&] { return droppedLines() >= 10 * kPerCall + kLinks; }, 120000))
+        << session.busLog().right(2000).toStdString();
+    // The tray's warning sign and the notifications' own timers have run out by then.
+    QThread::sleep(5);
+    const qint64 after = residentKiB(pid);
+    std::cout << "[ figures  ] " << kLinks << " links that open nowhere: VmRSS " << idle << " KiB idle, " << after
+              << " KiB after" << std::endl;
+    RecordProperty("residentKiBIdle", int(idle));
+    RecordProperty("residentKiBAfter", int(after));
+    EXPECT_LE(after - idle, 10 * 1024);
+    EXPECT_EQ(session.servicePid(), pid);
 }

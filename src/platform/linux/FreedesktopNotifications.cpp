@@ -3,6 +3,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +13,8 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kActionKey = QStringLiteral("default");
+
+Q_LOGGING_CATEGORY(lcNotifications, "com.zorvet.Pathwick.notifications")
 
 } // namespace
 
@@ -27,6 +32,11 @@ void FreedesktopNotifications::notify(const QString &summary, const QString &bod
 {
     if (!m_bus.isConnected())
         return;
+    if (m_onTheirWay >= kMostOnTheirWay) {
+        ++m_notSent;
+        return;
+    }
+    ++m_onTheirWay;
     const bool withAction = !actionLabel.isEmpty() && onAction;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("com.zorvet.Pathwick")}};
@@ -38,9 +48,19 @@ void FreedesktopNotifications::notify(const QString &summary, const QString &bod
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, withAction, onAction = std::move(onAction)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
+                if (--m_onTheirWay == 0 && m_notSent > 0) {
+                    qCWarning(lcNotifications).noquote()
+                        << QStringLiteral("%1 notifications were not shown: they came faster than the notification "
+                                          "service took them (each is in the log)")
+                               .arg(std::exchange(m_notSent, 0));
+                }
                 const QDBusPendingReply<uint> reply = *finished;
-                if (withAction && reply.isValid())
+                if (withAction && reply.isValid()) {
+                    // The service's ids grow: the smallest is the oldest.
+                    if (m_actions.size() >= kMostWithButtons)
+                        m_actions.remove(*std::min_element(m_actions.keyBegin(), m_actions.keyEnd()));
                     m_actions.insert(reply.value(), onAction);
+                }
             });
 }
 
