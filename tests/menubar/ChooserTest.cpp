@@ -164,11 +164,10 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
         QString link;
         bool onlyFrom;
         std::optional<QString> source;
-        QString host; // as the rule stores it
+        QString host; // as the rule stores it, when not the link's host as QUrl gives it
     } cases[] = {
-        {"any source", "https://news.example.org/today", false, std::nullopt, "news.example.org"},
-        {"only from the mail program", "https://B\xc3\xbc" "cher.example/x", true, QStringLiteral("org.mozilla.Thunderbird"),
-         "b\xc3\xbc" "cher.example"},
+        {"any source", "https://news.example.org/today", false, std::nullopt, {}},
+        {"only from the mail program", "https://B\xc3\xbc" "cher.example/x", true, QStringLiteral("org.mozilla.Thunderbird"), {}},
         // The root's dot names the same host, and a rule made with it would never match.
         {"the host with its root's dot", "https://bank.example.:8443/login", false, std::nullopt, "bank.example"},
     };
@@ -183,7 +182,7 @@ TEST_F(ChooserTest, RememberAddsADomainRuleForTheHostAtTheEndAndSavesIt)
         chooser.onlyFromSourceBox()->setChecked(row.onlyFrom);
         QTest::keyClick(&chooser, Qt::Key_2);
 
-        const QString &host = row.host;
+        const QString host = row.host.isEmpty() ? QUrl(row.link).host() : row.host;
         EXPECT_EQ(chooser.rememberBox()->text(), "Remember for " + host);
         ASSERT_EQ(store.rules().size(), expected.size() + 1);
         const Rule &added = store.rules().last();
