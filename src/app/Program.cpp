@@ -178,6 +178,12 @@ void Program::startTheRest()
         gui->setQuitOnLastWindowClosed(false);
     m_browsers.refresh();
     m_apps.refresh();
+    // The pickers, the chooser and the "not installed" marks follow the lists.
+    m_platform.watchApplications([this] {
+        qCInfo(lcLifecycle) << "Applications were installed or removed: reading the lists of browsers and applications again.";
+        m_browsers.refresh();
+        m_apps.refresh();
+    });
     if (m_tray)
         m_tray->setup();
 }

@@ -25,6 +25,8 @@ public:
 
     // None when the workspace did not answer in time; that is not remembered.
     std::optional<bool> operator()(const QString &bundleID);
+    // Applications were installed or removed: every answer is asked again.
+    void forget() { m_recent.clear(); }
 
 private:
     const Workspace &m_workspace;

@@ -58,6 +58,10 @@ public:
     // time bound and each answer remembered for a few seconds; none when the workspace did not
     // answer in time. For the main thread, which must never wait long.
     virtual std::optional<bool> isInstalled(const QString &bundleID) = 0;
+    // From now on calls `changed` on the main thread each time applications are installed or
+    // removed (a burst of changes once), having forgotten what it remembered of whether they are
+    // installed. After the application object; nothing where the platform cannot tell.
+    virtual void watchApplications(std::function<void()> changed) { (void)changed; }
 
     // Processes and windows as applications, with whatever tells this session which window is in
     // front. After the application object.

@@ -180,3 +180,13 @@ std::unique_ptr<ApplicationLauncher> LinuxPlatform::launcher(Scheduler &schedule
 {
     return std::make_unique<BrowserLauncher>(m_workspace, QDBusConnection::sessionBus(), scheduler);
 }
+
+void LinuxPlatform::watchApplications(std::function<void()> changed)
+{
+    m_applications = std::make_unique<AppInfoMonitor>();
+    QObject::connect(m_applications.get(), &AppInfoMonitor::changed, m_applications.get(),
+                     [this, changed = std::move(changed)] {
+                         m_installed.forget();
+                         changed();
+                     });
+}

@@ -2,6 +2,7 @@
 
 #include "platform/InstalledApplications.h"
 #include "platform/Platform.h"
+#include "platform/linux/AppInfoMonitor.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/Session.h"
 
@@ -36,6 +37,7 @@ public:
 
     const Workspace &workspace() override { return m_workspace; }
     std::optional<bool> isInstalled(const QString &bundleID) override { return m_installed(bundleID); }
+    void watchApplications(std::function<void()> changed) override;
 
     std::unique_ptr<RunningApplications> runningApplications() override;
     std::unique_ptr<RunningApplications> processes() override;
@@ -58,4 +60,5 @@ private:
     Session::Facts m_facts;
     LinuxWorkspace m_workspace;
     InstalledApplications m_installed{m_workspace};
+    std::unique_ptr<AppInfoMonitor> m_applications;
 };
