@@ -2,12 +2,14 @@
 
 #include "settings/BundlePicker.h"
 #include "settings/ProminentButton.h"
+#include "settings/RuleHistory.h"
 #include "settings/SegmentedControl.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "detectors/BrowserDetector.h"
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
+#include "ui/RuleTitle.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -366,10 +368,13 @@ std::optional<QString> RuleEditorView::shownAppNote() const
 void RuleEditorView::save()
 {
     const Rule rule = ruleToSave(m_state, m_rule);
-    if (m_rule)
-        m_store.update(rule);
-    else
-        m_store.add(rule);
+    RuleHistory::of(m_store).change(m_rule ? tr("Edit “%1”").arg(ruleTitle(*m_rule)) : tr("Add “%1”").arg(ruleTitle(rule)),
+                                    [&] {
+                                        if (m_rule)
+                                            m_store.update(rule);
+                                        else
+                                            m_store.add(rule);
+                                    });
     Q_EMIT dismiss();
 }
 

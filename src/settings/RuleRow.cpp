@@ -44,9 +44,9 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     switchLayout->addWidget(m_switch, 0, Qt::AlignCenter);
     layout->addWidget(switchFrame);
     connect(m_switch, &SwitchButton::clicked, this, [this](bool enabled) {
-        Rule changed = m_rule;
-        changed.isEnabled = enabled;
-        m_store.update(changed);
+        // It shows the store's value until the list has switched the rule.
+        m_switch->setChecked(m_rule.isEnabled);
+        Q_EMIT switchClicked(enabled);
     });
 
     auto *column = new QWidget(this);
@@ -266,7 +266,7 @@ void RuleRow::mousePressEvent(QMouseEvent *event)
         m_handlePress = pos;
     else
         m_handlePress.reset();
-    Q_EMIT clicked();
+    Q_EMIT clicked(event->modifiers());
 }
 
 void RuleRow::mouseMoveEvent(QMouseEvent *event)

@@ -20,7 +20,8 @@ class StyledLabel;
 class SwitchButton;
 
 // One rule of the rules list: the enable switch, the title and detail line, the drag handle.
-// A click selects, a double click asks for the editor, a drag from the handle reorders.
+// A click selects, a double click asks for the editor, a drag from the handle reorders. The row
+// changes nothing itself: it tells the list what the user did.
 class RuleRow : public QWidget {
     Q_OBJECT
 public:
@@ -62,7 +63,10 @@ public:
     void retire();
 
 Q_SIGNALS:
-    void clicked();
+    // With the modifiers held: Ctrl adds to the selection or takes away, Shift extends it.
+    void clicked(Qt::KeyboardModifiers modifiers);
+    // The user flipped the switch to `enabled`; the list decides which rules it switches.
+    void switchClicked(bool enabled);
     void doubleClicked();
     void dragStarted();
     void dragEnded();

@@ -1,9 +1,11 @@
 #include "settings/RulesListView.h"
 
 #include "settings/RuleCheckMarks.h"
+#include "settings/RuleHistory.h"
 #include "settings/RuleRow.h"
 #include "settings/SettingsViewState.h"
 #include "storage/RulesStore.h"
+#include "ui/RuleTitle.h"
 #include "ui/Style.h"
 
 #include <QEvent>
@@ -237,15 +239,23 @@ RuleRow *RulesListView::makeRow(const Rule &rule)
     auto *row = new RuleRow(rule, m_store, m_detector, m_appDetector, m_canvas);
     row->installEventFilter(this);
     // The row may show another rule later: each action asks it for the rule it shows now.
-    connect(row, &RuleRow::clicked, this, [this, row] {
-        m_state.setSelectedRuleID(row->rule().id);
+    connect(row, &RuleRow::clicked, this, [this, row](Qt::KeyboardModifiers modifiers) {
+        clickRule(row->rule().id, modifiers);
         setFocus(Qt::MouseFocusReason);
+    });
+    connect(row, &RuleRow::switchClicked, this, [this, row](bool enabled) {
+        // A switch flipped in a selection of several switches them all.
+        const QUuid id = row->rule().id;
+        const QList<QUuid> ids = m_state.isSelected(id) ? m_state.selectedRuleIDs() : QList<QUuid>{id};
+        switchRules(m_store, ids, enabled);
     });
     connect(row, &RuleRow::doubleClicked, this, [this, row] { m_state.setEditingRule(row->rule()); });
     connect(row, &RuleRow::dragStarted, this,
             [this, row] { m_state.setDraggedRuleID(row->rule().id); });
-    // Ends without a drop (released elsewhere, cancelled) clear the drag as well.
+    // Ends without a drop (released elsewhere, cancelled) clear the drag as well. Each drag is
+    // one step to undo, however many rows it crossed.
     connect(row, &RuleRow::dragEnded, this, [this] {
+        RuleHistory::of(m_store).closeMerging();
         if (m_state.draggedRuleID())
             m_state.setDraggedRuleID(std::nullopt);
     });
@@ -254,7 +264,8 @@ RuleRow *RulesListView::makeRow(const Rule &rule)
         {[this] { return m_state.draggedRuleID(); },
          [this](const std::optional<QUuid> &dragged) { m_state.setDraggedRuleID(dragged); }},
         [this](const QUuid &dragged, const QUuid &target) {
-            moveDraggedRule(m_store, dragged, target);
+            RuleHistory::of(m_store).change(moveText(dragged), [&] { moveDraggedRule(m_store, dragged, target); },
+                                            dragged);
         }));
     return row;
 }
@@ -265,7 +276,7 @@ void RulesListView::syncMarks()
     const std::optional<QUuid> dragged = m_state.draggedRuleID();
     std::optional<QRect> ring;
     for (RuleRow *row : std::as_const(m_rows)) {
-        row->setSelected(selected == row->rule().id);
+        row->setSelected(m_state.isSelected(row->rule().id));
         row->setDragging(dragged == row->rule().id);
         if (selected == row->rule().id && !ring)
             ring = row->geometry();
@@ -308,13 +319,66 @@ void RulesListView::scrollToRule(const QUuid &id)
     }
 }
 
-void RulesListView::selectRule(qsizetype index)
+void RulesListView::selectRule(qsizetype index, bool extend)
 {
     const QList<Rule> &rules = m_store.rules();
     if (index < 0 || index >= rules.size())
         return;
     scrollToIndex(index);
-    m_state.setSelectedRuleID(rules.at(index).id);
+    if (!extend || !m_state.selectedRuleID()) {
+        m_anchor = rules.at(index).id;
+        m_state.setSelectedRuleID(rules.at(index).id);
+        return;
+    }
+    m_state.setSelection(idsBetween(*m_anchor, rules.at(index).id), rules.at(index).id);
+}
+
+QList<QUuid> RulesListView::idsBetween(const QUuid &from, const QUuid &to) const
+{
+    const QList<Rule> &rules = m_store.rules();
+    qsizetype a = -1;
+    qsizetype b = -1;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules.at(i).id == from && a < 0)
+            a = i;
+        if (rules.at(i).id == to && b < 0)
+            b = i;
+    }
+    if (a < 0)
+        a = b;
+    QList<QUuid> ids;
+    for (qsizetype i = std::min(a, b); i >= 0 && i <= std::max(a, b); ++i)
+        ids.append(rules.at(i).id);
+    return ids;
+}
+
+void RulesListView::clickRule(const QUuid &id, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ShiftModifier && m_anchor && m_state.selectedRuleID()) {
+        m_state.setSelection(idsBetween(*m_anchor, id), id);
+        return;
+    }
+    m_anchor = id;
+    if (modifiers & Qt::ControlModifier) {
+        QList<QUuid> ids = m_state.selectedRuleIDs();
+        if (ids.removeAll(id) == 0) {
+            ids.append(id);
+            m_state.setSelection(ids, id);
+        } else {
+            m_state.setSelection(ids, ids.isEmpty() ? std::nullopt : std::optional(ids.constLast()));
+        }
+        return;
+    }
+    m_state.setSelectedRuleID(id);
+}
+
+QString RulesListView::moveText(const QUuid &id) const
+{
+    for (const Rule &rule : m_store.rules()) {
+        if (rule.id == id)
+            return tr("Move “%1”").arg(ruleTitle(rule));
+    }
+    return tr("Move Rule");
 }
 
 void RulesListView::keyPressEvent(QKeyEvent *event)
@@ -327,14 +391,27 @@ void RulesListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: {
         const int step = event->key() == Qt::Key_Up ? -1 : 1;
         if (!alt)
-            selectRule(index < 0 ? (step > 0 ? 0 : rules.size() - 1) : index + step);
+            selectRule(index < 0 ? (step > 0 ? 0 : rules.size() - 1) : index + step,
+                       event->modifiers() & Qt::ShiftModifier);
         else if (index >= 0 && index + step >= 0 && index + step < rules.size()) {
-            // The same move a drag over the neighbouring row makes, saved the same way.
-            m_store.moveRule(rules.at(index).id, index + step);
+            // The same move a drag over the neighbouring row makes, saved the same way; the
+            // moves of one rule, one after another, are one step to undo.
+            const QUuid id = rules.at(index).id;
+            RuleHistory::of(m_store).change(moveText(id), [&] { m_store.moveRule(id, index + step); }, id);
             scrollToIndex(index + step);
         }
         return;
     }
+    case Qt::Key_A:
+        if (event->modifiers() & Qt::ControlModifier) {
+            QList<QUuid> all;
+            for (const Rule &rule : rules)
+                all.append(rule.id);
+            m_state.setSelection(all, index >= 0 ? std::optional(rules.at(index).id) : std::nullopt);
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (index >= 0)
@@ -345,11 +422,7 @@ void RulesListView::keyPressEvent(QKeyEvent *event)
         removeSelectedRule(m_store, m_state);
         return;
     case Qt::Key_Space:
-        if (index >= 0) {
-            Rule flipped = rules.at(index);
-            flipped.isEnabled = !flipped.isEnabled;
-            m_store.update(flipped);
-        }
+        switchSelectedRules(m_store, m_state);
         return;
     default:
         QScrollArea::keyPressEvent(event);

@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QUuid>
 
+#include <optional>
+
 class BrowserDetector;
 class ListCanvas;
 class InstalledAppDetector;
@@ -41,8 +43,9 @@ public:
     void scrollToRule(const QUuid &id);
 
 protected:
-    // Up and Down select, Alt with them moves the selected rule, Return edits it, Delete and
-    // BackSpace remove it, Space flips its switch.
+    // Up and Down select, Shift with them extends the selection, Alt with them moves the
+    // selected rule, Ctrl+A selects all, Return edits the current rule, Delete and BackSpace
+    // remove the selected ones, Space flips their switches.
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -59,7 +62,12 @@ private:
     void syncMarks();
     void measureRows();
     qsizetype selectedIndex() const;
-    void selectRule(qsizetype index);
+    // `extend` selects from the anchor to the row, as Shift with the arrows does.
+    void selectRule(qsizetype index, bool extend = false);
+    void clickRule(const QUuid &id, Qt::KeyboardModifiers modifiers);
+    // The ids from one rule to the other, both included, in list order.
+    QList<QUuid> idsBetween(const QUuid &from, const QUuid &to) const;
+    QString moveText(const QUuid &id) const;
     void scrollToIndex(qsizetype index);
     RuleRow *makeRow(const Rule &rule);
     RuleRow *takeSpare(const Rule &rule);
@@ -75,4 +83,6 @@ private:
     QTimer *m_autoScroll;
     RuleCheckMarks *m_checkMarks = nullptr;
     int m_autoScrollStep = 0;
+    // Where a Shift-click or Shift with an arrow extends the selection from.
+    std::optional<QUuid> m_anchor;
 };

@@ -65,7 +65,7 @@ SettingsFooter::SettingsFooter(RulesStore &store, SettingsViewState &state, QWid
 
 void SettingsFooter::syncFromState()
 {
-    m_remove->setEnabled(m_state.selectedRuleID().has_value());
+    m_remove->setEnabled(!m_state.selectedRuleIDs().isEmpty());
 }
 
 void SettingsFooter::paintSymbols()

@@ -2,6 +2,7 @@
 
 #include "settings/LinksSection.h"
 #include "settings/PreferencesPage.h"
+#include "settings/RuleHistory.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -10,10 +11,12 @@
 #include "settings/SettingsViewState.h"
 #include "settings/StyledLabel.h"
 #include "settings/TipsBanner.h"
+#include "settings/UndoBar.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -22,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +89,8 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
             [this](int index) { showPage(index == 0 ? Page::rules : Page::preferences); });
 
     connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
+    connect(&store, &RulesStore::rulesChanged, this, &SettingsView::forgetGoneRules);
+    addHistoryKeys();
     for (auto changed : {&RulesStore::showTipsEnabledChanged, &RulesStore::rulesChanged,
                          &RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackAskChanged})
         connect(&store, changed, this, &SettingsView::showSteps);
@@ -126,8 +132,40 @@ QWidget *SettingsView::buildRulesPage()
 
     m_footer = new SettingsFooter(m_store, *m_state, page);
     m_footer->setObjectName(QStringLiteral("footer"));
+    m_undoBar = new UndoBar(RuleHistory::of(m_store), m_footer);
+    m_undoBar->setObjectName(QStringLiteral("undoBar"));
+    m_footer->actions()->addWidget(m_undoBar, 1);
     layout->addWidget(m_footer);
     return page;
+}
+
+void SettingsView::addHistoryKeys()
+{
+    // The window's own history of the rules; a text field with the focus keeps Ctrl+Z for its
+    // own text, and the editor is a window of its own.
+    QUndoStack *stack = RuleHistory::of(m_store).stack();
+    m_undo = stack->createUndoAction(this, tr("Undo"));
+    m_undo->setShortcuts({QKeySequence::Undo});
+    m_redo = stack->createRedoAction(this, tr("Redo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *action : {m_undo, m_redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+}
+
+void SettingsView::forgetGoneRules()
+{
+    // A rule taken away by an undo, or by another program, is no longer selected.
+    QList<QUuid> kept;
+    for (const QUuid &id : m_state->selectedRuleIDs()) {
+        if (std::any_of(m_store.rules().begin(), m_store.rules().end(), [&](const Rule &rule) { return rule.id == id; }))
+            kept.append(id);
+    }
+    if (kept.size() == m_state->selectedRuleIDs().size())
+        return;
+    const std::optional<QUuid> current = m_state->selectedRuleID();
+    m_state->setSelection(kept, current && kept.contains(*current) ? current : std::nullopt);
 }
 
 SettingsView::Page SettingsView::page() const

@@ -20,6 +20,8 @@ class SegmentedControl;
 class SettingsFooter;
 class SettingsViewState;
 class TipsBanner;
+class UndoBar;
+class QAction;
 
 // The caption of the button that makes the recorded previous default browser the default again.
 QString restoreDefaultText(const QString &browserName);
@@ -57,6 +59,10 @@ public:
     LinksSection *linksSection() const;
     PreferencesPage *preferences() const { return m_preferences; }
     SettingsFooter *footer() const { return m_footer; }
+    UndoBar *undoBar() const { return m_undoBar; }
+    // Ctrl+Z and Ctrl+Shift+Z over the rules' history.
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
     QPushButton *defaultBrowserButton() const;
     // Shown while a previous default browser is recorded.
     QPushButton *restoreDefaultButton() const { return m_restoreDefault; }
@@ -81,6 +87,8 @@ private:
     void showContent();
     QWidget *buildRulesPage();
     void showSteps();
+    void addHistoryKeys();
+    void forgetGoneRules();
     // The least height at which nothing is cut at `width`: the wrapped texts at their height for
     // that width, the list at five rows, everything else at its minimum.
     int leastHeight(int width) const;
@@ -103,6 +111,9 @@ private:
     QWidget *m_emptyState;
     RulesListView *m_rulesList;
     SettingsFooter *m_footer;
+    UndoBar *m_undoBar;
+    QAction *m_undo;
+    QAction *m_redo;
     ProminentButton *m_defaultBrowser;
     QPushButton *m_restoreDefault;
     QPushButton *m_addFirstRule;

@@ -1,6 +1,8 @@
 // The settings window worked by keys typed through the X server, as a user types them.
 #include "SettingsFixture.h"
 
+#include "settings/UndoBar.h"
+
 #include "support/Wait.h"
 
 #include <QDialog>
@@ -76,6 +78,14 @@ TEST_F(KeyboardTest, TabStopsOnceAtTheListInTheOrderShownAlsoAfterADrag)
     state().setDraggedRuleID(std::nullopt);
     settle();
     ASSERT_EQ(order(), "BCA");
+    // The note of the move brings its Undo and close buttons, after the list's own.
+    ASSERT_TRUE(view->undoBar()->isVisible());
+    view->defaultBrowserButton()->setFocus();
+    const QList<QWidget *> withNote = tabStops();
+    expectTabOrder(withNote);
+    EXPECT_EQ(withNote.mid(0, stops.size()), stops);
+    EXPECT_EQ(withNote.size(), stops.size() + 2);
+    view->undoBar()->hide();
     view->defaultBrowserButton()->setFocus();
     EXPECT_EQ(tabStops(), stops);
 }
