@@ -155,6 +155,16 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     prefill();
 }
 
+void RuleEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The name is optional; the pattern is what a rule is made of, so the editor opens there.
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        m_pattern->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QSize RuleEditorView::sizeHint() const
 {
     // As wide as the design when everything fits, wider when the fonts need it; as tall as the

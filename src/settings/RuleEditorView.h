@@ -56,6 +56,9 @@ Q_SIGNALS:
     // The editor is done; its host closes the sheet.
     void dismiss();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void prefill();
     void setPattern(const QString &pattern);
@@ -71,6 +74,7 @@ private:
 
     StyledLabel *m_title;
     QLineEdit *m_name;
+    bool m_focusedOnce = false;
     AppPicker *m_appPicker;
     StyledLabel *m_appNote;
     SegmentedControl *m_match;

@@ -34,6 +34,12 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(10);
 
+    // The first rule that matches wins, so where a rule stands is part of what it does.
+    m_position = new StyledLabel({}, Style::Text::caption, Style::Tone::tertiary, StyledLabel::Lines::one, this);
+    m_position->setObjectName(QStringLiteral("rulePosition"));
+    m_position->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(m_position);
+
     auto *switchFrame = new QWidget(this);
     switchFrame->setFixedWidth(38);
     auto *switchLayout = new QHBoxLayout(switchFrame);
@@ -141,12 +147,13 @@ void RuleRow::rebuildDetail()
             new StyledLabel(Symbol::exclamationmarkTriangleFill, symbolSize, Style::Tone::orange, m_detail), 0,
             Qt::AlignVCenter);
     };
-    if (content.pattern) {
+    if (content.matchText) {
         add(*content.matchText, Style::Tone::secondary);
         // An expression that does not compile never matches; the tooltip says why.
         if (content.patternError)
             warning();
-        add(*content.pattern, Style::Tone::blue, true)->setMonospaced();
+        if (content.pattern)
+            add(*content.pattern, Style::Tone::blue, true)->setMonospaced();
     }
     add(tr("→"), Style::Tone::secondary);
     add(content.browserName, Style::Tone::secondary);
@@ -165,6 +172,26 @@ void RuleRow::rebuildDetail()
         add(m_checkMark->shortText, Style::Tone::secondary);
     }
     m_detailLayout->addStretch(1);
+}
+
+void RuleRow::setPosition(qsizetype position, int digits)
+{
+    const QString text = QString::number(position);
+    if (m_position->text() != text)
+        m_position->setText(text);
+    // As wide as the widest number of that many digits, as the label measures its text.
+    const QFontMetrics metrics = m_position->fontMetrics();
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+    const int width = digit * std::max(digits, 1) + 1;
+    if (m_position->width() != width)
+        m_position->setFixedWidth(width);
+}
+
+QString RuleRow::positionText() const
+{
+    return m_position->text();
 }
 
 QStringList RuleRow::detailTexts() const

@@ -39,6 +39,10 @@ public:
     bool isDragging() const { return m_dragging; }
     void setDragging(bool dragging);
     void setDropDelegate(RuleDropDelegate delegate);
+    // The rule's place in the routing order, counted from 1, as wide as `digits` digits so that
+    // the rows' numbers line up.
+    void setPosition(qsizetype position, int digits);
+    QString positionText() const;
     // Whether a drag started from this row's handle is still running.
     bool isInDrag() const { return m_inDrag; }
 
@@ -98,6 +102,7 @@ private:
     bool m_retired = false;
     std::optional<QPoint> m_handlePress;
 
+    StyledLabel *m_position;
     SwitchButton *m_switch;
     StyledLabel *m_title;
     QWidget *m_detail;

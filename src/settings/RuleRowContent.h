@@ -13,8 +13,8 @@ struct RuleRowContent {
     QString title;
     std::optional<QString> appName;   // the source application's name
     bool showsSeparator = false;      // "·" between the application and the match
-    std::optional<QString> matchText; // the kind of match and ":"
-    std::optional<QString> pattern;
+    std::optional<QString> matchText; // the kind of match, and ":" when the pattern follows
+    std::optional<QString> pattern;   // absent where the title shows it
     QString browserName;   // with the profile's name, when the rule names one
     bool privateWindow = false;
     bool browserMissing = false;         // the browser is not installed
@@ -26,3 +26,10 @@ struct RuleRowContent {
 // `browserInstalled` tells whether the rule's browser is installed.
 RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browsers,
                               const QList<AppInfo> &apps, bool browserInstalled = true);
+
+// Whether the rule shows every word of `search` (case and accents aside) in its name, pattern,
+// browser, profile or source application, by name or by id. An empty search matches every rule.
+bool ruleMatchesSearch(const Rule &rule, const QStringList &words, const QList<BrowserInfo> &browsers,
+                       const QList<AppInfo> &apps);
+// The words of what the user typed into the search field.
+QStringList searchWords(const QString &search);

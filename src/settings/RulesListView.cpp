@@ -3,7 +3,11 @@
 #include "settings/RuleCheckMarks.h"
 #include "settings/RuleHistory.h"
 #include "settings/RuleRow.h"
+#include "settings/RuleRowContent.h"
+#include "settings/StyledLabel.h"
 #include "settings/SettingsViewState.h"
+#include "detectors/BrowserDetector.h"
+#include "detectors/InstalledAppDetector.h"
 #include "storage/RulesStore.h"
 #include "ui/RuleTitle.h"
 #include "ui/Style.h"
@@ -104,6 +108,18 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     // Made first, so that the marks are those of the new list when the rows follow it.
     m_checkMarks = new RuleCheckMarks(store, this);
     connect(&store, &RulesStore::rulesChanged, this, &RulesListView::syncRows);
+    m_nothingFound = new StyledLabel(tr("No rules match the search."), Style::Text::callout, Style::Tone::secondary,
+                                     StyledLabel::Lines::wrap, viewport());
+    m_nothingFound->setObjectName(QStringLiteral("nothingFound"));
+    m_nothingFound->setAlignment(Qt::AlignCenter);
+    m_nothingFound->hide();
+    // A search for a browser's or an application's name finds more once they are detected.
+    for (Detector *source : std::initializer_list<Detector *>{&detector, &appDetector}) {
+        connect(source, &Detector::recordsChanged, this, [this] {
+            if (!m_words.isEmpty())
+                syncRows();
+        });
+    }
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this, &RulesListView::syncMarks);
     connect(&state, &SettingsViewState::draggedRuleIDChanged, this, &RulesListView::syncMarks);
     measureRows();
@@ -142,13 +158,50 @@ void RulesListView::measureRows()
 
 void RulesListView::syncRows()
 {
+    refilter();
     sizeCanvas();
     placeRows();
 }
 
+void RulesListView::setSearch(const QString &search)
+{
+    const QStringList words = searchWords(search);
+    if (words == m_words)
+        return;
+    m_words = words;
+    syncRows();
+    verticalScrollBar()->setValue(0);
+}
+
+void RulesListView::refilter()
+{
+    const QList<Rule> &rules = m_store.rules();
+    m_shown.clear();
+    m_shown.reserve(rules.size());
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (m_words.isEmpty() || ruleMatchesSearch(rules.at(i), m_words, m_detector.browsers(), m_appDetector.apps()))
+            m_shown.append(i);
+    }
+    m_nothingFound->setVisible(!m_words.isEmpty() && m_shown.isEmpty() && !rules.isEmpty());
+}
+
+const Rule &RulesListView::shownRule(qsizetype position) const
+{
+    return m_store.rules().at(m_shown.at(position));
+}
+
+QList<QUuid> RulesListView::shownIDs() const
+{
+    QList<QUuid> ids;
+    ids.reserve(m_shown.size());
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        ids.append(shownRule(i).id);
+    return ids;
+}
+
 void RulesListView::sizeCanvas()
 {
-    const qsizetype count = m_store.rules().size();
+    const qsizetype count = m_shown.size();
     const int height = count == 0 ? 0 : int(2 * kMarginY + count * rowPitch() - kSpacing);
     m_canvas->resize(viewport()->width(), std::max(height, viewport()->height()));
 }
@@ -156,6 +209,7 @@ void RulesListView::sizeCanvas()
 void RulesListView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    m_nothingFound->setGeometry(viewport()->rect().adjusted(16, 16, -16, -16));
     sizeCanvas();
     placeRows();
 }
@@ -177,12 +231,12 @@ void RulesListView::changeEvent(QEvent *event)
 
 void RulesListView::placeRows()
 {
-    const QList<Rule> &rules = m_store.rules();
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
     const qsizetype first = std::max<qsizetype>(0, (top - kMarginY) / rowPitch() - kOverscan);
     const qsizetype last =
-        std::min<qsizetype>(rules.size() - 1, (bottom - kMarginY) / rowPitch() + kOverscan);
+        std::min<qsizetype>(m_shown.size() - 1, (bottom - kMarginY) / rowPitch() + kOverscan);
+    const int digits = int(QString::number(m_store.rules().size()).size());
 
     // Rows that show a rule still in range keep it, so that only changed rules are drawn anew;
     // duplicates of one id each keep a row of their own.
@@ -192,7 +246,7 @@ void RulesListView::placeRows()
 
     QList<RuleRow *> rows;
     for (qsizetype i = first; i <= last; ++i) {
-        const Rule &rule = rules.at(i);
+        const Rule &rule = shownRule(i);
         RuleRow *row = nullptr;
         const auto found = current.find(rule.id);
         if (found != current.end() && !found->isEmpty()) {
@@ -202,7 +256,8 @@ void RulesListView::placeRows()
         } else {
             row = takeSpare(rule);
         }
-        row->setCheckMark(m_checkMarks ? m_checkMarks->markAt(i) : std::nullopt);
+        row->setCheckMark(m_checkMarks ? m_checkMarks->markAt(m_shown.at(i)) : std::nullopt);
+        row->setPosition(m_shown.at(i) + 1, digits);
         row->setGeometry(kMarginX, int(kMarginY + i * rowPitch()), m_canvas->width() - 2 * kMarginX,
                          m_rowHeight);
         rows.append(row);
@@ -282,7 +337,7 @@ void RulesListView::syncMarks()
             ring = row->geometry();
     }
     // Without a selected row in view the ring goes round the list itself.
-    if (!ring && m_store.rules().size() > 0)
+    if (!ring && !m_shown.isEmpty())
         ring = QRect(QPoint(2, verticalScrollBar()->value() + 2), viewport()->size() - QSize(4, 4));
     m_canvas->setFocusRing(hasFocus() ? ring : std::nullopt);
 }
@@ -292,9 +347,8 @@ qsizetype RulesListView::selectedIndex() const
     const std::optional<QUuid> selected = m_state.selectedRuleID();
     if (!selected)
         return -1;
-    const QList<Rule> &rules = m_store.rules();
-    for (qsizetype i = 0; i < rules.size(); ++i) {
-        if (rules.at(i).id == *selected)
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (shownRule(i).id == *selected)
             return i;
     }
     return -1;
@@ -312,43 +366,37 @@ void RulesListView::scrollToIndex(qsizetype index)
 
 void RulesListView::scrollToRule(const QUuid &id)
 {
-    const QList<Rule> &rules = m_store.rules();
-    for (qsizetype i = 0; i < rules.size(); ++i) {
-        if (rules.at(i).id == id)
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (shownRule(i).id == id)
             return scrollToIndex(i);
     }
 }
 
 void RulesListView::selectRule(qsizetype index, bool extend)
 {
-    const QList<Rule> &rules = m_store.rules();
-    if (index < 0 || index >= rules.size())
+    if (index < 0 || index >= m_shown.size())
         return;
     scrollToIndex(index);
-    if (!extend || !m_state.selectedRuleID()) {
-        m_anchor = rules.at(index).id;
-        m_state.setSelectedRuleID(rules.at(index).id);
+    const QUuid id = shownRule(index).id;
+    if (!extend || !m_state.selectedRuleID() || !m_anchor) {
+        m_anchor = id;
+        m_state.setSelectedRuleID(id);
         return;
     }
-    m_state.setSelection(idsBetween(*m_anchor, rules.at(index).id), rules.at(index).id);
+    m_state.setSelection(idsBetween(*m_anchor, id), id);
 }
 
 QList<QUuid> RulesListView::idsBetween(const QUuid &from, const QUuid &to) const
 {
-    const QList<Rule> &rules = m_store.rules();
-    qsizetype a = -1;
-    qsizetype b = -1;
-    for (qsizetype i = 0; i < rules.size(); ++i) {
-        if (rules.at(i).id == from && a < 0)
-            a = i;
-        if (rules.at(i).id == to && b < 0)
-            b = i;
-    }
+    // Between them as the list shows them: a search leaves out the rules it hides.
+    const QList<QUuid> shown = shownIDs();
+    qsizetype a = shown.indexOf(from);
+    const qsizetype b = shown.indexOf(to);
     if (a < 0)
         a = b;
     QList<QUuid> ids;
     for (qsizetype i = std::min(a, b); i >= 0 && i <= std::max(a, b); ++i)
-        ids.append(rules.at(i).id);
+        ids.append(shown.at(i));
     return ids;
 }
 
@@ -383,7 +431,7 @@ QString RulesListView::moveText(const QUuid &id) const
 
 void RulesListView::keyPressEvent(QKeyEvent *event)
 {
-    const QList<Rule> &rules = m_store.rules();
+    const qsizetype count = m_shown.size();
     const qsizetype index = selectedIndex();
     const bool alt = event->modifiers() & Qt::AltModifier;
     switch (event->key()) {
@@ -391,23 +439,21 @@ void RulesListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: {
         const int step = event->key() == Qt::Key_Up ? -1 : 1;
         if (!alt)
-            selectRule(index < 0 ? (step > 0 ? 0 : rules.size() - 1) : index + step,
+            selectRule(index < 0 ? (step > 0 ? 0 : count - 1) : index + step,
                        event->modifiers() & Qt::ShiftModifier);
-        else if (index >= 0 && index + step >= 0 && index + step < rules.size()) {
-            // The same move a drag over the neighbouring row makes, saved the same way; the
-            // moves of one rule, one after another, are one step to undo.
-            const QUuid id = rules.at(index).id;
-            RuleHistory::of(m_store).change(moveText(id), [&] { m_store.moveRule(id, index + step); }, id);
+        else if (index >= 0 && index + step >= 0 && index + step < count) {
+            // The same move a drag over the neighbouring row makes, saved the same way, past the
+            // row shown next to it; the moves of one rule, one after another, are one step to undo.
+            const QUuid id = shownRule(index).id;
+            const QUuid target = shownRule(index + step).id;
+            RuleHistory::of(m_store).change(moveText(id), [&] { moveDraggedRule(m_store, id, target); }, id);
             scrollToIndex(index + step);
         }
         return;
     }
     case Qt::Key_A:
         if (event->modifiers() & Qt::ControlModifier) {
-            QList<QUuid> all;
-            for (const Rule &rule : rules)
-                all.append(rule.id);
-            m_state.setSelection(all, index >= 0 ? std::optional(rules.at(index).id) : std::nullopt);
+            m_state.setSelection(shownIDs(), index >= 0 ? std::optional(shownRule(index).id) : std::nullopt);
             return;
         }
         QScrollArea::keyPressEvent(event);
@@ -415,7 +461,7 @@ void RulesListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (index >= 0)
-            m_state.setEditingRule(rules.at(index));
+            m_state.setEditingRule(shownRule(index));
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:

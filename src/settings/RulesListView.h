@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QScrollArea>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -14,6 +15,7 @@ class RuleCheckMarks;
 class RuleRow;
 class RulesStore;
 class SettingsViewState;
+class StyledLabel;
 class QTimer;
 struct Rule;
 
@@ -39,6 +41,11 @@ public:
     QSize sizeHint() const override;
     // What the rule check says of each rule, as the rows show it.
     const RuleCheckMarks &checkMarks() const { return *m_checkMarks; }
+    // Shows only the rules with every word of `search` in their name, pattern, browser, profile
+    // or source application, in their order; the empty search shows them all.
+    void setSearch(const QString &search);
+    // The rules shown, as positions in the whole list, in order.
+    const QList<qsizetype> &shownPositions() const { return m_shown; }
     // Scrolls the first rule with this id into view.
     void scrollToRule(const QUuid &id);
 
@@ -57,6 +64,9 @@ protected:
 
 private:
     void syncRows();
+    void refilter();
+    const Rule &shownRule(qsizetype position) const;
+    QList<QUuid> shownIDs() const;
     void sizeCanvas();
     void placeRows();
     void syncMarks();
@@ -77,6 +87,9 @@ private:
     InstalledAppDetector &m_appDetector;
     SettingsViewState &m_state;
     ListCanvas *m_canvas;
+    StyledLabel *m_nothingFound;
+    QStringList m_words;
+    QList<qsizetype> m_shown;
     int m_rowHeight = 0;
     QList<RuleRow *> m_rows;
     QList<RuleRow *> m_spare;

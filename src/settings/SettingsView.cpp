@@ -17,7 +17,11 @@
 #include "ui/Divider.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -61,6 +65,9 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),
       m_previousDefault(defaultBrowser), m_state(new SettingsViewState(this))
 {
+    // The manual page, which the desktop's help viewer shows; a web address would come back to
+    // Pathwick itself.
+    m_openHelp = [] { QDesktopServices::openUrl(QUrl(QStringLiteral("man:pathwick(1)"))); };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -91,6 +98,7 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
     connect(&store, &RulesStore::rulesChanged, this, &SettingsView::forgetGoneRules);
     addHistoryKeys();
+    addKeys();
     for (auto changed : {&RulesStore::showTipsEnabledChanged, &RulesStore::rulesChanged,
                          &RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackAskChanged})
         connect(&store, changed, this, &SettingsView::showSteps);
@@ -114,6 +122,16 @@ QWidget *SettingsView::buildRulesPage()
     m_tipsBanner->setObjectName(QStringLiteral("tipsBanner"));
     layout->addWidget(m_tipsBanner);
 
+    m_search = new SearchField(page);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(tr("Search rules by name, pattern, browser or app"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(tr("Search Rules"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 8, 10, 0);
+    searchRow->addWidget(m_search);
+    layout->addLayout(searchRow);
+
     m_content = new QStackedWidget(page);
     m_emptyState = buildEmptyState();
     // In a short window the empty state gives way and scrolls, so that the header and the
@@ -127,6 +145,13 @@ QWidget *SettingsView::buildRulesPage()
     m_content->addWidget(emptyScroller);
     m_rulesList = new RulesListView(m_store, m_detector, m_appDetector, *m_state, m_content);
     m_rulesList->setObjectName(QStringLiteral("rulesList"));
+    connect(m_search, &QLineEdit::textChanged, m_rulesList, &RulesListView::setSearch);
+    // Down from the search field goes on to the rules it found.
+    connect(m_search, &SearchField::downPressed, this, [this] {
+        m_rulesList->setFocus(Qt::TabFocusReason);
+        if (!m_rulesList->shownPositions().isEmpty() && !m_state->selectedRuleID())
+            m_state->setSelectedRuleID(m_store.rules().at(m_rulesList->shownPositions().constFirst()).id);
+    });
     m_content->addWidget(m_rulesList);
     layout->addWidget(m_content, 1);
 
@@ -137,6 +162,43 @@ QWidget *SettingsView::buildRulesPage()
     m_footer->actions()->addWidget(m_undoBar, 1);
     layout->addWidget(m_footer);
     return page;
+}
+
+void SettingsView::addKeys()
+{
+    // The standard keys of a settings window, for as long as the focus is anywhere in it; a text
+    // field with the focus keeps the keys it edits with.
+    auto add = [this](const QString &text, QList<QKeySequence> keys, auto action) {
+        auto *item = new QAction(text, this);
+        item->setShortcuts(keys);
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(item, &QAction::triggered, this, action);
+        addAction(item);
+        return item;
+    };
+    add(tr("New Rule"), {QKeySequence::New}, [this] { m_state->setShowingAddRule(true); });
+    add(tr("Find"), {QKeySequence::Find}, [this] {
+        showPage(Page::rules);
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    // Ctrl+W on every desktop, whatever else the platform names for closing.
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        if (!closing.contains(keys))
+            closing.append(keys);
+    }
+    add(tr("Close"), closing, [this] { window()->close(); });
+    add(tr("Remove"), {QKeySequence::Delete}, [this] {
+        if (page() == Page::rules)
+            removeSelectedRule(m_store, *m_state);
+    });
+    add(tr("Help"), {QKeySequence::HelpContents}, [this] { m_openHelp(); });
+}
+
+void SettingsView::setHelpOpener(std::function<void()> open)
+{
+    m_openHelp = std::move(open);
 }
 
 void SettingsView::addHistoryKeys()
@@ -220,8 +282,8 @@ int SettingsView::leastHeight(int width) const
             continue;
         height += item->widget() ? leastHeightOf(item->widget(), width) : item->minimumSize().height();
     }
-    const int rulesPage = leastHeightOf(m_tipsBanner, width) + m_content->minimumSizeHint().height()
-                        + m_footer->minimumSizeHint().height();
+    const int rulesPage = leastHeightOf(m_tipsBanner, width) + m_search->minimumSizeHint().height() + 8
+                        + m_content->minimumSizeHint().height() + m_footer->minimumSizeHint().height();
     return height + std::max(rulesPage, m_preferences->minimumSizeHint().height());
 }
 
@@ -436,4 +498,30 @@ void SettingsView::presentSheet()
         }
     });
     sheet->open();
+}
+
+bool SearchField::event(QEvent *event)
+{
+    // Escape clears a search first, and only an empty field lets the window have it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !text().isEmpty()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void SearchField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !text().isEmpty()) {
+        clear();
+        return;
+    }
+    if (event->key() == Qt::Key_Down) {
+        Q_EMIT downPressed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class Autostart;
 class BrowserDetector;
@@ -22,6 +25,21 @@ class SettingsViewState;
 class TipsBanner;
 class UndoBar;
 class QAction;
+
+// The field that searches the rules. Escape empties it before it closes anything; Down goes on
+// to the rules it found.
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+Q_SIGNALS:
+    void downPressed();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 // The caption of the button that makes the recorded previous default browser the default again.
 QString restoreDefaultText(const QString &browserName);
@@ -60,6 +78,9 @@ public:
     PreferencesPage *preferences() const { return m_preferences; }
     SettingsFooter *footer() const { return m_footer; }
     UndoBar *undoBar() const { return m_undoBar; }
+    SearchField *searchField() const { return m_search; }
+    // What F1 does: the manual page, unless a host or a test says otherwise.
+    void setHelpOpener(std::function<void()> open);
     // Ctrl+Z and Ctrl+Shift+Z over the rules' history.
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
@@ -88,6 +109,7 @@ private:
     QWidget *buildRulesPage();
     void showSteps();
     void addHistoryKeys();
+    void addKeys();
     void forgetGoneRules();
     // The least height at which nothing is cut at `width`: the wrapped texts at their height for
     // that width, the list at five rows, everything else at its minimum.
@@ -112,6 +134,8 @@ private:
     RulesListView *m_rulesList;
     SettingsFooter *m_footer;
     UndoBar *m_undoBar;
+    SearchField *m_search;
+    std::function<void()> m_openHelp;
     QAction *m_undo;
     QAction *m_redo;
     ProminentButton *m_defaultBrowser;
