@@ -619,6 +619,14 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>Matches if the full URL matches any listed regular expression. Separate values with commas or new lines; a comma inside {…}, […] or (…), or written \, stays in its expression.</source>
         <translation>Passt, wenn einer der regulären Ausdrücke in der ganzen URL einen Treffer findet. Werte durch Kommas oder neue Zeilen trennen; ein Komma in {…}, […] oder (…) oder als \, geschrieben bleibt im Ausdruck.</translation>
     </message>
+    <message>
+        <source>Edit “%1”</source>
+        <translation>„%1“ bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add “%1”</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>RuleRow</name>
@@ -644,6 +652,21 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Private</source>
         <translation>Privat</translation>
+    </message>
+</context>
+<context>
+    <name>RulesListView</name>
+    <message>
+        <source>No rules match the search.</source>
+        <translation>Keine Regel passt zur Suche.</translation>
+    </message>
+    <message>
+        <source>Move “%1”</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>Move Rule</source>
+        <translation>Regel verschieben</translation>
     </message>
 </context>
 <context>
@@ -712,6 +735,69 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Page</source>
         <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Search rules by name, pattern, browser or app</source>
+        <translation>Regeln nach Name, Muster, Browser oder Anwendung suchen</translation>
+    </message>
+    <message>
+        <source>Search Rules</source>
+        <translation>Regeln suchen</translation>
+    </message>
+    <message>
+        <source>New Rule</source>
+        <translation>Neue Regel</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsViewState</name>
+    <message>
+        <source>Remove “%1”</source>
+        <translation>„%1“ entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1 Rules</source>
+        <translation>%1 Regeln entfernen</translation>
+    </message>
+    <message>
+        <source>Turn On “%1”</source>
+        <translation>„%1“ einschalten</translation>
+    </message>
+    <message>
+        <source>Turn On %1 Rules</source>
+        <translation>%1 Regeln einschalten</translation>
+    </message>
+    <message>
+        <source>Turn Off “%1”</source>
+        <translation>„%1“ ausschalten</translation>
+    </message>
+    <message>
+        <source>Turn Off %1 Rules</source>
+        <translation>%1 Regeln ausschalten</translation>
     </message>
 </context>
 <context>
@@ -798,6 +884,21 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Done</source>
         <translation>Erledigt</translation>
+    </message>
+</context>
+<context>
+    <name>UndoBar</name>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo the last change (Ctrl+Z)</source>
+        <translation>Die letzte Änderung rückgängig machen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
