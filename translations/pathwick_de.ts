@@ -65,6 +65,14 @@
         <source>this site and its subdomains (*.%1)</source>
         <translation>diese Website und ihre Subdomains (*.%1)</translation>
     </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
+    </message>
+    <message>
+        <source>Open in Private Window</source>
+        <translation>In privatem Fenster öffnen</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

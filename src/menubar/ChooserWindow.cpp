@@ -27,9 +27,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
+// The least width, and the share of the screen's width it may take for a long host.
 constexpr int kWidth = 360;
+constexpr qreal kMostOfScreen = 0.8;
 constexpr int kIconSize = 22;
 constexpr int kKeyedButtons = 9;
 
@@ -67,7 +71,8 @@ QIcon browserIcon(const QString &named)
 
 ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, InstalledAppDetector &apps,
                              const Workspace &workspace, DisplayServer &display, QWidget *parent)
-    : QWidget(parent, Qt::Dialog), m_queue(queue), m_browsers(browsers), m_apps(apps), m_workspace(workspace),
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_queue(queue), m_browsers(browsers), m_apps(apps), m_workspace(workspace),
       m_display(display)
 {
     setObjectName(QStringLiteral("chooser"));
@@ -77,17 +82,20 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(6);
 
-    auto *top = new QHBoxLayout;
+    // The link has the whole width: where it goes is what the user must see, so its host is
+    // never cut, the window widens for it, and the whole link is in the tooltip.
     m_link = styledLabel(QStringLiteral("link"), Style::Text::bodySemibold, Style::Tone::primary, this);
     m_link->setTextFormat(Qt::PlainText);
+    m_link->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_link->setMinimumWidth(1);
-    top->addWidget(m_link, 1);
-    m_count = styledLabel(QStringLiteral("count"), Style::Text::caption, Style::Tone::secondary, this);
-    top->addWidget(m_count);
-    layout->addLayout(top);
+    layout->addWidget(m_link);
+    auto *second = new QHBoxLayout;
     m_source = styledLabel(QStringLiteral("source"), Style::Text::caption, Style::Tone::secondary, this);
     m_source->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_source);
+    second->addWidget(m_source, 1);
+    m_count = styledLabel(QStringLiteral("count"), Style::Text::caption, Style::Tone::secondary, this);
+    second->addWidget(m_count);
+    layout->addLayout(second);
 
     m_buttonBox = new QWidget(this);
     auto *buttons = new QVBoxLayout(m_buttonBox);
@@ -97,6 +105,27 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     m_noBrowsers = styledLabel(QStringLiteral("noBrowsers"), Style::Text::caption, Style::Tone::secondary, this);
     m_noBrowsers->setText(tr("No browsers found."));
     layout->addWidget(m_noBrowsers);
+
+    // What the keys do besides picking, as buttons that say their keys. They take no focus, so
+    // that the browser chosen stays chosen.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    m_copy = new QPushButton(tr("Copy Link"), this);
+    m_copy->setObjectName(QStringLiteral("copyLink"));
+    m_private = new QPushButton(tr("Open in Private Window"), this);
+    m_private->setObjectName(QStringLiteral("openPrivate"));
+    for (auto [button, keys] : {std::pair{m_copy, QKeySequence(QKeySequence::Copy)},
+                                std::pair{m_private, QKeySequence(Qt::SHIFT | Qt::Key_Return)}}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+        button->setToolTip(keys.toString(QKeySequence::NativeText));
+        button->setText(QStringLiteral("%1  %2").arg(button->text(), keys.toString(QKeySequence::NativeText)));
+        actions->addWidget(button);
+    }
+    actions->addStretch(1);
+    connect(m_copy, &QPushButton::clicked, this, &ChooserWindow::copyLink);
+    connect(m_private, &QPushButton::clicked, this, [this] { pickAt(selectedIndex(), true); });
+    layout->addLayout(actions);
 
     m_remember = new QCheckBox(this);
     m_remember->setObjectName(QStringLiteral("remember"));
@@ -151,11 +180,40 @@ void ChooserWindow::showCurrent()
     m_onlyFromSource->setEnabled(false);
     m_count->setText(chooserCountText(m_queue.position(), m_queue.total()));
     m_count->setVisible(!m_count->text().isEmpty());
+    m_private->setVisible(!m_buttons.isEmpty());
+    // The first browser is chosen from the start, and shows it, as after a key.
+    m_chosen = 0;
     if (!m_buttons.isEmpty())
-        m_buttons.first()->setFocus();
+        m_buttons.first()->setFocus(Qt::TabFocusReason);
+    fitWidth();
     adjustSize();
     if (appearing)
         appear(request->activationToken);
+}
+
+void ChooserWindow::fitWidth()
+{
+    // Wide enough for the host and what follows it up to a bound, and for every control; past
+    // the bound the rest of the link gives way, never the host.
+    const ChoiceRequest *request = m_queue.current();
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = layout()->sizeHint().width();
+    if (request) {
+        const QFontMetrics metrics = m_link->fontMetrics();
+        const QString head = chooserLinkText(request->linkText, metrics, 1);
+        wanted = std::max(wanted, metrics.horizontalAdvance(head) + metrics.horizontalAdvance(QStringLiteral("/xxxxxxxxxx"))
+                                      + margins.left() + margins.right());
+    }
+    int bound = kWidth * 2;
+    if (const QScreen *shown = screen())
+        bound = std::max(kWidth, int(shown->availableGeometry().width() * kMostOfScreen));
+    setFixedWidth(std::clamp(wanted, kWidth, bound));
+}
+
+void ChooserWindow::copyLink()
+{
+    if (const ChoiceRequest *request = m_queue.current())
+        QGuiApplication::clipboard()->setText(request->linkText);
 }
 
 void ChooserWindow::fillLink()
@@ -202,7 +260,10 @@ void ChooserWindow::addBrowserButton(const QString &bundleID, const QString &pro
     button->setIcon(icon);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setText(title);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
+    // The chosen browser stands out in the selection colour from the moment the window opens.
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"
+                                         "QPushButton:focus { background: palette(highlight);"
+                                         " color: palette(highlighted-text); border-radius: 4px; }"));
     if (index < kKeyedButtons) {
         // The key stands at the right, where a menu shows its shortcuts.
         auto *keyLabel = styledLabel(QStringLiteral("key"), Style::Text::caption, Style::Tone::secondary, button);
@@ -263,9 +324,12 @@ void ChooserWindow::pickAt(int index, bool privateWindow)
 
 int ChooserWindow::selectedIndex() const
 {
-    // The window's focus child, which it keeps also while another window is active.
+    // The window's focus child, which it keeps also while another window is active; else the
+    // browser chosen last.
     const qsizetype focused = m_buttons.indexOf(focusWidget());
-    return focused >= 0 ? int(focused) : (m_buttons.isEmpty() ? -1 : 0);
+    if (focused >= 0)
+        return int(focused);
+    return m_buttons.isEmpty() ? -1 : std::clamp(m_chosen, 0, int(m_buttons.size()) - 1);
 }
 
 void ChooserWindow::moveSelection(int step)
@@ -281,8 +345,7 @@ bool ChooserWindow::handleKey(QKeyEvent *event)
     m_inputTime = event->timestamp();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->matches(QKeySequence::Copy)) {
-        if (const ChoiceRequest *request = m_queue.current())
-            QGuiApplication::clipboard()->setText(request->linkText);
+        copyLink();
         return true;
     }
     switch (event->key()) {
@@ -324,6 +387,10 @@ bool ChooserWindow::eventFilter(QObject *watched, QEvent *event)
             });
         }
         return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (const qsizetype at = m_buttons.indexOf(qobject_cast<QPushButton *>(watched)); at >= 0)
+            m_chosen = int(at);
     }
     if (event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent *>(event));

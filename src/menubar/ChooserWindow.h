@@ -39,6 +39,8 @@ public:
     QLabel *linkLabel() const { return m_link; }
     QLabel *countLabel() const { return m_count; }
     QLabel *sourceLabel() const { return m_source; }
+    QPushButton *copyLinkButton() const { return m_copy; }
+    QPushButton *privateWindowButton() const { return m_private; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +52,8 @@ private:
     void showCurrent();
     void fillBrowsers();
     void fillLink();
+    void fitWidth();
+    void copyLink();
     void addBrowserButton(const QString &bundleID, const QString &profile, const QString &title, const QIcon &icon);
     void appear(const QString &activationToken);
     void pickAt(int index, bool privateWindow = false);
@@ -70,6 +74,10 @@ private:
     QWidget *m_buttonBox;
     QList<QPushButton *> m_buttons;
     QLabel *m_noBrowsers;
+    QPushButton *m_copy;
+    QPushButton *m_private;
+    // The browser chosen last, which the buttons below act on.
+    int m_chosen = 0;
     QCheckBox *m_remember;
     QComboBox *m_rememberScope;
     QCheckBox *m_onlyFromSource;

@@ -428,3 +428,43 @@ TEST(ChooserTexts, TheHostStaysWholeAndTheRestIsElidedInTheMiddle)
     EXPECT_EQ(chooserCountText(1, 1), "");
     EXPECT_EQ(chooserCountText(2, 3), "2 of 3");
 }
+
+TEST_F(ChooserTest, ALongLinkShowsItsWholeHostTheWholeLinkOnDemandAndABrowserChosenFromTheStart)
+{
+    const QString host = QStringLiteral("login.accounts.very-long-subdomain.example-bank.co.uk");
+    const QString link = "https://" + host + "/" + QString(200 - 9 - host.size(), u'p');
+    ASSERT_EQ(link.size(), 200);
+    arrive(link);
+    arrive(QStringLiteral("https://second.example/"));
+    ASSERT_TRUE(window->isVisible());
+    const QLabel *shown = window->linkLabel();
+    EXPECT_TRUE(shown->text().startsWith("https://" + host + "/")) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().contains(QChar(0x2026))) << "the rest gives way";
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width()) << "and nothing is cut";
+    EXPECT_EQ(shown->toolTip(), link);
+    EXPECT_FALSE(shown->geometry().intersects(window->countLabel()->geometry())) << "1 of 2 stands apart";
+    EXPECT_EQ(window->countLabel()->text(), "1 of 2");
+    for (QWidget *control : {static_cast<QWidget *>(window->rememberBox()), static_cast<QWidget *>(window->copyLinkButton()),
+                             static_cast<QWidget *>(window->privateWindowButton())})
+        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    // The first browser is chosen, and looks it, before any key.
+    QPushButton *first = window->browserButtons().at(0);
+    EXPECT_EQ(window->focusWidget(), first);
+    const QImage chosen = first->grab().toImage();
+    const QImage other = window->browserButtons().at(1)->grab().toImage();
+    const QPoint blank(chosen.width() / 2, 3);
+    EXPECT_NE(chosen.pixelColor(blank), other.pixelColor(blank)) << "drawn in the selection colour";
+
+    // The buttons for what the keys do act on the chosen browser and keep it chosen.
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(window->copyLinkButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+    press(Qt::Key_Down);
+    QTest::mouseClick(window->privateWindowButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.launcher.launches.size(), 1);
+    EXPECT_EQ(f.launcher.launches.at(0).bundleID, "org.chromium.Chromium");
+    EXPECT_TRUE(f.launcher.launches.at(0).privateWindow);
+}
