@@ -30,6 +30,8 @@ packages=(
   sway grim wtype
   # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray
   kwin-wayland plasma-workspace qtwayland5
+  # the desktop portal, which hands sandboxed applications' links on, with KDE's implementation
+  xdg-desktop-portal xdg-desktop-portal-kde
   # GNOME Shell, for the tests under the real Shell with Pathwick's extension, and the logind
   # stand-in it needs on a system bus of its own
   gnome-shell python3-dbusmock

@@ -49,10 +49,16 @@ QStringList URLInterceptor::sourceApplicationIDs(const ProcessAncestry &sender) 
         if (id && !id->isEmpty() && !candidates.contains(*id))
             candidates.append(*id);
     };
-    if (!sender.isEmpty())
-        append(m_running.bundleIDForAncestry(sender));
-    append(m_tracker.lastActiveBundleID());
-    append(m_running.frontmostBundleID());
+    if (!sender.isEmpty() && m_running.isLinkPortal(sender.processes.first().pid)) {
+        // The portal asks for the application in front, whose request it carries.
+        append(m_running.frontmostBundleID());
+        append(m_tracker.lastActiveBundleID());
+    } else {
+        if (!sender.isEmpty())
+            append(m_running.bundleIDForAncestry(sender));
+        append(m_tracker.lastActiveBundleID());
+        append(m_running.frontmostBundleID());
+    }
     if (!m_ownBundleID.isEmpty())
         candidates.removeAll(m_ownBundleID);
     return candidates;

@@ -36,6 +36,7 @@ public:
     ProcessAncestry ancestryOf(std::optional<qint64> senderPid) const;
 
     // The candidates in order: sender, last active, frontmost; duplicates and this program removed.
+    // A link from a portal comes from the application in front: frontmost, then last active.
     QStringList sourceApplicationIDs(const ProcessAncestry &sender) const;
 
     // From now on, a link that comes straight back from the browser started for it (its command

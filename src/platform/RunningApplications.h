@@ -29,6 +29,10 @@ public:
     virtual std::optional<QString> frontmostBundleID() const = 0;
     // The program file that process `pid` runs, for messages about it; empty when unknown.
     virtual QString executableOfProcess(qint64 pid) const { return {}; }
+    // Whether process `pid` hands on the links of other applications that cannot open them
+    // themselves (a desktop portal, for sandboxed applications): the application that asked is
+    // then the one in front, not the process.
+    virtual bool isLinkPortal(qint64 pid) const { return false; }
     // Begins emitting applicationActivated; calling it again does nothing.
     virtual void startWatchingActivations() = 0;
     // What tells which window is in front ("X11", "sway"); empty where nothing does, and then

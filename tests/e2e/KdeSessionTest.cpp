@@ -101,6 +101,21 @@ TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
     EXPECT_TRUE(session.busLog().contains(QLatin1String("which is not KWin"))) << session.busLog().toStdString();
     EXPECT_EQ(session.xdg().received(alpha).size(), 1);
 
+    // Through the portal, as a sandboxed application's links come: OpenURI names neither the
+    // application that asked nor a token, and that application is the one in front.
+    const DesktopSession::Result portal = session.run(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("--object-path"),
+         QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("--method"),
+         QStringLiteral("org.freedesktop.portal.OpenURI.OpenURI"), QString(), QStringLiteral("https://example.com/portal"),
+         QStringLiteral("{}")});
+    ASSERT_EQ(portal.exitCode, 0) << portal.err.toStdString();
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 3)).value(2), QStringLiteral("https://example.com/portal"))
+        << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("Successfully activated service 'org.freedesktop.portal.Desktop'")))
+        << session.busLog().toStdString();
+
     ASSERT_TRUE(activate(QStringLiteral("Chat")));
     open(QStringLiteral("https://example.com/4"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 2)),

@@ -33,6 +33,7 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
         const char *what;
         std::optional<QString> sender, lastActive, frontmost;
         QStringList expected;
+        bool senderIsPortal = false;
     };
     const Case cases[] = {
         {"all the same", "a", "a", "a", {"a"}},
@@ -41,6 +42,10 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
         {"no sender", std::nullopt, "b", "c", {"b", "c"}},
         {"only this program", kOwn, std::nullopt, kOwn, {}},
         {"nothing known", std::nullopt, std::nullopt, std::nullopt, {}},
+        // The portal carries the request of the application in front, even where its own
+        // process looks like an application's.
+        {"through the portal", "portal", "b", "c", {"c", "b"}, true},
+        {"through the portal, nothing in front", std::nullopt, "b", std::nullopt, {"b"}, true},
     };
     for (const Case &c : cases) {
         FakeRunningApplications apps;
@@ -48,6 +53,8 @@ TEST_F(InterceptorTest, CandidatesAreSenderLastActiveFrontmostWithoutRepeatsOrSe
         URLInterceptor withApps(engine, appTracker, apps, kOwn);
         if (c.sender)
             apps.processes.insert(41, *c.sender);
+        if (c.senderIsPortal)
+            apps.portals.insert(41);
         apps.frontmost = c.frontmost;
         appTracker.start();
         if (c.lastActive) {

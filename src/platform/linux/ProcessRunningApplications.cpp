@@ -1,5 +1,7 @@
 #include "platform/linux/ProcessRunningApplications.h"
 
+#include <QFileInfo>
+
 ProcessRunningApplications::ProcessRunningApplications(ProcessAppResolver resolver, QObject *parent)
     : RunningApplications(parent), m_resolver(std::move(resolver))
 {
@@ -32,4 +34,9 @@ void ProcessRunningApplications::startWatchingActivations()
 QString ProcessRunningApplications::executableOfProcess(qint64 pid) const
 {
     return m_resolver.executableOf(pid);
+}
+
+bool ProcessRunningApplications::isLinkPortal(qint64 pid) const
+{
+    return QFileInfo(m_resolver.executableOf(pid)).fileName() == QLatin1String("xdg-desktop-portal");
 }

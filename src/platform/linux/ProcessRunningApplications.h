@@ -17,6 +17,8 @@ public:
     std::optional<QString> frontmostBundleID() const override;
     void startWatchingActivations() override;
     QString executableOfProcess(qint64 pid) const override;
+    // xdg-desktop-portal, whose OpenURI carries neither the application that asked nor a token.
+    bool isLinkPortal(qint64 pid) const override;
 
 protected:
     const ProcessAppResolver &resolver() const { return m_resolver; }
