@@ -245,6 +245,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>A browser sent a link back to Pathwick</source>
         <translation>Ein Browser hat einen Link an Pathwick zurückgegeben</translation>
     </message>
+    <message>
+        <source>Nothing shows Pathwick&apos;s icon: %1 Links are still routed; run pathwick again to open these settings. On GNOME, the AppIndicator extension shows the icon.</source>
+        <translation>Nichts zeigt das Symbol von Pathwick: %1 Links werden weiter weitergeleitet; starten Sie pathwick erneut, um diese Einstellungen zu öffnen. Unter GNOME zeigt die Erweiterung AppIndicator das Symbol in der Systemleiste.</translation>
+    </message>
 </context>
 <context>
     <name>MenuBarView</name>
@@ -806,6 +810,17 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Turn Off %1 Rules</source>
         <translation>%1 Regeln ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>StatusNotifierHosts</name>
+    <message>
+        <source>No tray is running: nothing owns %1.</source>
+        <translation>Keine Systemleiste läuft: %1 gehört niemandem.</translation>
+    </message>
+    <message>
+        <source>The tray&apos;s watcher (%1) has no host that shows items, such as a panel&apos;s tray.</source>
+        <translation>Der Dienst der Systemleiste (%1) hat keinen Host, der Symbole anzeigt, etwa die Systemleiste einer Kontrollleiste.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "platform/Notifications.h"
 #include "platform/PointerWatch.h"
 #include "platform/RunningApplications.h"
+#include "platform/TrayHosts.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
@@ -62,9 +63,10 @@ Program::Program(Platform &platform, bool withDisplay)
       m_pointerWatch(withDisplay ? platform.pointerWatch() : nullptr),
       m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
                             : nullptr),
+      m_trayHosts(withDisplay ? platform.trayHosts() : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
-                                               m_running->windowSource(), m_pointerWatch.get()},
+                                               m_running->windowSource(), m_pointerWatch.get(), m_trayHosts.get()},
                                m_engine, m_scheduler, [this] { quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, *m_autostart);

@@ -29,6 +29,7 @@ class MenuBarManager;
 class Notifications;
 class PointerWatch;
 class RunningApplications;
+class TrayHosts;
 
 // The running program. Builds its parts in the order they need each other from the backends its
 // platform hands out, and owns them for the whole run: the store, the debug store, the launcher,
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<PointerWatch> m_pointerWatch;
     std::unique_ptr<ChooserQueue> m_choices;
     std::unique_ptr<ChooserWindow> m_chooserWindow;
+    std::unique_ptr<TrayHosts> m_trayHosts;
     std::unique_ptr<MenuBarManager> m_tray;
     std::unique_ptr<Notifications> m_notifications;
     DroppedLinkNotice m_droppedLinks;

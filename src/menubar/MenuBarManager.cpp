@@ -7,12 +7,14 @@
 #include "menubar/PanelWindow.h"
 #include "platform/DisplayServer.h"
 #include "platform/Scheduler.h"
+#include "platform/TrayHosts.h"
 #include "routing/RulesEngine.h"
 #include "ui/Symbols.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QScreen>
@@ -40,12 +42,10 @@ MenuBarManager::~MenuBarManager() = default;
 
 void MenuBarManager::setup()
 {
-    if (m_trayIcon)
+    if (std::exchange(m_setUp, true))
         return;
     m_normalIcon = themedSymbol(Symbol::arrowTriangleBranch);
     m_warningIcon = themedSymbol(Symbol::exclamationmarkTriangleFill);
-    m_trayIcon = new QSystemTrayIcon(m_normalIcon, this);
-    m_trayIcon->setToolTip(tr("Pathwick"));
     // Many hosts open the menu on a left click and activate only on a double click, so the
     // menu offers the panel's actions as well.
     m_trayMenu = std::make_unique<QMenu>();
@@ -61,12 +61,6 @@ void MenuBarManager::setup()
     }
     m_trayMenu->addAction(tr("Settings…"), this, [this] { openSettings(); });
     m_trayMenu->addAction(tr("Quit Pathwick"), this, [this] { m_quit(); });
-    m_trayIcon->setContextMenu(m_trayMenu.get());
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    togglePanel();
-            });
 
     // Queued even when posted on this thread: the icon changes on a later turn of the loop.
     connect(&m_engine, &RulesEngine::noFallbackConfigured, this, &MenuBarManager::handleNoFallback,
@@ -77,15 +71,55 @@ void MenuBarManager::setup()
             Qt::QueuedConnection);
     connect(&m_engine, &RulesEngine::repeatRefused, this, &MenuBarManager::warnOfLoop, Qt::QueuedConnection);
 
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"
-                             << "pathwick again to open its settings.";
     if (PointerWatch *watch = m_services.pointerWatch) {
         m_watchingPresses = watch->start();
         if (m_watchingPresses)
             connect(watch, &PointerWatch::pressed, this, &MenuBarManager::closeForPressAt);
     }
+    // The toolkit looks for a tray once, when the first icon is made: an icon made before its
+    // host has started (at login, often) would have no tray for the whole session.
+    TrayHosts *hosts = m_services.trayHosts;
+    if (!hosts) {
+        showTrayIcon();
+        return;
+    }
+    connect(hosts, &TrayHosts::hostReady, this, &MenuBarManager::showTrayIcon);
+    connect(hosts, &TrayHosts::noHost, this, [this](const QString &why) {
+        m_noTray = tr("Nothing shows Pathwick's icon: %1 Links are still routed; run pathwick again to open these "
+                      "settings. On GNOME, the AppIndicator extension shows the icon.")
+                       .arg(why);
+        qCWarning(lcMenuBar).noquote() << m_noTray;
+        showTrayNotice();
+    });
+    hosts->start();
+}
+
+void MenuBarManager::showTrayIcon()
+{
+    if (m_trayIcon)
+        return;
+    m_noTray.clear();
+    showTrayNotice();
+    m_trayIcon = new QSystemTrayIcon(m_normalIcon, this);
+    m_trayIcon->setToolTip(tr("Pathwick"));
+    m_trayIcon->setContextMenu(m_trayMenu.get());
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePanel();
+            });
+    if (!m_services.trayHosts && !QSystemTrayIcon::isSystemTrayAvailable())
+        qCWarning(lcMenuBar) << "No system tray is available: links are still routed; run"
+                             << "pathwick again to open its settings.";
     m_trayIcon->show();
+}
+
+void MenuBarManager::showTrayNotice()
+{
+    if (!m_trayNotice)
+        return;
+    m_trayNotice->setText(m_noTray);
+    m_trayNotice->setVisible(!m_noTray.isEmpty());
 }
 
 void MenuBarManager::togglePanel()
@@ -177,8 +211,17 @@ void MenuBarManager::openSettings(const QString &activationToken)
         m_settingsWindow->setWindowTitle(tr("Pathwick — Settings"));
         auto *layout = new QVBoxLayout(m_settingsWindow.get());
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
         QWidget *view = m_settingsContent();
         layout->addWidget(view);
+        // Where the tray icon is not shown, the settings window is the only way back in: it says
+        // so under its content, and goes quiet once a tray shows the icon.
+        m_trayNotice = new QLabel(m_settingsWindow.get());
+        m_trayNotice->setObjectName(QStringLiteral("trayNotice"));
+        m_trayNotice->setWordWrap(true);
+        m_trayNotice->setContentsMargins(12, 8, 12, 8);
+        layout->addWidget(m_trayNotice);
+        showTrayNotice();
         sizeSettingsWindow(*m_settingsWindow, *view);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_settingsWindow->size(),

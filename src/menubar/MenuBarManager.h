@@ -15,6 +15,7 @@
 class DisplayServer;
 class MenuBarView;
 class PanelWindow;
+class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -38,7 +39,8 @@ public:
                    QObject *parent = nullptr);
     ~MenuBarManager() override;
 
-    // Makes the tray icon and starts listening for the no-fallback notice. Once per process.
+    // Makes the tray's menu, and the tray icon once a tray that shows it is there (at once
+    // without TrayHosts), and starts listening for the no-fallback notice. Once per process.
     void setup();
     // Hides the panel if it is showing, otherwise opens it with fresh content.
     void togglePanel();
@@ -63,8 +65,12 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     PanelWindow *panel() const { return m_panel.get(); }
     QWidget *settingsWindow() const { return m_settingsWindow.get(); }
+    // The settings window's line about a tray that does not show the icon.
+    QLabel *trayNotice() const { return m_trayNotice; }
 
 private:
+    void showTrayIcon();
+    void showTrayNotice();
     void openPanel();
     void closeForPressAt(const QPoint &position);
     void handleNoFallback();
@@ -80,7 +86,11 @@ private:
     std::function<void()> m_quit;
     SettingsContent m_settingsContent;
 
-    QSystemTrayIcon *m_trayIcon = nullptr; // a child of this manager
+    bool m_setUp = false;
+    QSystemTrayIcon *m_trayIcon = nullptr; // a child of this manager, once a tray shows it
+    // Why nothing shows the icon; empty once something does.
+    QString m_noTray;
+    QLabel *m_trayNotice = nullptr; // in the settings window
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<QWidget> m_settingsWindow;

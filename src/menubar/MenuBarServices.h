@@ -8,6 +8,7 @@ class InstalledAppDetector;
 class InterceptDebugStore;
 class PointerWatch;
 class RulesStore;
+class TrayHosts;
 
 // The shared objects the panel and the settings window read; their host hands them down.
 struct MenuBarServices {
@@ -22,4 +23,6 @@ struct MenuBarServices {
     // Button presses anywhere, for closing the panel without taking the press from its target;
     // none where the display server cannot tell them (the panel then grabs the pointer).
     PointerWatch *pointerWatch = nullptr;
+    // When a tray that shows the icon is there; none: the icon is made at once.
+    TrayHosts *trayHosts = nullptr;
 };

@@ -17,6 +17,7 @@ class Notifications;
 class PointerWatch;
 class RunningApplications;
 class Scheduler;
+class TrayHosts;
 class Workspace;
 
 // A platform's launcher: opens links in applications, lets quitting wait for those on their way,
@@ -78,6 +79,8 @@ public:
     virtual std::unique_ptr<DisplayServer> displayServer() = 0;
     // Button presses anywhere on the screen; none where the display server cannot tell them.
     virtual std::unique_ptr<PointerWatch> pointerWatch() = 0;
+    // What tells the tray icon when a tray that shows it is there; only where there is a display.
+    virtual std::unique_ptr<TrayHosts> trayHosts() = 0;
 
     virtual std::unique_ptr<DesktopIntegration> desktopIntegration() = 0;
     virtual std::unique_ptr<Autostart> autostart() = 0;

@@ -4,6 +4,7 @@
 #include "platform/DisplayServer.h"
 #include "platform/Notifications.h"
 #include "platform/PointerWatch.h"
+#include "platform/TrayHosts.h"
 #include "platform/Workspace.h"
 #include "storage/RulesStore.h"
 #include "storage/UserSettings.h"
@@ -104,6 +105,11 @@ public:
         asked.append(QStringLiteral("pointer"));
         return nullptr;
     }
+    std::unique_ptr<TrayHosts> trayHosts() override
+    {
+        asked.append(QStringLiteral("tray"));
+        return std::make_unique<EmbeddingTrayHosts>();
+    }
     std::unique_ptr<DesktopIntegration> desktopIntegration() override
     {
         asked.append(QStringLiteral("desktop"));
@@ -183,6 +189,7 @@ TEST(Program, RoutesLinksThroughThePartsItBuildsFromThePlatform)
         Program program(platform, false);
         EXPECT_FALSE(platform.asked.contains(QStringLiteral("display"))) << "no display server without a display";
         EXPECT_FALSE(platform.asked.contains(QStringLiteral("pointer")));
+        EXPECT_FALSE(platform.asked.contains(QStringLiteral("tray")));
         for (const char *backend : {"running", "desktop", "autostart", "launcher", "notifications"})
             EXPECT_TRUE(platform.asked.contains(QString::fromUtf8(backend))) << backend;
         ASSERT_TRUE(platform.launched && platform.running);

@@ -219,6 +219,33 @@ TEST_F(WaylandSession, TrayPanelAndSettingsWindowAreWaylandWindowsOfTheDesktopEn
     QDBusConnection::disconnectFromBus(QStringLiteral("host"));
 }
 
+// Started before any tray (at login, often), Pathwick says once that nothing shows its icon and
+// never falls back to the X11 tray; a watcher that no host has registered with (kded without
+// plasmashell) shows nothing either; the icon registers once a host does.
+TEST_F(WaylandSession, TheTrayIconAppearsWhenATrayHostStartsAfterPathwick)
+{
+    startService();
+    ASSERT_TRUE(waitUntil([&] { return session.busLog().contains(QLatin1String("Nothing shows Pathwick's icon")); }))
+        << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("No tray is running"))) << session.busLog().toStdString();
+
+    const QString bus = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    StatusNotifierWatcherThread tray(bus, false);
+    ASSERT_TRUE(tray.startServing());
+    // Pathwick asks the new watcher, which has no host: still nothing to register with, a link
+    // later.
+    const DesktopSession::Result routed =
+        session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/1")});
+    ASSERT_EQ(routed.exitCode, 0);
+    ASSERT_EQ(session.waitForBrowser(kBeta, 2).size(), 2);
+    EXPECT_TRUE(tray.watcher()->items().isEmpty());
+
+    tray.watcher()->setHostRegistered(true);
+    EXPECT_TRUE(waitUntil([&] { return !tray.watcher()->items().isEmpty(); }, 10000)) << session.busLog().toStdString();
+    EXPECT_EQ(session.busLog().count(QLatin1String("Nothing shows Pathwick's icon")), 1) << session.busLog().toStdString();
+    EXPECT_FALSE(session.busLog().contains(QLatin1String("systemTrayWindowChanged"))) << session.busLog().toStdString();
+}
+
 TEST_F(WaylandSession, TheFocusedWindowsApplicationIsTheSourceAndXwaylandsActiveWindowIsNot)
 {
     const QString alpha = QStringLiteral("org.example.Alpha");

@@ -2,11 +2,13 @@
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
 #include "menubar/PanelWindow.h"
+#include "platform/TrayHosts.h"
 #include "MenuBarFixture.h"
 #include "support/LogCapture.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QMenu>
@@ -253,4 +255,55 @@ TEST_F(ManagerTest, AStoppedLoopShowsTheWarningIconForThreeSeconds)
     scheduler.advanceTo(std::chrono::milliseconds(3000));
     EXPECT_EQ(item->icon().cacheKey(), normal);
     EXPECT_EQ(item->toolTip(), "Pathwick");
+}
+
+namespace {
+
+// A tray that shows nothing until the test says a host has come.
+class LaterTray : public TrayHosts {
+public:
+    void start() override { ++starts; }
+    void noHostYet(const QString &why) { Q_EMIT noHost(why); }
+    void hostCame() { Q_EMIT hostReady(); }
+    int starts = 0;
+};
+
+} // namespace
+
+// The icon is made only once a tray that shows it is there (the toolkit looks for a tray once,
+// when the first icon is made); until then the settings window says why there is no icon, and
+// how to get back to it.
+TEST(ManagerTray, TheIconWaitsForAHostAndTheSettingsWindowSaysWhyItIsMissing)
+{
+    MenuBarFixture f;
+    LaterTray tray;
+    MenuBarServices services = f.services;
+    services.trayHosts = &tray;
+    FakeScheduler scheduler;
+    MenuBarManager manager{services, f.engine, scheduler, [] {}, f.settingsContent};
+    manager.setup();
+    manager.setup();
+    EXPECT_EQ(tray.starts, 1);
+    EXPECT_EQ(manager.trayIcon(), nullptr);
+    manager.togglePanel();
+    EXPECT_EQ(manager.panel(), nullptr) << "a panel with no icon to open it from";
+
+    LogCapture log;
+    tray.noHostYet(QStringLiteral("The tray's watcher has no host that shows items."));
+    manager.openSettings();
+    ASSERT_TRUE(manager.trayNotice());
+    EXPECT_TRUE(manager.trayNotice()->isVisible());
+    EXPECT_TRUE(manager.trayNotice()->text().contains(QLatin1String("The tray's watcher has no host that shows items.")))
+        << manager.trayNotice()->text().toStdString();
+    EXPECT_TRUE(manager.trayNotice()->text().contains(QLatin1String("run pathwick again")));
+    EXPECT_EQ(log.messages().filter(QStringLiteral("Nothing shows Pathwick's icon")).size(), 1) << log.messages().join(u'\n').toStdString();
+
+    tray.hostCame();
+    ASSERT_TRUE(manager.trayIcon());
+    EXPECT_TRUE(manager.trayIcon()->isVisible());
+    EXPECT_FALSE(manager.trayNotice()->isVisible());
+    manager.togglePanel();
+    EXPECT_TRUE(manager.panel() && manager.panel()->isVisible());
+    tray.hostCame();
+    EXPECT_EQ(manager.trayIcon(), manager.findChild<QSystemTrayIcon *>()) << "one icon";
 }

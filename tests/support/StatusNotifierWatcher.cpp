@@ -20,6 +20,13 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString &service)
     Q_EMIT StatusNotifierItemRegistered(service);
 }
 
+void StatusNotifierWatcher::setHostRegistered(bool registered)
+{
+    m_hostRegistered = registered;
+    if (registered)
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT StatusNotifierHostRegistered(); });
+}
+
 StatusNotifierWatcherThread::~StatusNotifierWatcherThread()
 {
     quit();
@@ -47,6 +54,7 @@ void StatusNotifierWatcherThread::run()
 {
     QDBusConnection bus = connect(QStringLiteral("watcher"));
     StatusNotifierWatcher watcher;
+    watcher.setHostRegistered(m_withHost);
     bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
                            | QDBusConnection::ExportAllProperties);

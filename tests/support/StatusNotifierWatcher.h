@@ -20,7 +20,10 @@ class StatusNotifierWatcher : public QObject {
 public:
     static constexpr char kService[] = "org.kde.StatusNotifierWatcher";
 
-    bool isHostRegistered() const { return true; }
+    bool isHostRegistered() const { return m_hostRegistered; }
+    // Whether a host that shows items has registered: none until then, as kded's watcher without
+    // plasmashell. Switched on, it says so with StatusNotifierHostRegistered. From any thread.
+    void setHostRegistered(bool registered);
     int protocolVersion() const { return 0; }
     QStringList items() const;
 
@@ -35,14 +38,19 @@ Q_SIGNALS:
 private:
     mutable QMutex m_lock;
     QStringList m_items;
+    std::atomic<bool> m_hostRegistered = true;
 };
 
 // Qt asks the watcher with blocking calls from the main thread, so the watcher answers from a
 // thread and a bus connection of its own.
 class StatusNotifierWatcherThread : public QThread {
 public:
-    // On the bus at `address`; the session bus of this process when empty.
-    explicit StatusNotifierWatcherThread(QString address = QString()) : m_address(std::move(address)) {}
+    // On the bus at `address`; the session bus of this process when empty. `withHost` false: a
+    // watcher that no host has registered with yet.
+    explicit StatusNotifierWatcherThread(QString address = QString(), bool withHost = true)
+        : m_address(std::move(address)), m_withHost(withHost)
+    {
+    }
     ~StatusNotifierWatcherThread() override;
 
     StatusNotifierWatcher *watcher() const { return m_watcher; }
@@ -56,5 +64,6 @@ private:
     QDBusConnection connect(const QString &name) const;
 
     QString m_address;
+    bool m_withHost;
     std::atomic<StatusNotifierWatcher *> m_watcher = nullptr;
 };

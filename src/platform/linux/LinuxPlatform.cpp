@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/ProcessAppResolver.h"
 #include "platform/linux/ProcessRunningApplications.h"
+#include "platform/linux/StatusNotifierHosts.h"
 #include "platform/linux/SwayRunningApplications.h"
 #include "platform/linux/WaylandDisplayServer.h"
 #include "platform/linux/X11DisplayServer.h"
@@ -159,6 +160,15 @@ std::unique_ptr<DisplayServer> LinuxPlatform::displayServer()
 std::unique_ptr<PointerWatch> LinuxPlatform::pointerWatch()
 {
     return X11PointerWatch::forQtConnection();
+}
+
+std::unique_ptr<TrayHosts> LinuxPlatform::trayHosts()
+{
+    // On Wayland a tray is a StatusNotifierItem host or nothing: Qt's other tray embeds icons in
+    // X11 windows, which a Wayland session's panel never shows.
+    if (backends().display.system == Session::WindowSystem::wayland)
+        return std::make_unique<StatusNotifierHosts>(QDBusConnection::sessionBus());
+    return std::make_unique<EmbeddingTrayHosts>();
 }
 
 std::unique_ptr<DesktopIntegration> LinuxPlatform::desktopIntegration()

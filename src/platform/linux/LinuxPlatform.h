@@ -45,6 +45,7 @@ public:
 
     std::unique_ptr<DisplayServer> displayServer() override;
     std::unique_ptr<PointerWatch> pointerWatch() override;
+    std::unique_ptr<TrayHosts> trayHosts() override;
 
     std::unique_ptr<DesktopIntegration> desktopIntegration() override;
     std::unique_ptr<Autostart> autostart() override;
