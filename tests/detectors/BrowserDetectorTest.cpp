@@ -1,5 +1,6 @@
 #include "detectors/BrowserDetector.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "support/FreshProcess.h"
 #include "support/GermanLocale.h"
 #include "support/RecordText.h"
 #include "support/XdgFixture.h"
@@ -20,6 +21,8 @@ QString apps(const QString &dataFolder)
 // Runs in a process of its own (GIO reads the XDG variables once), in German.
 TEST(BrowserDetectorGio, HandlersThenKnownBrowsersEachOnceSortedByName)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture xdg;
     const QString home = apps(xdg.dataHome());
     const QString system = apps(xdg.dataDir());

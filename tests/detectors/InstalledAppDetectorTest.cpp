@@ -1,5 +1,6 @@
 #include "detectors/InstalledAppDetector.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "support/FreshProcess.h"
 #include "support/GermanLocale.h"
 #include "support/RecordText.h"
 #include "support/XdgFixture.h"
@@ -9,6 +10,8 @@
 // Runs in a process of its own (GIO reads the XDG variables once), in German.
 TEST(InstalledAppDetectorGio, WalksTheFoldersInPrecedenceOrderTwoLevelsDeep)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture xdg;
     const QString home = xdg.dataHome() + QStringLiteral("/applications");
     const QString system = xdg.dataDir() + QStringLiteral("/applications");
@@ -62,6 +65,8 @@ TEST(InstalledAppDetectorGio, WalksTheFoldersInPrecedenceOrderTwoLevelsDeep)
 
 TEST(InstalledAppDetectorGio, MissingFoldersGiveAnEmptyList)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture xdg;
     xdg.exportEnvironment();
     qputenv("XDG_DATA_HOME", (xdg.root() + QStringLiteral("/nowhere")).toUtf8());

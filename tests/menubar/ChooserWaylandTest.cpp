@@ -3,6 +3,7 @@
 // that the compositor accepts. Windows of this program and of the stand-in browser are kept from
 // taking the focus when they appear, and activation requests are told to focus, so the focus
 // moves only on a good token.
+#include "support/FreshProcess.h"
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
 #include "MenuBarFixture.h"
@@ -79,6 +80,9 @@ protected:
 
 TEST_F(ChooserOnWayland, ComesToTheFrontWithTheLinksTokenAndHandsTheBrowserOneTheCompositorAccepts)
 {
+    // Which window the compositor has in front is its own, for the whole session of this process.
+    if (rerunInFreshProcess())
+        return;
     // The program the link comes from, first on its workspace and so in front.
     QRasterWindow source;
     source.setTitle(QStringLiteral("mail"));
@@ -133,6 +137,9 @@ TEST_F(ChooserOnWayland, ComesToTheFrontWithTheLinksTokenAndHandsTheBrowserOneTh
 
 TEST_F(ChooserOnWayland, TheRunningPathwickAsksWithTheLinksTokenAndTheBrowserItStartsComesToTheFront)
 {
+    // Which window the compositor has in front is its own, for the whole session of this process.
+    if (rerunInFreshProcess())
+        return;
     const QString picked = QStringLiteral("org.example.Picked");
     const QString ownAppID = QStringLiteral("com.zorvet.Pathwick");
     ASSERT_EQ(gSway->message({QStringLiteral("no_focus [app_id=\"^com\\.zorvet\\.Pathwick$\"]")}).exitCode, 0);

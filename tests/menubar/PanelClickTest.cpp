@@ -4,6 +4,7 @@
 #include "platform/linux/X11DisplayServer.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "support/FreshProcess.h"
 #include "X11Clicks.h"
 #include "platform/linux/X11PointerWatch.h"
 
@@ -14,6 +15,9 @@
 
 TEST(PanelClicks, AClickElsewhereClosesThePanelAndStillReachesItsTarget)
 {
+    // Qt picks its tray (the X one or the bus one) once for the process.
+    if (rerunInFreshProcess())
+        return;
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     // A window of another program that writes down each button press it receives.
     QProcess xev;

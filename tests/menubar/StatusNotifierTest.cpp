@@ -4,6 +4,7 @@
 #include "platform/linux/X11DisplayServer.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "support/FreshProcess.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/Wait.h"
 
@@ -41,6 +42,9 @@ int readPixmaps(const QDBusArgument &argument)
 
 TEST(StatusNotifierItem, RegistersWithTheWatcherAndActivateTogglesThePanel)
 {
+    // Qt picks its tray (the X one or the bus one) once for the process.
+    if (rerunInFreshProcess())
+        return;
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     StatusNotifierWatcherThread host;
     ASSERT_TRUE(host.startServing());

@@ -5,6 +5,7 @@
 #include "menubar/PanelPlacement.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "support/FreshProcess.h"
 #include "X11Clicks.h"
 #include "support/Wait.h"
 
@@ -39,6 +40,9 @@ private:
 
 TEST(XEmbedTray, ClicksOnTheIconOpenAndCloseThePanelBelowIt)
 {
+    // Qt picks its tray (the X one or the bus one) once for the process.
+    if (rerunInFreshProcess())
+        return;
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     Tray tray;
     ASSERT_TRUE(tray.started()) << "trayer is needed (scripts/install-deps.sh installs it)";

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "support/FreshProcess.h"
 
 #include "support/HostileFiles.h"
 #include "support/LogCapture.h"
@@ -75,6 +76,8 @@ int offer(LinuxDesktopIntegration &desktop)
 
 TEST(DefaultBrowserOffer, TriesTheCommandsInOrderAndStopsAtTheFirstSuccess)
 {
+    if (rerunInFreshProcess())
+        return;
     const QString xdg = QStringLiteral("xdg-settings set default-web-browser com.zorvet.Pathwick.desktop");
     const QString gnome = QStringLiteral("gnome-control-center default-apps");
     const QString kde = QStringLiteral("systemsettings kcm_componentchooser");
@@ -113,6 +116,8 @@ TEST(DefaultBrowserOffer, TriesTheCommandsInOrderAndStopsAtTheFirstSuccess)
 
 TEST(DefaultBrowserOffer, ReturnsBeforeTheCommandHasFinished)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture xdgFolders;
     xdgFolders.exportEnvironment();
     FakeDesktop fakes;
@@ -179,6 +184,8 @@ QString apply(LinuxDesktopIntegration &desktop, const BrowserDefaults &defaults)
 // GIO reads the XDG folders once.
 TEST(BrowserDefaults, AreReadFromTheDesktopAndWrittenBackIntoMimeappsList)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture session;
     exportSession(session);
     LinuxDesktopIntegration desktop;
@@ -231,6 +238,8 @@ FileState stateOf(const QString &path)
 // process, since GIO reads the XDG folders once.
 TEST(DefaultBrowserOffer, LeavesTheInstalledEntryAsItWasAndValid)
 {
+    if (rerunInFreshProcess())
+        return;
     XdgFixture session;
     const QString prefix = session.root() + QStringLiteral("/local");
     const ProgramResult installed = runProgram(QStringLiteral("cmake"),

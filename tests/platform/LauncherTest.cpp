@@ -81,6 +81,10 @@ Desktop &desktop()
 class Launching : public ::testing::Test {
 protected:
     Desktop &session = desktop();
+    // The desktop is shared by the tests of a process, and what the browsers of earlier tests
+    // recorded is not this test's.
+    const bool m_recordsCleared = QDir(session.xdg.root() + QStringLiteral("/runs")).removeRecursively()
+                               && QDir(session.xdg.root() + QStringLiteral("/records")).removeRecursively();
     QString applications = session.xdg.dataHome() + QStringLiteral("/applications");
     FolderWorkspace workspace{applications};
     LogCapture log;

@@ -158,6 +158,10 @@ TEST(Load, ABurstFromFourConnectionsReachesTheBrowserOnceEachWhileTheServiceAnsw
     EXPECT_EQ(received, expected);
 
     ASSERT_TRUE(waitUntil([&] { return childCount(pid) == 0; }, 10000));
+    // Each link settled: the service is idle again, and what is measured is what it keeps.
+    ASSERT_TRUE(waitUntil([&] { return session.busLog().count(QStringLiteral("[launcher]: Successfully opened ")) >= expected.size(); },
+                          30000))
+        << session.busLog().right(2000).toStdString();
     const qint64 residentAfter = residentKiB(pid);
     std::cout << "[ figures  ] " << expected.size() - 1 << " links: accepted in " << acceptedMs << " ms, delivered in "
               << deliveredMs << " ms; at most " << mostOpeners << " openers at once\n"

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -314,6 +315,14 @@ std::optional<QString> BrowserLauncher::launchedFor(const ProcessAncestry &sende
 void BrowserLauncher::settle(quint64 serial)
 {
     m_unsettled.erase(serial);
+    // Once a burst of links has all been launched, the memory it took goes back to the system:
+    // the C library keeps what was freed for this process, as much as the burst needed at its
+    // height, and that height depends on how fast the machine ran the burst, not on the links.
+    // Single links never come here often enough to cost a trim each.
+    if (++m_settledSinceTrim >= kTrimAfter && m_unsettled.empty()) {
+        m_settledSinceTrim = 0;
+        ::malloc_trim(0);
+    }
     finishIfSettled();
 }
 

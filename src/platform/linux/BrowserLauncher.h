@@ -72,6 +72,8 @@ public:
 
     // How long a spawned browser is remembered for the link it was given.
     static constexpr std::chrono::seconds kRememberSpawns{5};
+    // Links settled before the memory left by a burst is given back, once none is on its way.
+    static constexpr int kTrimAfter = 64;
     std::optional<QString> launchedFor(const ProcessAncestry &sender, const QString &linkText) const override;
 
 private:
@@ -101,6 +103,8 @@ private:
     // Every link given and not settled, in the order given.
     std::map<quint64, std::shared_ptr<Pending>> m_unsettled;
     quint64 m_serial = 0;
+    // Links settled since the memory of the last burst went back to the system.
+    int m_settledSinceTrim = 0;
     struct Spawn {
         pid_t pid;
         QString linkText;
