@@ -203,9 +203,10 @@ void Program::quit()
         return;
     m_service.releaseName();
     // Calls that reached this process before the name went wait in the event queue ahead of this
-    // job: they are routed, and their links count, before the launcher is asked to finish.
+    // job, and then for the bus to name their senders: they are routed, and their links count,
+    // before the launcher is asked to finish.
     QMetaObject::invokeMethod(&m_context, [this] {
-        m_launcher->finish(quitBound, [] { QCoreApplication::quit(); });
+        m_service.whenNoCallWaits(&m_context, [this] { m_launcher->finish(quitBound, [] { QCoreApplication::quit(); }); });
     }, Qt::QueuedConnection);
 }
 

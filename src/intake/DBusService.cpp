@@ -195,8 +195,11 @@ void DBusService::handleWaitingCalls()
 
 void DBusService::whenNoCallWaits(QObject *context, std::function<void()> then)
 {
+    if (m_waitingCalls.empty()) {
+        then();
+        return;
+    }
     m_whenNoCallWaits.emplace_back(context, std::move(then));
-    handleWaitingCalls();
 }
 
 DBusService::~DBusService()

@@ -98,8 +98,9 @@ public:
     // The reply waits for `handle`: senders such as `gio open` end once they have it, and their
     // process is read before. The calls are handled in the order they came.
     void afterSenderPid(std::function<QString(std::optional<qint64>)> handle);
-    // Calls `then` on a later turn of the event loop once no call waits for its sender's pid:
-    // at once when none does. Dropped when `context` is gone.
+    // Calls `then` once no call waits for its sender's pid: at once when none does, else on a
+    // later turn of the event loop, after the last of them has been handled. Dropped when
+    // `context` is gone.
     void whenNoCallWaits(QObject *context, std::function<void()> then);
 
 Q_SIGNALS:
