@@ -197,6 +197,13 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     </message>
 </context>
 <context>
+    <name>GnomeShellExtension</name>
+    <message>
+        <source>the Pathwick extension of GNOME Shell</source>
+        <translation>die Pathwick-Erweiterung von GNOME Shell</translation>
+    </message>
+</context>
+<context>
     <name>LinksSection</name>
     <message>
         <source>Unwrap Redirect Links</source>
@@ -248,6 +255,22 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Nothing shows Pathwick&apos;s icon: %1 Links are still routed; run pathwick again to open these settings. On GNOME, the AppIndicator extension shows the icon.</source>
         <translation>Nichts zeigt das Symbol von Pathwick: %1 Links werden weiter weitergeleitet; starten Sie pathwick erneut, um diese Einstellungen zu öffnen. Unter GNOME zeigt die Erweiterung AppIndicator das Symbol in der Systemleiste.</translation>
+    </message>
+    <message>
+        <source>Switch On</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Without %1, Pathwick cannot tell which window is in front or whether Shift is held.</source>
+        <translation>Ohne %1 weiß Pathwick nicht, welches Fenster vorn ist und ob die Umschalttaste gedrückt ist.</translation>
+    </message>
+    <message>
+        <source>GNOME Shell sees %1 after you log in again; until then Pathwick cannot tell which window is in front or whether Shift is held.</source>
+        <translation>GNOME Shell sieht %1 erst nach der nächsten Anmeldung; bis dahin weiß Pathwick nicht, welches Fenster vorn ist und ob die Umschalttaste gedrückt ist.</translation>
+    </message>
+    <message>
+        <source>GNOME Shell could not run %1; its log (journalctl --user) says why.</source>
+        <translation>GNOME Shell konnte %1 nicht ausführen; sein Protokoll (journalctl --user) sagt, warum.</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "menubar/ChooserWindow.h"
 #include "menubar/MenuBarManager.h"
 #include "platform/Autostart.h"
+#include "platform/DesktopAddOn.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DisplayServer.h"
 #include "platform/Notifications.h"
@@ -64,9 +65,11 @@ Program::Program(Platform &platform, bool withDisplay)
       m_choices(withDisplay ? std::make_unique<ChooserQueue>(m_store, m_engine, m_debugStore, *m_displayServer)
                             : nullptr),
       m_trayHosts(withDisplay ? platform.trayHosts() : nullptr),
+      m_addOn(withDisplay ? platform.desktopAddOn() : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
                                MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
-                                               m_running->windowSource(), m_pointerWatch.get(), m_trayHosts.get()},
+                                               m_running->windowSource(), m_pointerWatch.get(), m_trayHosts.get(),
+                                               m_addOn.get()},
                                m_engine, m_scheduler, [this] { quit(); },
                                [this] {
                                    return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, *m_autostart);

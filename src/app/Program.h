@@ -21,6 +21,7 @@
 #include <memory>
 
 class Autostart;
+class DesktopAddOn;
 class ChooserQueue;
 class ChooserWindow;
 class DesktopIntegration;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<ChooserQueue> m_choices;
     std::unique_ptr<ChooserWindow> m_chooserWindow;
     std::unique_ptr<TrayHosts> m_trayHosts;
+    std::unique_ptr<DesktopAddOn> m_addOn;
     std::unique_ptr<MenuBarManager> m_tray;
     std::unique_ptr<Notifications> m_notifications;
     DroppedLinkNotice m_droppedLinks;

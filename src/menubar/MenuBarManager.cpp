@@ -5,6 +5,7 @@
 #include "menubar/ChooserQueue.h"
 #include "menubar/MenuBarView.h"
 #include "menubar/PanelWindow.h"
+#include "platform/DesktopAddOn.h"
 #include "platform/DisplayServer.h"
 #include "platform/Scheduler.h"
 #include "platform/TrayHosts.h"
@@ -14,7 +15,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QScreen>
@@ -222,6 +225,7 @@ void MenuBarManager::openSettings(const QString &activationToken)
         m_trayNotice->setContentsMargins(12, 8, 12, 8);
         layout->addWidget(m_trayNotice);
         showTrayNotice();
+        addAddOnOffer(*layout);
         sizeSettingsWindow(*m_settingsWindow, *view);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             m_settingsWindow->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_settingsWindow->size(),
@@ -229,12 +233,62 @@ void MenuBarManager::openSettings(const QString &activationToken)
                                        .topLeft());
         }
     }
+    if (m_services.addOn)
+        m_services.addOn->refresh();
     m_settingsWindow->setWindowState(m_settingsWindow->windowState() & ~Qt::WindowMinimized);
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
     if (m_displayServer && !activationToken.isEmpty() && m_settingsWindow->windowHandle())
         m_displayServer->activate(*m_settingsWindow->windowHandle(), activationToken);
+}
+
+void MenuBarManager::addAddOnOffer(QBoxLayout &layout)
+{
+    DesktopAddOn *addOn = m_services.addOn;
+    if (!addOn)
+        return;
+    m_addOnOffer = new QWidget(m_settingsWindow.get());
+    auto *row = new QHBoxLayout(m_addOnOffer);
+    row->setContentsMargins(12, 8, 12, 8);
+    m_addOnNotice = new QLabel(m_addOnOffer);
+    m_addOnNotice->setObjectName(QStringLiteral("addOnNotice"));
+    m_addOnNotice->setWordWrap(true);
+    row->addWidget(m_addOnNotice, 1);
+    m_addOnSwitch = new QPushButton(tr("Switch On"), m_addOnOffer);
+    m_addOnSwitch->setObjectName(QStringLiteral("addOnSwitch"));
+    connect(m_addOnSwitch, &QPushButton::clicked, addOn, &DesktopAddOn::switchOn);
+    row->addWidget(m_addOnSwitch, 0, Qt::AlignVCenter);
+    layout.addWidget(m_addOnOffer);
+    connect(addOn, &DesktopAddOn::changed, this, &MenuBarManager::showAddOnOffer);
+    showAddOnOffer();
+}
+
+void MenuBarManager::showAddOnOffer()
+{
+    if (!m_addOnOffer)
+        return;
+    const QString name = m_services.addOn->name();
+    QString text;
+    switch (m_services.addOn->state()) {
+    case DesktopAddOn::State::off:
+        text = tr("Without %1, Pathwick cannot tell which window is in front or whether Shift is held.").arg(name);
+        break;
+    case DesktopAddOn::State::needsLogin:
+        text = tr("GNOME Shell sees %1 after you log in again; until then Pathwick cannot tell which window is in "
+                  "front or whether Shift is held.")
+                   .arg(name);
+        break;
+    case DesktopAddOn::State::failed:
+        text = tr("GNOME Shell could not run %1; its log (journalctl --user) says why.").arg(name);
+        break;
+    case DesktopAddOn::State::on:
+    case DesktopAddOn::State::unknown:
+        break;
+    }
+    m_addOnNotice->setText(text);
+    m_addOnSwitch->setVisible(m_services.addOn->state() == DesktopAddOn::State::off);
+    m_addOnOffer->setVisible(!text.isEmpty());
 }
 
 void MenuBarManager::handleNoFallback()

@@ -15,7 +15,9 @@
 class DisplayServer;
 class MenuBarView;
 class PanelWindow;
+class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -67,10 +69,15 @@ public:
     QWidget *settingsWindow() const { return m_settingsWindow.get(); }
     // The settings window's line about a tray that does not show the icon.
     QLabel *trayNotice() const { return m_trayNotice; }
+    // The settings window's line about the desktop's add-on, and its button that switches it on.
+    QLabel *addOnNotice() const { return m_addOnNotice; }
+    QPushButton *addOnSwitch() const { return m_addOnSwitch; }
 
 private:
     void showTrayIcon();
     void showTrayNotice();
+    void addAddOnOffer(QBoxLayout &layout);
+    void showAddOnOffer();
     void openPanel();
     void closeForPressAt(const QPoint &position);
     void handleNoFallback();
@@ -91,6 +98,9 @@ private:
     // Why nothing shows the icon; empty once something does.
     QString m_noTray;
     QLabel *m_trayNotice = nullptr; // in the settings window
+    QWidget *m_addOnOffer = nullptr; // in the settings window, with the two below
+    QLabel *m_addOnNotice = nullptr;
+    QPushButton *m_addOnSwitch = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<QWidget> m_settingsWindow;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class BrowserDetector;
+class DesktopAddOn;
 class ChooserQueue;
 class InstalledAppDetector;
 class InterceptDebugStore;
@@ -25,4 +26,7 @@ struct MenuBarServices {
     PointerWatch *pointerWatch = nullptr;
     // When a tray that shows the icon is there; none: the icon is made at once.
     TrayHosts *trayHosts = nullptr;
+    // The desktop's add-on that tells which window is in front (GNOME Shell's extension), which
+    // the settings window offers to switch on; none where the desktop needs none.
+    DesktopAddOn *addOn = nullptr;
 };

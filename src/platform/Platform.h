@@ -11,6 +11,7 @@
 #include <optional>
 
 class Autostart;
+class DesktopAddOn;
 class DesktopIntegration;
 class DisplayServer;
 class Notifications;
@@ -81,6 +82,9 @@ public:
     virtual std::unique_ptr<PointerWatch> pointerWatch() = 0;
     // What tells the tray icon when a tray that shows it is there; only where there is a display.
     virtual std::unique_ptr<TrayHosts> trayHosts() = 0;
+    // The desktop's add-on of this program's own that tells which window is in front, for the
+    // settings window to offer; none where the session needs none.
+    virtual std::unique_ptr<DesktopAddOn> desktopAddOn() = 0;
 
     virtual std::unique_ptr<DesktopIntegration> desktopIntegration() = 0;
     virtual std::unique_ptr<Autostart> autostart() = 0;

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "platform/Autostart.h"
+#include "platform/DesktopAddOn.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DisplayServer.h"
 #include "platform/Notifications.h"
@@ -105,6 +106,7 @@ public:
         asked.append(QStringLiteral("pointer"));
         return nullptr;
     }
+    std::unique_ptr<DesktopAddOn> desktopAddOn() override { return nullptr; }
     std::unique_ptr<TrayHosts> trayHosts() override
     {
         asked.append(QStringLiteral("tray"));

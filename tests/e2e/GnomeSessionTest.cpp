@@ -2,10 +2,13 @@
 // extension installed with the program and switched on, on a private session bus whose services
 // get the session's WAYLAND_DISPLAY, with no X server anywhere.
 #include "e2e/CompositorSession.h"
+#include "platform/linux/GnomeShellExtension.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -148,4 +151,72 @@ TEST_F(GnomeSession, TheFocusedWindowsApplicationIsTheSourceAndOnlyTheShellIsBel
     }, 10000)) << session.busLog().toStdString();
 
     close({&chatWindow, &mailWindow});
+}
+
+// The Shell's own account of Pathwick's extension, as the settings window asks it: off until
+// switched on (which the window offers), and unknown to a Shell that started before the extension
+// was installed, which sees it at the next login.
+class GnomeShellWithoutTheExtension : public CompositorSessionTest {
+protected:
+    HeadlessGnomeShell shell;
+
+    void startShell(const QString &dataDirs)
+    {
+        session.openToCompositorUser();
+        QString error;
+        bool cannotRun = false;
+        if (!shell.start(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), dataDirs, {}, &error,
+                         &cannotRun)) {
+            if (cannotRun)
+                GTEST_SKIP() << "no GNOME Shell for this test: " << error.toStdString();
+            FAIL() << error.toStdString();
+        }
+    }
+
+    DesktopAddOn::State stateAfter(GnomeShellExtension &extension, const std::function<void()> &ask)
+    {
+        bool answered = false;
+        const QMetaObject::Connection told =
+            QObject::connect(&extension, &DesktopAddOn::changed, [&] { answered = true; });
+        ask();
+        waitUntil([&] { return answered; }, 10000);
+        QObject::disconnect(told);
+        return extension.state();
+    }
+};
+
+TEST_F(GnomeShellWithoutTheExtension, IsOffUntilSwitchedOnThenPublishesTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(startShell(session.prefix() + QStringLiteral("/share:/usr/share")));
+    if (IsSkipped())
+        return;
+    QDBusConnection bus = QDBusConnection::connectToBus(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                                        QStringLiteral("settings"));
+    {
+        GnomeShellExtension extension(bus, true);
+        EXPECT_EQ(stateAfter(extension, [&] { extension.refresh(); }), DesktopAddOn::State::off) << shell.log().toStdString();
+        EXPECT_EQ(stateAfter(extension, [&] { extension.switchOn(); }), DesktopAddOn::State::on) << shell.log().toStdString();
+    }
+    const QDBusMessage focus = bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/com/zorvet/Pathwick/Shell"), QStringLiteral("com.zorvet.Pathwick.Shell"),
+        QStringLiteral("GetFocus")), QDBus::Block, 5000);
+    EXPECT_EQ(focus.signature(), QStringLiteral("asx")) << focus.errorMessage().toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("settings"));
+}
+
+TEST_F(GnomeShellWithoutTheExtension, ThatStartedBeforeItWasInstalledNeedsANewLogin)
+{
+    // The Shell's data folders leave out where the program was installed.
+    ASSERT_NO_FATAL_FAILURE(startShell(QStringLiteral("/usr/share")));
+    if (IsSkipped())
+        return;
+    QDBusConnection bus = QDBusConnection::connectToBus(session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                                        QStringLiteral("settings"));
+    {
+        GnomeShellExtension extension(bus, true);
+        EXPECT_EQ(stateAfter(extension, [&] { extension.refresh(); }), DesktopAddOn::State::needsLogin);
+        GnomeShellExtension notInstalled(bus, false);
+        EXPECT_EQ(stateAfter(notInstalled, [&] { notInstalled.refresh(); }), DesktopAddOn::State::unknown);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("settings"));
 }

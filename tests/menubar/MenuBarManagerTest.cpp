@@ -2,6 +2,7 @@
 #include "menubar/MenuBarView.h"
 #include "menubar/MenuButton.h"
 #include "menubar/PanelWindow.h"
+#include "platform/DesktopAddOn.h"
 #include "platform/TrayHosts.h"
 #include "MenuBarFixture.h"
 #include "support/LogCapture.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QLayout>
 #include <QScreen>
 #include <QMenu>
@@ -306,4 +308,71 @@ TEST(ManagerTray, TheIconWaitsForAHostAndTheSettingsWindowSaysWhyItIsMissing)
     EXPECT_TRUE(manager.panel() && manager.panel()->isVisible());
     tray.hostCame();
     EXPECT_EQ(manager.trayIcon(), manager.findChild<QSystemTrayIcon *>()) << "one icon";
+}
+
+namespace {
+
+// The desktop's add-on as a test says it is.
+class FakeAddOn : public DesktopAddOn {
+public:
+    QString name() const override { return QStringLiteral("the Pathwick extension of GNOME Shell"); }
+    State state() const override { return current; }
+    void refresh() override { ++refreshes; }
+    void switchOn() override { ++switchOns; }
+    void become(State state)
+    {
+        current = state;
+        Q_EMIT changed();
+    }
+    State current = State::unknown;
+    int refreshes = 0;
+    int switchOns = 0;
+};
+
+} // namespace
+
+// Where the desktop runs an add-on of Pathwick's that tells which window is in front, the
+// settings window asks after it each time it opens, offers to switch it on when it is off, and
+// says when the desktop needs a new login to see it or could not run it.
+TEST(ManagerAddOn, TheSettingsWindowOffersToSwitchTheAddOnOnAndSaysWhenALoginIsNeeded)
+{
+    MenuBarFixture f;
+    FakeAddOn addOn;
+    MenuBarServices services = f.services;
+    services.addOn = &addOn;
+    FakeScheduler scheduler;
+    MenuBarManager manager{services, f.engine, scheduler, [] {}, f.settingsContent};
+    manager.setup();
+    manager.openSettings();
+    EXPECT_EQ(addOn.refreshes, 1);
+    ASSERT_TRUE(manager.addOnNotice() && manager.addOnSwitch());
+    EXPECT_FALSE(manager.addOnNotice()->isVisible()) << "nothing said before the desktop answers";
+
+    struct Case {
+        DesktopAddOn::State state;
+        const char *says;
+        bool offersSwitch;
+    };
+    const Case cases[] = {
+        {DesktopAddOn::State::off, "Without the Pathwick extension of GNOME Shell, Pathwick cannot tell", true},
+        {DesktopAddOn::State::needsLogin, "after you log in again", false},
+        {DesktopAddOn::State::failed, "could not run the Pathwick extension", false},
+        {DesktopAddOn::State::on, nullptr, false},
+        {DesktopAddOn::State::unknown, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        addOn.become(c.state);
+        EXPECT_EQ(manager.addOnNotice()->isVisible(), c.says != nullptr) << int(c.state);
+        if (c.says)
+            EXPECT_TRUE(manager.addOnNotice()->text().contains(QLatin1String(c.says)))
+                << manager.addOnNotice()->text().toStdString();
+        EXPECT_EQ(manager.addOnSwitch()->isVisible(), c.offersSwitch) << int(c.state);
+    }
+    addOn.become(DesktopAddOn::State::off);
+    QTest::mouseClick(manager.addOnSwitch(), Qt::LeftButton);
+    EXPECT_EQ(addOn.switchOns, 1);
+
+    manager.settingsWindow()->hide();
+    manager.openSettings();
+    EXPECT_EQ(addOn.refreshes, 2) << "asked again each time the window opens";
 }

@@ -3,6 +3,7 @@
 #include "platform/DisplayServer.h"
 #include "platform/linux/BrowserLauncher.h"
 #include "platform/linux/FreedesktopNotifications.h"
+#include "platform/linux/GnomeShellExtension.h"
 #include "platform/linux/GnomeShellRunningApplications.h"
 #include "platform/linux/JournalLog.h"
 #include "platform/linux/KWinRunningApplications.h"
@@ -169,6 +170,13 @@ std::unique_ptr<TrayHosts> LinuxPlatform::trayHosts()
     if (backends().display.system == Session::WindowSystem::wayland)
         return std::make_unique<StatusNotifierHosts>(QDBusConnection::sessionBus());
     return std::make_unique<EmbeddingTrayHosts>();
+}
+
+std::unique_ptr<DesktopAddOn> LinuxPlatform::desktopAddOn()
+{
+    if (backends().windowSource == WindowSource::gnomeShell)
+        return std::make_unique<GnomeShellExtension>(QDBusConnection::sessionBus(), GnomeShellExtension::isInstalled());
+    return nullptr;
 }
 
 std::unique_ptr<DesktopIntegration> LinuxPlatform::desktopIntegration()

@@ -46,6 +46,7 @@ public:
     std::unique_ptr<DisplayServer> displayServer() override;
     std::unique_ptr<PointerWatch> pointerWatch() override;
     std::unique_ptr<TrayHosts> trayHosts() override;
+    std::unique_ptr<DesktopAddOn> desktopAddOn() override;
 
     std::unique_ptr<DesktopIntegration> desktopIntegration() override;
     std::unique_ptr<Autostart> autostart() override;
