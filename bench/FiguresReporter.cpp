@@ -188,6 +188,11 @@ void FiguresReporter::printFigures(std::ostream &out) const
                 });
         }
     }
+    add("Test a Link, one key typed, 1000 rules (median)", "BM_TestLinkKeystroke/1000_median", "≤ 5 ms",
+        [&](const Run &run, Row &row) {
+            row.measured = duration(seconds(run));
+            row.met = verdict(seconds(run) <= 0.005);
+        });
     add("Memory with the settings window open, 1000 rules", "BM_SettingsMemory/1000", "",
         [&](const Run &run, Row &row) {
             row.measured = format("RSS %.1f MB", counter(run, "rss_MB").value_or(0))

@@ -12,12 +12,14 @@
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "settings/SwitchButton.h"
+#include "settings/TestLinkPanel.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingLauncher.h"
 #include "support/SettingsViewParts.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMimeData>
 
 #include <benchmark/benchmark.h>
@@ -134,6 +136,30 @@ void BM_SettingsMove(benchmark::State &state)
         state.SkipWithError("the drag did not move the rule");
 }
 
+// One key typed into "Test a Link", until the window shows the answer: the link is explained
+// against every rule, since none catches it.
+void BM_TestLinkKeystroke(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    window.open();
+    QLineEdit *field = window.view->testLink()->linkField();
+    const QString link = QStringLiteral("https://nothing.example.net/path/to/a/page?query=1&more=2");
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        if (typed == link.size()) {
+            state.PauseTiming();
+            field->clear();
+            catchUp();
+            typed = 0;
+            state.ResumeTiming();
+        }
+        field->insert(link.mid(typed++, 1));
+        catchUp();
+    }
+    if (window.view->testLink()->shownLines().isEmpty())
+        state.SkipWithError("the link was not explained");
+}
+
 // The settings window opened from the tray's menu and closed again, as a user does all day:
 // what the process holds more after `state.range(0)` such cycles than after the first.
 void BM_SettingsReopenMemory(benchmark::State &state)
@@ -172,6 +198,7 @@ void BM_SettingsReopenMemory(benchmark::State &state)
 BENCHMARK(BM_SettingsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsToggle)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TestLinkKeystroke)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsMove)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // Last, so that BM_SettingsMemory measures the first window of the process.
 BENCHMARK(BM_SettingsReopenMemory)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);

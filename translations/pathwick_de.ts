@@ -890,6 +890,37 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     </message>
 </context>
 <context>
+    <name>TestLinkPanel</name>
+    <message>
+        <source>Test a Link:</source>
+        <translation>Link testen:</translation>
+    </message>
+    <message>
+        <source>Paste or drop a link</source>
+        <translation>Link einfügen oder hierher ziehen</translation>
+    </message>
+    <message>
+        <source>Link to test</source>
+        <translation>Zu testender Link</translation>
+    </message>
+    <message>
+        <source>Coming from</source>
+        <translation>Kommt von</translation>
+    </message>
+    <message>
+        <source>From any application</source>
+        <translation>Von jeder Anwendung</translation>
+    </message>
+    <message>
+        <source>From %1</source>
+        <translation>Von %1</translation>
+    </message>
+    <message>
+        <source>Not an absolute link: it needs a scheme, such as https://.</source>
+        <translation>Kein absoluter Link: Es fehlt ein Schema wie https://.</translation>
+    </message>
+</context>
+<context>
     <name>TipsBanner</name>
     <message>
         <source>Getting Started</source>

@@ -1,18 +1,14 @@
 #pragma once
 
+// explainRoute(), the lines of `pathwick --explain`, is the routing's own, shared with the settings
+// window's "Test a Link".
+#include "routing/Explanation.h"
+
 #include <QString>
 #include <QStringList>
 
 class Platform;
 class QTextStream;
-class RuleSource;
-class RulesEngine;
-struct Link;
-
-// The lines of `pathwick --explain`: each rewriting of the link, the decision text, then which
-// rule and pattern decided.
-QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
-                         const QStringList &sourceAppIDs);
 
 // The last line of `pathwick --explain`: where the service takes source applications from in
 // this session, given what tells the window in front (`windowSource`, empty when nothing does).

@@ -10,6 +10,7 @@
 #include "settings/SettingsFooter.h"
 #include "settings/SettingsViewState.h"
 #include "settings/StyledLabel.h"
+#include "settings/TestLinkPanel.h"
 #include "settings/TipsBanner.h"
 #include "settings/UndoBar.h"
 #include "storage/PreviousDefault.h"
@@ -155,6 +156,15 @@ QWidget *SettingsView::buildRulesPage()
     m_content->addWidget(m_rulesList);
     layout->addWidget(m_content, 1);
 
+    layout->addWidget(new Divider(Qt::Horizontal, page));
+    m_testLink = new TestLinkPanel(m_store, m_detector, m_appDetector, page);
+    layout->addWidget(m_testLink);
+    // The rule that decides the link under test is the one selected, in view.
+    connect(m_testLink, &TestLinkPanel::ruleDecides, this, [this](const QUuid &id) {
+        m_state->setSelectedRuleID(id);
+        m_rulesList->scrollToRule(id);
+    });
+
     m_footer = new SettingsFooter(m_store, *m_state, page);
     m_footer->setObjectName(QStringLiteral("footer"));
     m_undoBar = new UndoBar(RuleHistory::of(m_store), m_footer);
@@ -283,7 +293,8 @@ int SettingsView::leastHeight(int width) const
         height += item->widget() ? leastHeightOf(item->widget(), width) : item->minimumSize().height();
     }
     const int rulesPage = leastHeightOf(m_tipsBanner, width) + m_search->minimumSizeHint().height() + 8
-                        + m_content->minimumSizeHint().height() + m_footer->minimumSizeHint().height();
+                        + m_content->minimumSizeHint().height() + leastHeightOf(m_testLink, width)
+                        + m_footer->minimumSizeHint().height();
     return height + std::max(rulesPage, m_preferences->minimumSizeHint().height());
 }
 

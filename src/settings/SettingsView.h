@@ -22,6 +22,7 @@ class RulesStore;
 class SegmentedControl;
 class SettingsFooter;
 class SettingsViewState;
+class TestLinkPanel;
 class TipsBanner;
 class UndoBar;
 class QAction;
@@ -84,6 +85,7 @@ public:
     // Ctrl+Z and Ctrl+Shift+Z over the rules' history.
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    TestLinkPanel *testLink() const { return m_testLink; }
     QPushButton *defaultBrowserButton() const;
     // Shown while a previous default browser is recorded.
     QPushButton *restoreDefaultButton() const { return m_restoreDefault; }
@@ -138,6 +140,7 @@ private:
     std::function<void()> m_openHelp;
     QAction *m_undo;
     QAction *m_redo;
+    TestLinkPanel *m_testLink;
     ProminentButton *m_defaultBrowser;
     QPushButton *m_restoreDefault;
     QPushButton *m_addFirstRule;
