@@ -21,6 +21,8 @@ const QString kEnabled = QStringLiteral("isEnabled");
 const QString kSource = QStringLiteral("sourceAppBundleID");
 const QString kProfile = QStringLiteral("browserProfile");
 const QString kPrivate = QStringLiteral("privateWindow");
+const QString kAskAmong = QStringLiteral("askAmong");
+const QString kPreferRunning = QStringLiteral("preferRunning");
 
 bool fail(QString *error, const QString &message)
 {
@@ -152,6 +154,55 @@ QStringList splitLines(const QString &text, CutLine cutLine)
 
 } // namespace
 
+QJsonObject RuleTarget::toJson() const
+{
+    QJsonObject object{{kBrowser, browserBundleID}};
+    if (!browserProfile.isEmpty())
+        object.insert(kProfile, browserProfile);
+    if (privateWindow)
+        object.insert(kPrivate, true);
+    return object;
+}
+
+std::optional<RuleTarget> RuleTarget::fromJson(const QJsonValue &value, QString *error)
+{
+    if (!value.isObject()) {
+        fail(error, QStringLiteral("a target is not a JSON object"));
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    RuleTarget target;
+    if (!readString(object, kBrowser, &target.browserBundleID, error))
+        return std::nullopt;
+    if (target.browserBundleID.isEmpty()) {
+        fail(error, QStringLiteral("\"%1\" is empty").arg(kBrowser));
+        return std::nullopt;
+    }
+    const QJsonValue profile = object.value(kProfile);
+    const QJsonValue privateWindow = object.value(kPrivate);
+    if (!isOptional(profile, QJsonValue::String, kProfile, QStringLiteral("a string"), error)
+        || !isOptional(privateWindow, QJsonValue::Bool, kPrivate, QStringLiteral("a Boolean"), error))
+        return std::nullopt;
+    target.browserProfile = profile.toString();
+    target.privateWindow = privateWindow.toBool();
+    return target;
+}
+
+QList<RuleTarget> Rule::askTargets() const
+{
+    if (!askAmong || askAmong->isEmpty())
+        return {};
+    QList<RuleTarget> own, others;
+    for (const RuleTarget &target : *askAmong) {
+        QList<RuleTarget> &into = target.browserBundleID == browserBundleID ? own : others;
+        if (!own.contains(target) && !others.contains(target))
+            into.append(target);
+    }
+    if (own.isEmpty())
+        own.append(target());
+    return own + others;
+}
+
 QString Rule::text(MatchType type)
 {
     switch (type) {
@@ -190,6 +241,14 @@ QJsonObject Rule::toJson() const
         object.insert(kProfile, browserProfile);
     if (privateWindow)
         object.insert(kPrivate, true);
+    if (askAmong) {
+        QJsonArray targets;
+        for (const RuleTarget &target : *askAmong)
+            targets.append(target.toJson());
+        object.insert(kAskAmong, targets);
+    }
+    if (preferRunning)
+        object.insert(kPreferRunning, true);
     return object;
 }
 
@@ -242,6 +301,26 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QString *error)
         rule.sourceAppBundleID = source.toString();
     rule.browserProfile = profile.toString();
     rule.privateWindow = privateWindow.toBool();
+    const QJsonValue askAmong = object.value(kAskAmong);
+    const QJsonValue preferRunning = object.value(kPreferRunning);
+    if (!isOptional(askAmong, QJsonValue::Array, kAskAmong, QStringLiteral("an array"), error)
+        || !isOptional(preferRunning, QJsonValue::Bool, kPreferRunning, QStringLiteral("a Boolean"), error))
+        return std::nullopt;
+    if (askAmong.isArray()) {
+        QList<RuleTarget> targets;
+        const QJsonArray array = askAmong.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QString targetError;
+            std::optional<RuleTarget> target = RuleTarget::fromJson(array.at(i), &targetError);
+            if (!target) {
+                fail(error, QStringLiteral("\"%1\" target %2: %3").arg(kAskAmong).arg(i).arg(targetError));
+                return std::nullopt;
+            }
+            targets.append(std::move(*target));
+        }
+        rule.askAmong = std::move(targets);
+    }
+    rule.preferRunning = preferRunning.toBool();
     return rule;
 }
 
@@ -255,6 +334,10 @@ std::optional<QByteArray> encodeRules(const QList<Rule> &rules)
         }
         if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isValidUtf16())
             return std::nullopt;
+        for (const RuleTarget &target : rule.askAmong.value_or(QList<RuleTarget>())) {
+            if (!target.browserBundleID.isValidUtf16() || !target.browserProfile.isValidUtf16())
+                return std::nullopt;
+        }
         array.append(rule.toJson());
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);

@@ -9,6 +9,20 @@
 #include <array>
 #include <optional>
 
+// One place a link can open: a browser (or an application), one of its profiles, a private
+// window. A rule names one, and the ones it asks among.
+struct RuleTarget {
+    QString browserBundleID;
+    QString browserProfile{}; // empty for the browser's default profile
+    bool privateWindow = false;
+
+    friend bool operator==(const RuleTarget &, const RuleTarget &) = default;
+
+    QJsonObject toJson() const;
+    // `browserBundleID` must be there and be a text that is not empty; the other two are optional.
+    static std::optional<RuleTarget> fromJson(const QJsonValue &value, QString *error = nullptr);
+};
+
 // One entry of the user's ordered routing list.
 struct Rule {
     enum class MatchType { contains, domain, prefix, regex };
@@ -26,8 +40,21 @@ struct Rule {
     // profile's folder); empty for the browser's default profile.
     QString browserProfile{};
     bool privateWindow = false;
+    // The targets to ask among when the rule decides, in the user's order. Absent: the rule
+    // opens its browser without asking; present and empty behaves the same, kept distinct like
+    // the source.
+    std::optional<QList<RuleTarget>> askAmong{};
+    // With askAmong: the one listed target that is already running opens without asking.
+    bool preferRunning = false;
 
     friend bool operator==(const Rule &, const Rule &) = default;
+
+    // The browser, profile and window the rule itself names.
+    RuleTarget target() const { return {browserBundleID, browserProfile, privateWindow}; }
+    // What the chooser offers for this rule: askAmong with the targets of the rule's own browser
+    // moved to the front (the rule's own target first of all when askAmong leaves its browser
+    // out); empty when the rule does not ask.
+    QList<RuleTarget> askTargets() const;
 
     // The text of a match type is both its label and its stored value.
     static QString text(MatchType type);

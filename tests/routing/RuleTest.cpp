@@ -113,6 +113,104 @@ TEST(RuleList, AListWrittenWithoutProfilesIsWrittenBackByteForByte)
     EXPECT_EQ(encodeRules(*rules), stored);
 }
 
+TEST(RuleList, AListWrittenWithProfilesAndPrivateWindowsIsWrittenBackByteForByte)
+{
+    // As the release before asking rules stored it: keys only when set, one rule with both.
+    const QByteArray stored =
+        R"([{"browserBundleID":"firefox","browserProfile":"x7k2.Work","id":"6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90",)"
+        R"("isEnabled":true,"matchType":"Contains","name":"Work","pattern":"corp.example","privateWindow":true},)"
+        R"({"browserBundleID":"chromium","id":"0B7D6F1C-2A9E-4C3E-9A51-2D8E4F6A7B91","isEnabled":false,)"
+        R"("matchType":"Domain","name":"","pattern":"x.example"}])";
+    const std::optional<QList<Rule>> rules = decodeRules(stored);
+    ASSERT_TRUE(rules);
+    for (const Rule &rule : *rules) {
+        EXPECT_FALSE(rule.askAmong);
+        EXPECT_FALSE(rule.preferRunning);
+    }
+    EXPECT_EQ(encodeRules(*rules), stored);
+}
+
+TEST(RuleJson, AskingIsWrittenOnlyWhenSetAndEachFormReadsBack)
+{
+    const RuleTarget work{QStringLiteral("firefox"), QStringLiteral("x7k2.Work")};
+    const RuleTarget privately{QStringLiteral("chromium"), {}, true};
+    struct Case {
+        const char *what;
+        std::optional<QList<RuleTarget>> askAmong;
+        bool preferRunning;
+        QByteArrayList written; // each key as written
+    };
+    const Case cases[] = {
+        {"neither", std::nullopt, false, {}},
+        {"empty list", QList<RuleTarget>{}, false, {R"("askAmong":[])"}},
+        {"targets", QList<RuleTarget>{work, privately}, false,
+         {R"("askAmong":[{"browserBundleID":"firefox","browserProfile":"x7k2.Work"},)"
+          R"({"browserBundleID":"chromium","privateWindow":true}])"}},
+        {"targets preferring the running one", QList<RuleTarget>{privately}, true,
+         {R"("askAmong":[{"browserBundleID":"chromium","privateWindow":true}])", R"("preferRunning":true)"}},
+        {"prefer running alone", std::nullopt, true, {R"("preferRunning":true)"}},
+    };
+    for (const Case &c : cases) {
+        Rule rule = sampleRule();
+        rule.askAmong = c.askAmong;
+        rule.preferRunning = c.preferRunning;
+        const std::optional<QByteArray> bytes = encodeRules({rule});
+        ASSERT_TRUE(bytes) << c.what;
+        for (const QByteArray &written : c.written)
+            EXPECT_TRUE(bytes->contains(written)) << c.what << ": " << bytes->constData();
+        EXPECT_EQ(bytes->contains("askAmong"), bool(c.askAmong)) << c.what;
+        EXPECT_EQ(bytes->contains("preferRunning"), c.preferRunning) << c.what;
+        const std::optional<QList<Rule>> back = decodeRules(*bytes);
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->value(0), rule) << c.what;
+        EXPECT_EQ(encodeRules(*back), bytes) << c.what;
+    }
+    // Stored as unset, they read as unset.
+    QJsonObject unset = objectFromText(kValidObject);
+    unset.insert("askAmong", QJsonValue::Null);
+    unset.insert("preferRunning", false);
+    const std::optional<Rule> read = Rule::fromJson(unset);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->askAmong);
+    EXPECT_FALSE(read->preferRunning);
+
+    Rule unpaired = sampleRule();
+    unpaired.askAmong = QList<RuleTarget>{{QStringLiteral("b"), QString(QChar(0xDC00))}};
+    EXPECT_FALSE(encodeRules({unpaired}));
+}
+
+TEST(Rule, AskTargetsPutTheRulesOwnBrowserFirst)
+{
+    const RuleTarget firefox{QStringLiteral("firefox")};
+    const RuleTarget firefoxWork{QStringLiteral("firefox"), QStringLiteral("Work")};
+    const RuleTarget chromium{QStringLiteral("chromium")};
+    const RuleTarget chromiumPrivate{QStringLiteral("chromium"), {}, true};
+    struct Case {
+        const char *what;
+        RuleTarget own;
+        std::optional<QList<RuleTarget>> askAmong;
+        QList<RuleTarget> offered;
+    };
+    const Case cases[] = {
+        {"not asking", firefox, std::nullopt, {}},
+        {"asking among none", firefox, QList<RuleTarget>{}, {}},
+        {"own browser listed later", firefox, QList<RuleTarget>{chromium, firefoxWork}, {firefoxWork, chromium}},
+        {"own browser's targets keep their order", firefox, QList<RuleTarget>{chromium, firefoxWork, firefox},
+         {firefoxWork, firefox, chromium}},
+        {"own browser left out", chromiumPrivate, QList<RuleTarget>{firefoxWork, firefox},
+         {chromiumPrivate, firefoxWork, firefox}},
+        {"repeats listed once", firefox, QList<RuleTarget>{chromium, chromium, firefox}, {firefox, chromium}},
+    };
+    for (const Case &c : cases) {
+        Rule rule = sampleRule();
+        rule.browserBundleID = c.own.browserBundleID;
+        rule.browserProfile = c.own.browserProfile;
+        rule.privateWindow = c.own.privateWindow;
+        rule.askAmong = c.askAmong;
+        EXPECT_EQ(rule.askTargets(), c.offered) << c.what;
+    }
+}
+
 TEST(RuleJson, ReadsLowerCaseIdNullSourceAndIgnoresUnknownKeys)
 {
     QJsonObject object = objectFromText(kValidObject);
@@ -153,6 +251,17 @@ TEST(RuleJson, RefusesObjectsThatAreNotExactlyRight)
         {"profile as number", "browserProfile", 1},
         {"private window as text", "privateWindow", "true"},
         {"private window as number", "privateWindow", 1},
+        {"targets as object", "askAmong", QJsonObject{{"browserBundleID", "b"}}},
+        {"target as text", "askAmong", QJsonArray{"firefox"}},
+        {"target without browser", "askAmong", QJsonArray{QJsonObject{{"browserProfile", "Work"}}}},
+        {"target with empty browser", "askAmong", QJsonArray{QJsonObject{{"browserBundleID", ""}}}},
+        {"target browser as number", "askAmong", QJsonArray{QJsonObject{{"browserBundleID", 4}}}},
+        {"target profile as number", "askAmong",
+         QJsonArray{QJsonObject{{"browserBundleID", "b"}, {"browserProfile", 2}}}},
+        {"target private window as text", "askAmong",
+         QJsonArray{QJsonObject{{"browserBundleID", "b"}, {"privateWindow", "yes"}}}},
+        {"second target bad", "askAmong", QJsonArray{QJsonObject{{"browserBundleID", "b"}}, QJsonValue::Null}},
+        {"prefer running as text", "preferRunning", "true"},
     };
     for (const Case &c : cases) {
         QJsonObject object = objectFromText(kValidObject);
