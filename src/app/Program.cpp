@@ -100,6 +100,7 @@ Program::Program(Platform &platform, bool withDisplay)
     m_engine.setInstalledCheck([installed](const QString &bundleID) { return installed(bundleID).value_or(true); });
     m_browsers.setInstalledCheck(installed);
     m_apps.setInstalledCheck(installed);
+    m_engine.setRunningApplications([this] { return m_running->runningBundleIDs(); });
 }
 
 Program::~Program() = default;

@@ -160,8 +160,13 @@ void ChooserWindow::showCurrent()
         return;
     }
     const bool appearing = !isVisible();
+    if (request->targets != m_offered) {
+        m_offered = request->targets;
+        fillBrowsers();
+    }
     fillLink();
-    const QString host = Link::matchedHost(QUrl(request->linkText));
+    // A rule asked: a rule remembered after it at the end of the list would never decide.
+    const QString host = m_offered.isEmpty() ? Link::matchedHost(QUrl(request->linkText)) : QString();
     m_remember->setText(tr("Remember for %1").arg(host));
     m_remember->setVisible(!host.isEmpty());
     m_remember->setChecked(false);
@@ -231,17 +236,29 @@ void ChooserWindow::resizeEvent(QResizeEvent *event)
     fillLink();
 }
 
+QIcon ChooserWindow::iconOf(const QString &bundleID)
+{
+    const Workspace &workspace = m_workspace;
+    return browserIcon(m_iconNames([&workspace, bundleID] { return workspace.iconName(bundleID); }).value_or(QString()));
+}
+
 void ChooserWindow::fillBrowsers()
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    for (const BrowserInfo &browser : m_browsers.browsers()) {
-        const Workspace &workspace = m_workspace;
-        const QIcon icon = browserIcon(
-            m_iconNames([&workspace, id = browser.id] { return workspace.iconName(id); }).value_or(QString()));
-        addBrowserButton(browser.id, {}, browser.name, icon);
-        for (const BrowserProfile &profile : browser.profiles)
-            addBrowserButton(browser.id, profile.key, tr("%1 · %2").arg(browser.name, profile.name), icon);
+    m_targets.clear();
+    for (const RuleTarget &target : std::as_const(m_offered)) {
+        const QString name = targetName(target.browserBundleID, target.browserProfile, m_browsers.browsers());
+        addBrowserButton(target, target.privateWindow ? tr("%1 · Private").arg(name) : name,
+                         iconOf(target.browserBundleID));
+    }
+    if (m_offered.isEmpty()) {
+        for (const BrowserInfo &browser : m_browsers.browsers()) {
+            const QIcon icon = iconOf(browser.id);
+            addBrowserButton({browser.id}, browser.name, icon);
+            for (const BrowserProfile &profile : browser.profiles)
+                addBrowserButton({browser.id, profile.key}, tr("%1 · %2").arg(browser.name, profile.name), icon);
+        }
     }
     m_noBrowsers->setVisible(m_buttons.isEmpty());
     setTabOrder(m_buttons.isEmpty() ? nullptr : m_buttons.last(), m_remember);
@@ -249,14 +266,13 @@ void ChooserWindow::fillBrowsers()
     adjustSize();
 }
 
-void ChooserWindow::addBrowserButton(const QString &bundleID, const QString &profile, const QString &title,
-                                     const QIcon &icon)
+void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon)
 {
     const int index = int(m_buttons.size());
     auto *button = new QPushButton(m_buttonBox);
     button->setObjectName(QStringLiteral("browserButton"));
-    button->setProperty("bundleID", bundleID);
-    button->setProperty("profile", profile);
+    button->setProperty("bundleID", target.browserBundleID);
+    button->setProperty("profile", target.browserProfile);
     button->setIcon(icon);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setText(title);
@@ -277,6 +293,7 @@ void ChooserWindow::addBrowserButton(const QString &bundleID, const QString &pro
     connect(button, &QPushButton::clicked, this, [this, index] { pickAt(index); });
     m_buttonBox->layout()->addWidget(button);
     m_buttons.append(button);
+    m_targets.append(target);
 }
 
 void ChooserWindow::appear(const QString &activationToken)
@@ -312,9 +329,10 @@ void ChooserWindow::pickAt(int index, bool privateWindow)
     if (index < 0 || index >= m_buttons.size() || !m_queue.current())
         return;
     ChooserQueue::Pick pick;
-    pick.bundleID = m_buttons.at(index)->property("bundleID").toString();
-    pick.profile = m_buttons.at(index)->property("profile").toString();
-    pick.privateWindow = privateWindow;
+    const RuleTarget &target = m_targets.at(index);
+    pick.bundleID = target.browserBundleID;
+    pick.profile = target.browserProfile;
+    pick.privateWindow = privateWindow || target.privateWindow;
     pick.remember = m_remember->isVisible() && m_remember->isChecked();
     pick.rememberSubdomains = pick.remember && m_rememberScope->currentIndex() == 1;
     pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BoundedAnswer.h"
+#include "routing/Rule.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,8 +18,9 @@ class QPushButton;
 class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
-// button per browser and per profile with its key (1 to 9 for the first nine), and "Remember for
-// <host>" with the choice of this host or this site and its subdomains. It shows the chooser queue's current link, appears when one arrives, and leaves when
+// button per browser and per profile with its key (1 to 9 for the first nine), or one per target
+// of the rule that asks among them, and "Remember for <host>" with the choice of this host or this
+// site and its subdomains. It shows the chooser queue's current link, appears when one arrives, and leaves when
 // none is left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser,
 // Shift+Return opens it in a private window, Ctrl+C copies the link, Escape closes without
 // opening.
@@ -54,7 +56,8 @@ private:
     void fillLink();
     void fitWidth();
     void copyLink();
-    void addBrowserButton(const QString &bundleID, const QString &profile, const QString &title, const QIcon &icon);
+    void addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon);
+    QIcon iconOf(const QString &bundleID);
     void appear(const QString &activationToken);
     void pickAt(int index, bool privateWindow = false);
     bool handleKey(QKeyEvent *event);
@@ -73,6 +76,10 @@ private:
     QLabel *m_count;
     QWidget *m_buttonBox;
     QList<QPushButton *> m_buttons;
+    // What each button opens, in the order of the buttons.
+    QList<RuleTarget> m_targets;
+    // The targets of the link on show when a rule asks among some; empty for every browser.
+    QList<RuleTarget> m_offered;
     QLabel *m_noBrowsers;
     QPushButton *m_copy;
     QPushButton *m_private;

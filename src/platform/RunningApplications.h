@@ -3,6 +3,7 @@
 #include "platform/ProcessAncestry.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
     {
         return ancestry.isEmpty() ? std::nullopt : bundleIDForProcess(ancestry.processes.first().pid);
     }
+    // The bundle identifiers of the applications that have a process running now, never this
+    // program's own. Reads every process's records, so ask only when it matters.
+    virtual QSet<QString> runningBundleIDs() const = 0;
     // The application in front (the active window's), if it can be known.
     virtual std::optional<QString> frontmostBundleID() const = 0;
     // The program file that process `pid` runs, for messages about it; empty when unknown.

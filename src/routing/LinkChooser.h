@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routing/Rule.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,9 @@ struct ChoiceRequest {
     QStringList sourceAppIDs;
     // The focus token that came with the link, if any: it lets the chooser come to the front.
     QString activationToken;
+    // What to offer, the one to select first: a rule's targets when it asks among some; empty
+    // for every browser.
+    QList<RuleTarget> targets{};
 
     friend bool operator==(const ChoiceRequest &, const ChoiceRequest &) = default;
 };

@@ -172,6 +172,15 @@ QString RouteDecision::text() const
 {
     switch (outcome) {
     case Outcome::matchedRule:
+        if (!choices.isEmpty()) {
+            QStringList names;
+            for (const RuleTarget &target : choices)
+                names << (target.browserProfile.isEmpty() ? target.browserBundleID
+                                                          : target.browserBundleID + QStringLiteral(" · ") + target.browserProfile);
+            return QStringLiteral("Matched rule -> asking among ") + names.join(QStringLiteral(", "));
+        }
+        if (openedRunning)
+            return QStringLiteral("Matched rule -> %1 (the one running of those it asks among)").arg(targetBundleID);
         if (missingBrowserID.isEmpty())
             return QStringLiteral("Matched rule -> ") + targetBundleID;
         if (missingBrowserID == targetBundleID)
@@ -238,6 +247,11 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, co
         m_chooser->choose({link.text, sourceAppIDs, activationToken});
         return;
     case RouteDecision::Outcome::matchedRule:
+        if (!decision.choices.isEmpty() && m_chooser) {
+            m_chooser->choose({link.text, sourceAppIDs, activationToken, decision.choices});
+            return;
+        }
+        break;
     case RouteDecision::Outcome::fallback:
         break;
     }
@@ -270,7 +284,9 @@ RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceApp
             decision.ruleIndex = compiled.index;
             decision.profile = rule.browserProfile;
             decision.privateWindow = rule.privateWindow;
-            standInForMissingBrowser(decision);
+            askAmong(rule, decision);
+            if (decision.choices.isEmpty() && !decision.openedRunning)
+                standInForMissingBrowser(decision);
             return decision;
         }
     }
@@ -311,6 +327,39 @@ void RulesEngine::standInForMissingBrowser(RouteDecision &decision) const
     decision.targetBundleID = fallback;
     decision.profile = m_rules.fallbackProfile();
     decision.privateWindow = m_rules.fallbackPrivate();
+}
+
+void RulesEngine::askAmong(const Rule &rule, RouteDecision &decision) const
+{
+    QList<RuleTarget> offered = rule.askTargets();
+    if (offered.isEmpty())
+        return;
+    // Only what can open the link is offered; when none can, the rule stands as if it did not ask.
+    if (m_isInstalled)
+        offered.removeIf([this](const RuleTarget &target) { return !m_isInstalled(target.browserBundleID); });
+    if (offered.isEmpty())
+        return;
+    const auto openIn = [&decision](const RuleTarget &target) {
+        decision.targetBundleID = target.browserBundleID;
+        decision.profile = target.browserProfile;
+        decision.privateWindow = target.privateWindow;
+    };
+    // The first is the rule's own target where it can open the link: where nobody can be asked,
+    // the link goes there.
+    openIn(offered.first());
+    if (offered.size() == 1)
+        return;
+    if (rule.preferRunning && m_running) {
+        const QSet<QString> running = m_running();
+        QList<RuleTarget> runningTargets = offered;
+        runningTargets.removeIf([&running](const RuleTarget &target) { return !running.contains(target.browserBundleID); });
+        if (runningTargets.size() == 1) {
+            openIn(runningTargets.first());
+            decision.openedRunning = true;
+            return;
+        }
+    }
+    decision.choices = offered;
 }
 
 void RulesEngine::compile(const QList<Rule> &rules)

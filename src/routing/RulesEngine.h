@@ -36,6 +36,12 @@ struct RouteDecision {
     // installed; the target is then the fallback browser standing in, or that missing browser
     // when none can (and nothing opens the link).
     QString missingBrowserID;
+    // The targets the matched rule asks among, its own first; empty when it asks nothing (it
+    // then opens the target above, which is also where the link goes when nobody can be asked).
+    QList<RuleTarget> choices;
+    // The rule asks among several but prefers a running one, and the target above was the only
+    // one of them running.
+    bool openedRunning = false;
 
     // Nothing can open the link: its browser is missing and no fallback stands in.
     bool lost() const { return !missingBrowserID.isEmpty() && missingBrowserID == targetBundleID; }
@@ -65,6 +71,10 @@ public:
     // browser counts as installed.
     using InstalledCheck = std::function<bool(const QString &bundleID)>;
     void setInstalledCheck(InstalledCheck check) { m_isInstalled = std::move(check); }
+    // The bundle identifiers of the applications running now, for rules that prefer a running
+    // target. Without it none counts as running, and such rules ask.
+    using RunningApplications = std::function<QSet<QString>()>;
+    void setRunningApplications(RunningApplications running) { m_running = std::move(running); }
 
     // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
     // then opens that link, hands it to the chooser or posts noFallbackConfigured. The focus
@@ -101,6 +111,7 @@ private:
     void open(const LaunchRequest &request);
     void standInForMissingBrowser(RouteDecision &decision) const;
     void markMissingFallback(RouteDecision &decision) const;
+    void askAmong(const Rule &rule, RouteDecision &decision) const;
 
     const RuleSource &m_rules;
     InterceptDebugStore &m_debugStore;
@@ -111,6 +122,7 @@ private:
     RegexCache m_regexCache;
     LinkChooser *m_chooser = nullptr;
     InstalledCheck m_isInstalled;
+    RunningApplications m_running;
 
     // The rules as last compiled; the source's list is re-checked on every link, and a list that
     // no longer shares data with this one is compiled afresh.

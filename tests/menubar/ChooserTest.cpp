@@ -284,6 +284,51 @@ TEST_F(ChooserTest, EachProfileHasAButtonOfItsOwnAndIsRememberedWithTheRule)
     EXPECT_FALSE(f.store.rules().last().privateWindow);
 }
 
+TEST_F(ChooserTest, ARuleThatAsksShowsExactlyItsTargetsItsOwnFirstAndSelected)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+    firefox.profiles = {{"abc.default", "Personal"}, {"xyz.work", "Work"}};
+    f.detector.setBrowsers({firefox, {"org.chromium.Chromium", "Chromium", {}}, {"org.gnome.Epiphany", "Web", {}}});
+    Rule asking = makeRule("Meetings", "meet.example", "org.mozilla.firefox");
+    asking.browserProfile = "xyz.work";
+    asking.askAmong = QList<RuleTarget>{{"org.chromium.Chromium", {}, true}, {"org.mozilla.firefox", "xyz.work"}};
+    f.store.setRules({asking});
+    const auto buttons = [&] {
+        QStringList names;
+        for (QPushButton *button : window->browserButtons())
+            names << button->text() + u' ' + button->findChild<QLabel *>("key")->text();
+        return names;
+    };
+    const struct {
+        const char *name;
+        Qt::Key key;
+        QString bundleID, profile;
+        bool privateWindow;
+    } cases[] = {
+        {"Return opens the rule's own target", Qt::Key_Return, "org.mozilla.firefox", "xyz.work", false},
+        {"a key opens its target as the rule names it", Qt::Key_2, "org.chromium.Chromium", "", true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        f.launcher.launches.clear();
+        arrive(QStringLiteral("https://meet.example/room/7"));
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(buttons(), (QStringList{"Firefox · Work 1", "Chromium · Private 2"}));
+        EXPECT_EQ(window->focusWidget(), window->browserButtons().first());
+        EXPECT_FALSE(window->rememberBox()->isVisible()) << "a rule after it would never decide";
+        press(row.key);
+        ASSERT_EQ(f.launcher.launches.size(), 1);
+        EXPECT_EQ(f.launcher.launches.first().bundleID, row.bundleID);
+        EXPECT_EQ(f.launcher.launches.first().profile, row.profile);
+        EXPECT_EQ(f.launcher.launches.first().privateWindow, row.privateWindow);
+    }
+    // A link no rule catches is asked about among every browser again.
+    arrive(QStringLiteral("https://other.example/"));
+    EXPECT_EQ(buttons(), (QStringList{"Firefox 1", "Firefox · Personal 2", "Firefox · Work 3", "Chromium 4", "Web 5"}));
+    EXPECT_TRUE(window->rememberBox()->isVisible());
+    EXPECT_EQ(f.store.rules(), QList<Rule>{asking});
+}
+
 TEST_F(ChooserTest, LinksThatArriveMeanwhileQueueBehindOneWindow)
 {
     const QStringList links{"https://one.example/", "https://two.example/", "https://three.example/"};

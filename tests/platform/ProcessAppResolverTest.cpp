@@ -292,6 +292,33 @@ TEST(ProcessAppResolver, LaunchVariablesCountOnlyWhenTheyNameAnInstalledDesktopF
     }
 }
 
+TEST(ProcessAppResolver, TheRunningApplicationsAreThoseTheProcessesOwnRecordsName)
+{
+    ProcTree proc;
+    const QByteArray ownUnit = kUser + "app-gnome-com.zorvet.Pathwick-77.scope\n";
+    proc.add(kOwnPid, {.cgroup = ownUnit});
+    proc.add(200, {.cgroup = kUser + R"(app-pathwick-firefox\x2desr-0123456789abcdef.scope)" + "\n"});
+    // Its content process: the same unit, the same application, counted once.
+    proc.add(201, {.parent = 200, .cgroup = kUser + R"(app-pathwick-firefox\x2desr-0123456789abcdef.scope)" + "\n"});
+    proc.add(202, {.environ = launchedAs("chromium", 202)});
+    proc.add(203, {.flatpakInfo = "[Application]\nname=org.gnome.Maps\n"});
+    // Started by this program without records of its own, a helper, and a process naming nothing.
+    proc.add(204, {.parent = kOwnPid, .cgroup = ownUnit});
+    proc.add(205, {.environ = launchedAs("xdg-open", 205)});
+    proc.add(206, {});
+    QByteArray garbage;
+    for (int i = 0; i < 3000; ++i)
+        garbage += char((i * 97 + 3) % 256);
+    proc.add(207, {.cgroup = garbage, .environ = garbage, .flatpakInfo = garbage});
+    // What /proc holds beside processes.
+    QDir().mkpath(proc.processDir(1).section(u'/', 0, -2) + QStringLiteral("/sys"));
+    proc.write(proc.processDir(1).section(u'/', 0, -2) + QStringLiteral("/uptime"), "1.0 1.0\n");
+    EXPECT_EQ(proc.resolver().runningBundleIDs(),
+              (QSet<QString>{"firefox-esr", "chromium", "org.gnome.Maps"}));
+    EXPECT_EQ(ProcessAppResolver(QStringLiteral("/nonexistent"), kOwnPid, kOwnID, {}).runningBundleIDs(),
+              QSet<QString>());
+}
+
 TEST(ProcessRunningApplications, WithoutAGuiApplicationOnlyProcessesAreKnown)
 {
     const ProcessAppResolver resolver(QStringLiteral("/proc"), QCoreApplication::applicationPid(), ownBundleID(), {});

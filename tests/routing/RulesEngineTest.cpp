@@ -611,3 +611,71 @@ TEST_F(EngineTest, AsksWhenTheUserWantsToChooseAndTakesTheFallbacksRoadWhereNobo
     engine.route(link("https://other.example/t"), {}, QStringLiteral("token-1"));
     EXPECT_EQ(chooser.asked.last().activationToken, "token-1");
 }
+
+TEST_F(EngineTest, ARuleThatAsksOffersItsTargetsOrOpensTheOneRunning)
+{
+    const RuleTarget work{"firefox", "x7k2.Work"};
+    const RuleTarget firefox{"firefox"};
+    const RuleTarget chromium{"chromium", {}, true};
+    const RuleTarget epiphany{"epiphany"};
+    Rule asking = rule(Kind::domain, "meet.example", "firefox");
+    asking.browserProfile = "x7k2.Work";
+    asking.askAmong = QList<RuleTarget>{chromium, work, epiphany};
+    RecordingChooser chooser;
+    QSet<QString> installed{"firefox", "chromium", "epiphany"};
+    QSet<QString> running;
+    engine.setInstalledCheck([&](const QString &id) { return installed.contains(id); });
+    engine.setRunningApplications([&] { return running; });
+    struct Case {
+        const char *name;
+        bool withChooser, preferRunning;
+        QSet<QString> installed, running;
+        QList<RuleTarget> offered; // empty: nothing asked
+        RuleTarget opened;         // empty browser: nothing opened
+        QString decision;
+    };
+    const QString asksAll = "Matched rule -> asking among firefox · x7k2.Work, chromium, epiphany";
+    const Case cases[] = {
+        {"asks among its targets, its own first", true, false, installed, {}, {work, chromium, epiphany}, {}, asksAll},
+        {"headless: its own target", false, false, installed, {}, {}, work, asksAll},
+        {"a running one is not preferred unless asked", true, false, installed, {"chromium"}, {work, chromium, epiphany}, {}, asksAll},
+        {"the one running target opens", true, true, installed, {"chromium", "mpv"}, {}, chromium,
+         "Matched rule -> chromium (the one running of those it asks among)"},
+        {"also headless", false, true, installed, {"epiphany"}, {}, epiphany,
+         "Matched rule -> epiphany (the one running of those it asks among)"},
+        {"two running: asks", true, true, installed, {"chromium", "firefox"}, {work, chromium, epiphany}, {}, asksAll},
+        {"none running: asks", true, true, installed, {"mpv"}, {work, chromium, epiphany}, {}, asksAll},
+        {"what is not installed is not offered", true, false, {"firefox", "epiphany"}, {}, {work, epiphany}, {},
+         "Matched rule -> asking among firefox · x7k2.Work, epiphany"},
+        {"its own browser missing: the first installed one leads", true, false, {"chromium", "epiphany"}, {},
+         {chromium, epiphany}, {}, "Matched rule -> asking among chromium, epiphany"},
+        {"one left: it opens without asking", true, false, {"epiphany"}, {}, {}, epiphany, "Matched rule -> epiphany"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asking.preferRunning = c.preferRunning;
+        store.setRules({asking});
+        installed = c.installed;
+        running = c.running;
+        engine.setChooser(c.withChooser ? &chooser : nullptr);
+        const qsizetype asked = chooser.asked.size();
+        const qsizetype launched = launcher.launches.size();
+        engine.route(link("https://meet.example/room"), {"com.x.Mail"}, "token-2");
+        EXPECT_EQ(debug.lastEvent()->decision, c.decision);
+        if (c.offered.isEmpty()) {
+            EXPECT_EQ(chooser.asked.size(), asked);
+        } else {
+            ASSERT_EQ(chooser.asked.size(), asked + 1);
+            EXPECT_EQ(chooser.asked.last(),
+                      (ChoiceRequest{"https://meet.example/room", {"com.x.Mail"}, "token-2", c.offered}));
+        }
+        if (c.opened.browserBundleID.isEmpty()) {
+            EXPECT_EQ(launcher.launches.size(), launched);
+        } else {
+            ASSERT_EQ(launcher.launches.size(), launched + 1);
+            const RecordingLauncher::Launch &launch = launcher.launches.last();
+            EXPECT_EQ((RuleTarget{launch.bundleID, launch.profile, launch.privateWindow}), c.opened);
+            EXPECT_EQ(launch.activationToken, "token-2");
+        }
+    }
+}

@@ -15,6 +15,7 @@ public:
         const auto it = processes.constFind(pid);
         return it == processes.constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
+    QSet<QString> runningBundleIDs() const override { return running; }
     std::optional<QString> frontmostBundleID() const override { return frontmost; }
     void startWatchingActivations() override { ++watchCalls; }
     bool isLinkPortal(qint64 pid) const override { return portals.contains(pid); }
@@ -25,6 +26,7 @@ public:
     QHash<qint64, QString> processes;
     std::optional<QString> frontmost;
     QSet<qint64> portals;
+    QSet<QString> running;
     int watchCalls = 0;
     mutable int processLookups = 0;
 };

@@ -139,6 +139,21 @@ std::optional<QString> ProcessAppResolver::bundleIDFor(const ProcessAncestry &an
     return std::nullopt;
 }
 
+QSet<QString> ProcessAppResolver::runningBundleIDs() const
+{
+    QSet<QString> running;
+    const QStringList entries = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid <= 1 || pid == m_ownPid)
+            continue;
+        if (std::optional<QString> id = ownRecordsID(pid); id && !isLinkHelper(*id))
+            running.insert(*id);
+    }
+    return running;
+}
+
 std::optional<QString> ProcessAppResolver::ownRecordsID(qint64 pid) const
 {
     const QByteArray cgroup = readRecord(pid, "cgroup", kSmallRecord);

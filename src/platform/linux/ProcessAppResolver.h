@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ public:
     std::optional<QString> bundleIDFor(const ProcessAncestry &ancestry) const;
     // The program file process `pid` runs (its exe link), or empty when /proc does not tell.
     QString executableOf(qint64 pid) const;
+    // Every application that some process's own records name, never this program: a process
+    // that names none is one of its parent's, which is counted by its own records.
+    QSet<QString> runningBundleIDs() const;
 
     // How many parents the walk visits at most: more than any chain of helpers between an
     // application and the bus.

@@ -22,6 +22,11 @@ std::optional<QString> ProcessRunningApplications::bundleIDForAncestry(const Pro
     return m_resolver.bundleIDFor(ancestry);
 }
 
+QSet<QString> ProcessRunningApplications::runningBundleIDs() const
+{
+    return m_resolver.runningBundleIDs();
+}
+
 std::optional<QString> ProcessRunningApplications::frontmostBundleID() const
 {
     return std::nullopt;

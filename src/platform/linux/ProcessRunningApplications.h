@@ -14,6 +14,7 @@ public:
     std::optional<QString> bundleIDForProcess(qint64 pid) const override;
     ProcessAncestry ancestryOf(qint64 pid) const override;
     std::optional<QString> bundleIDForAncestry(const ProcessAncestry &ancestry) const override;
+    QSet<QString> runningBundleIDs() const override;
     std::optional<QString> frontmostBundleID() const override;
     void startWatchingActivations() override;
     QString executableOfProcess(qint64 pid) const override;
