@@ -1,6 +1,8 @@
 #include "app/Explain.h"
 
 #include "app/StoredSettingsCopy.h"
+#include "detectors/BrowserDetector.h"
+#include "platform/RunningApplications.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "routing/Explanation.h"
@@ -37,7 +39,16 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Plat
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),
                        LinkRewriter(UserRewriteFile::load(UserRewriteFile::path())));
     engine.setInstalledCheck([&platform](const QString &bundleID) { return platform.isInstalled(bundleID).value_or(true); });
-    for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs))
+    const std::unique_ptr<RunningApplications> processes = platform.processes();
+    engine.setRunningApplications([&processes] { return processes->runningBundleIDs(); });
+    // The browsers' names, with their profiles', only for a rule that asks.
+    std::optional<QList<BrowserInfo>> browsers;
+    const TargetNamer name = [&](const QString &bundleID, const QString &profile) {
+        if (!browsers)
+            browsers = BrowserDetector::detect(platform.workspace());
+        return targetName(bundleID, profile, *browsers);
+    };
+    for (const QString &text : explainRoute(engine, store, *link, sourceAppIDs, name))
         out << text << '\n';
     out << sourcesLine(platform.windowSource()) << '\n';
     return 0;

@@ -235,9 +235,12 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
     }
     const QColor secondary = Style::color(Tone::secondary, palette());
     details->addWidget(label(QStringLiteral("browser"),
-                             browserLine(targetName(rule.browserBundleID, rule.browserProfile,
-                                                    m_services.detector.browsers()),
-                                         rule.privateWindow),
+                             browserLine(ruleTargetText(rule,
+                                                        [this](const QString &bundleID, const QString &profile) {
+                                                            return targetName(bundleID, profile,
+                                                                              m_services.detector.browsers());
+                                                        }),
+                                         marksPrivateWindow(rule)),
                              Style::font(Text::caption2), secondary));
     const int warningSize = QFontMetrics(Style::font(Text::caption2)).ascent();
     const QColor orange = Style::color(Tone::orange, palette());

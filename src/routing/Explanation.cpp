@@ -40,18 +40,36 @@ QString domainFormText(const QString &pattern, const QUrl &url)
     return {};
 }
 
+// "Firefox · Work, Chromium · Private".
+QString targetsText(const QList<RuleTarget> &targets, const TargetNamer &name)
+{
+    QStringList names;
+    for (const RuleTarget &target : targets) {
+        const QString each = name(target.browserBundleID, target.browserProfile);
+        names << (target.privateWindow ? each + QStringLiteral(" · Private") : each);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 Explanation explainLink(RulesEngine &engine, const RuleSource &rules, const Link &arrived,
-                        const QStringList &sourceAppIDs)
+                        const QStringList &sourceAppIDs, const TargetNamer &givenName)
 {
+    const TargetNamer name = givenName ? givenName : [](const QString &bundleID, const QString &profile) {
+        return profile.isEmpty() ? bundleID : bundleID + QStringLiteral(" · ") + profile;
+    };
     const LinkRewriter::Result rewritten = engine.rewrite(arrived);
     QStringList lines;
     for (const RewriteStep &step : rewritten.steps)
         lines << stepLine(step);
     const RouteDecision decision = engine.decide(rewritten.link, sourceAppIDs);
     lines << decision.text();
-    if (decision.outcome == RouteDecision::Outcome::matchedRule || decision.outcome == RouteDecision::Outcome::fallback) {
+    if (!decision.choices.isEmpty()) {
+        const RuleTarget &first = decision.choices.first();
+        lines << QStringLiteral("Asks among %1; where nobody can be asked, %2 opens it.")
+                     .arg(targetsText(decision.choices, name), name(first.browserBundleID, first.browserProfile));
+    } else if (decision.outcome == RouteDecision::Outcome::matchedRule || decision.outcome == RouteDecision::Outcome::fallback) {
         lines << (decision.profile.isEmpty() ? QStringLiteral("Profile: the browser's default")
                                              : QStringLiteral("Profile: %1").arg(decision.profile));
         lines << (decision.privateWindow ? QStringLiteral("Private window: yes")
@@ -74,6 +92,9 @@ Explanation explainLink(RulesEngine &engine, const RuleSource &rules, const Link
             lines << QStringLiteral("Pattern: %1").arg(decision.matchedPattern);
         if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty())
             lines << QStringLiteral("Source application: %1").arg(*rule.sourceAppBundleID);
+        if (decision.openedRunning)
+            lines << QStringLiteral("Of the targets it asks among %1, only %2 is running, so it opens without asking.")
+                         .arg(targetsText(rule.askTargets(), name), name(decision.targetBundleID, decision.profile));
         if (decision.lost())
             lines << QStringLiteral("Its browser %1 is not installed, and no fallback browser can stand in; "
                                     "nothing would open it.").arg(decision.missingBrowserID);

@@ -15,12 +15,14 @@ struct Explanation {
     RouteDecision decision;
 };
 
-// Opens nothing and records nothing.
-Explanation explainLink(RulesEngine &engine, const RuleSource &rules, const Link &link, const QStringList &sourceAppIDs);
+// Opens nothing and records nothing. `name` names the targets a rule asks among (by default
+// by their identifiers and profile keys).
+Explanation explainLink(RulesEngine &engine, const RuleSource &rules, const Link &link, const QStringList &sourceAppIDs,
+                        const TargetNamer &name = {});
 
 // The lines alone.
 inline QStringList explainRoute(RulesEngine &engine, const RuleSource &rules, const Link &link,
-                                const QStringList &sourceAppIDs)
+                                const QStringList &sourceAppIDs, const TargetNamer &name = {})
 {
-    return explainLink(engine, rules, link, sourceAppIDs).lines;
+    return explainLink(engine, rules, link, sourceAppIDs, name).lines;
 }

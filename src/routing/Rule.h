@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // One place a link can open: a browser (or an application), one of its profiles, a private
@@ -67,6 +68,9 @@ struct Rule {
     // unknown match text. Applies no defaults.
     static std::optional<Rule> fromJson(const QJsonValue &value, QString *error = nullptr);
 };
+
+// How a browser, or one of its profiles, is named to the user: "Firefox · Work".
+using TargetNamer = std::function<QString(const QString &bundleID, const QString &profileKey)>;
 
 // The rule list as stored: one UTF-8 JSON array in list order. Encoding fails only when a text
 // cannot be represented in UTF-8 (an unpaired surrogate), which would otherwise be silently

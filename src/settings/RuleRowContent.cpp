@@ -24,8 +24,10 @@ RuleRowContent ruleRowContent(const Rule &rule, const QList<BrowserInfo> &browse
         content.matchText = Rule::text(rule.matchType) + u':';
         content.pattern = rule.pattern;
     }
-    content.browserName = targetName(rule.browserBundleID, rule.browserProfile, browsers);
-    content.privateWindow = rule.privateWindow;
+    content.browserName = ruleTargetText(rule, [&browsers](const QString &bundleID, const QString &profile) {
+        return targetName(bundleID, profile, browsers);
+    });
+    content.privateWindow = marksPrivateWindow(rule);
     content.browserMissing = !rule.browserBundleID.isEmpty() && !browserInstalled;
     content.patternError = ruleRegexError(rule);
     return content;

@@ -17,3 +17,26 @@ QString privateWindowMark()
 {
     return QCoreApplication::translate("RuleTitle", "Private");
 }
+
+QString ruleTargetText(const Rule &rule, const TargetNamer &name)
+{
+    const QList<RuleTarget> targets = rule.askTargets();
+    if (targets.isEmpty())
+        return name(rule.browserBundleID, rule.browserProfile);
+    return asksAmongText(targets, name);
+}
+
+QString asksAmongText(const QList<RuleTarget> &targets, const TargetNamer &name)
+{
+    QStringList names;
+    for (const RuleTarget &target : targets) {
+        const QString each = name(target.browserBundleID, target.browserProfile);
+        names << (target.privateWindow ? each + QStringLiteral(" · ") + privateWindowMark() : each);
+    }
+    return QCoreApplication::translate("RuleTitle", "asks among %1").arg(names.join(QStringLiteral(", ")));
+}
+
+bool marksPrivateWindow(const Rule &rule)
+{
+    return rule.privateWindow && rule.askTargets().isEmpty();
+}

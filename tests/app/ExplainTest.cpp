@@ -109,3 +109,32 @@ TEST_F(ExplainTest, SaysWhenTheFallbackBrowserIsNotInstalled)
     store.setFallbackBrowserID(QStringLiteral("chromium"));
     EXPECT_TRUE(explainRoute(engine, store, link, {}).contains("No rule matched; the fallback browser opens it."));
 }
+
+TEST_F(ExplainTest, SaysWhichTargetsARuleAsksAmongOrWhichOneRunningOpens)
+{
+    Rule meetings{QUuid::createUuid(), QStringLiteral("Meetings"), QStringLiteral("meet"), Rule::MatchType::contains,
+                  QStringLiteral("firefox"), true, std::nullopt, QStringLiteral("x7k2.Work")};
+    meetings.askAmong = QList<RuleTarget>{{QStringLiteral("chromium"), {}, true}, {QStringLiteral("firefox"), QStringLiteral("x7k2.Work")}};
+    store.setRules({meetings});
+    const TargetNamer names = [](const QString &bundleID, const QString &profile) {
+        const QString browser = bundleID == "firefox" ? QStringLiteral("Firefox") : QStringLiteral("Chromium");
+        return profile.isEmpty() ? browser : browser + QStringLiteral(" · Work");
+    };
+    const Link link = *Link::parse(QStringLiteral("https://meet.example/"));
+    const QStringList asking = explainRoute(engine, store, link, {}, names);
+    EXPECT_EQ(asking.mid(0, 3),
+              (QStringList{"Matched rule -> asking among firefox · x7k2.Work, chromium",
+                           "Asks among Firefox · Work, Chromium · Private; where nobody can be asked, Firefox · Work opens it.",
+                           "Rule 1 of 1: \"Meetings\" (Contains)"}));
+
+    meetings.preferRunning = true;
+    store.setRules({meetings});
+    engine.setRunningApplications([] { return QSet<QString>{QStringLiteral("chromium")}; });
+    const QStringList running = explainRoute(engine, store, link, {}, names);
+    EXPECT_EQ(running.mid(0, 3),
+              (QStringList{"Matched rule -> chromium (the one running of those it asks among)",
+                           "Profile: the browser's default", "Private window: yes"}));
+    EXPECT_TRUE(running.contains("Of the targets it asks among Firefox · Work, Chromium · Private, only Chromium is "
+                                 "running, so it opens without asking."))
+        << running.join('\n').toStdString();
+}

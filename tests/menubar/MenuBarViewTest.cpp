@@ -115,6 +115,8 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
     Rule work = makeRule("Work", "corp", "org.mozilla.firefox");
     work.browserProfile = QStringLiteral("x7k2.Work");
     work.privateWindow = true;
+    Rule asking = work;
+    asking.askAmong = QList<RuleTarget>{{"firefox", {}, true}, {"org.mozilla.firefox", "x7k2.Work"}};
     struct Case {
         Rule rule;
         QStringList title;
@@ -129,6 +131,7 @@ TEST_F(ViewTest, RowShowsTitleSourceAppAndBrowserByTheirDisplayNames)
         {makeRule("", "jira", "nodots"), {"jira"}, {}, {"→ nodots"}},
         {makeRule("Empty source", "x", "", true, QString("")), {"Empty source"}, {}, {"→ "}},
         {work, {"Work"}, {}, {"→ Firefox · Work · Private"}},
+        {asking, {"Work"}, {}, {"→ asks among Firefox · Work, Other Firefox · Private"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.rule.name + u'|' + c.rule.pattern).toStdString());

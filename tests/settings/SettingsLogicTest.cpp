@@ -72,7 +72,7 @@ TEST(RuleRowContent, ShowsWhatEachKindOfRuleHas)
     }
 }
 
-TEST(RuleRowContent, NamesTheProfileAfterTheBrowserAndMarksAPrivateWindow)
+TEST(RuleRowContent, NamesTheProfileAfterTheBrowserMarksAPrivateWindowAndListsWhatItAsksAmong)
 {
     BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
     firefox.profiles = {{"x7k2.Work", "Work"}};
@@ -82,9 +82,15 @@ TEST(RuleRowContent, NamesTheProfileAfterTheBrowserAndMarksAPrivateWindow)
         const char *profile;
         bool privateWindow;
         const char *browserName;
+        std::optional<QList<RuleTarget>> askAmong = std::nullopt;
+        bool marked = privateWindow; // the private mark beside the whole target
     };
+    const QList<RuleTarget> targets{{"chromium", {}, true}, {"org.mozilla.firefox", "x7k2.Work"}};
     const Case cases[] = {
         {"org.mozilla.firefox", "x7k2.Work", false, "Firefox · Work"},
+        {"org.mozilla.firefox", "x7k2.Work", true, "asks among Firefox · Work, Chromium · Private", targets, false},
+        {"chromium", "", false, "asks among Chromium · Private, Firefox · Work", targets},
+        {"org.mozilla.firefox", "", true, "Firefox", QList<RuleTarget>{}, true},
         {"org.mozilla.firefox", "", true, "Firefox"},
         {"org.mozilla.firefox", "gone.Old", false, "Firefox · gone.Old"}, // the key when it is gone
         {"chromium", "Profile 1", true, "Chromium · Profile 1"},
@@ -94,9 +100,10 @@ TEST(RuleRowContent, NamesTheProfileAfterTheBrowserAndMarksAPrivateWindow)
         Rule rule = makeRule("R", "a.com", MatchType::contains, c.browser);
         rule.browserProfile = QString::fromUtf8(c.profile);
         rule.privateWindow = c.privateWindow;
+        rule.askAmong = c.askAmong;
         const RuleRowContent got = ruleRowContent(rule, browsers, {});
         EXPECT_EQ(got.browserName, c.browserName) << c.browser << " " << c.profile;
-        EXPECT_EQ(got.privateWindow, c.privateWindow) << c.browser << " " << c.profile;
+        EXPECT_EQ(got.privateWindow, c.marked) << c.browser << " " << c.profile;
     }
 }
 
