@@ -2,6 +2,7 @@
 
 #include "app/CheckRules.h"
 #include "app/CommandLine.h"
+#include "app/AskNext.h"
 #include "app/Explain.h"
 #include "app/Program.h"
 #include "app/ServiceClient.h"
@@ -112,6 +113,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         Translations::install();
         return handOver(line, platform);
+    }
+    case CommandLine::Mode::askNext: {
+        QCoreApplication app(argc, argv);
+        return askForNextLink(platform);
     }
     case CommandLine::Mode::restoreDefault: {
         QCoreApplication app(argc, argv);

@@ -60,6 +60,8 @@ CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString
                 single(Mode::restoreDefault);
             } else if (arg == QLatin1String("--check")) {
                 single(Mode::check);
+            } else if (arg == QLatin1String("--ask-next")) {
+                single(Mode::askNext);
             } else if (arg == QLatin1String("--explain")) {
                 single(Mode::explain);
                 if (i + 1 >= arguments.size())
@@ -136,6 +138,9 @@ QString CommandLine::usage()
               "                         same form\n"
               "      --restore-default  make the browser that was the default before Pathwick\n"
               "                         made itself the default the default again\n"
+              "      --ask-next         make the next link that arrives ask which browser\n"
+              "                         opens it, whatever the rules say (for a keyboard\n"
+              "                         shortcut; the bus action ask-next does the same)\n"
               "      --service          run as the session's link service (what D-Bus and the\n"
               "                         login autostart entry start)\n"
               "  -h, --help             show this help and exit\n"

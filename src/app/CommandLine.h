@@ -20,6 +20,7 @@ public:
         listBrowsers, // pathwick --list-browsers
         listApps,     // pathwick --list-apps
         restoreDefault, // pathwick --restore-default
+        askNext,      // pathwick --ask-next: the running one asks for the next link
         version,
         help,
     };

@@ -235,6 +235,14 @@ void Program::activate(const QString &activationToken)
         m_tray->openSettings(activationToken);
 }
 
+bool Program::askForNextLink()
+{
+    if (!m_choices)
+        return false;
+    m_choices->setAskForNextLink(true);
+    return true;
+}
+
 void Program::openSettings()
 {
     startTheRest();

@@ -71,6 +71,7 @@ public:
     void openFiles(const QStringList &absolutePaths) override;
     void activate(const QString &activationToken) override;
     void openSettings() override;
+    bool askForNextLink() override;
 
     // Where links from the desktop arrive: the bus service hands them here, and so may a test.
     URLInterceptor &intake() { return m_intake; }

@@ -68,6 +68,12 @@ QString ServiceClient::openFiles(const QStringList &absolutePaths, const Running
     return errorText(call(PathwickBus::pathwickInterface, QStringLiteral("OpenFiles"), {absolutePaths}, processes));
 }
 
+QString ServiceClient::activateAction(const QString &name, const RunningApplications &processes)
+{
+    return errorText(call(PathwickBus::applicationInterface, QStringLiteral("ActivateAction"),
+                          {name, QVariantList(), QVariantMap()}, processes));
+}
+
 QString ServiceClient::activate(const QString &activationToken, const RunningApplications &processes)
 {
     return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"),

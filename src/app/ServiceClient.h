@@ -14,6 +14,8 @@ QString openURLs(const QStringList &urls, const QString &activationToken, const 
 QString openFiles(const QStringList &absolutePaths, const RunningApplications &processes);
 // `activationToken` lets the running one's settings window come to the front.
 QString activate(const QString &activationToken, const RunningApplications &processes);
+// The running one's action `name` (org.freedesktop.Application.ActivateAction).
+QString activateAction(const QString &name, const RunningApplications &processes);
 // What is said when the name is held by `owner`, a program that is not Pathwick; every call
 // above refuses to go to one.
 QString notPathwick(const QString &owner);

@@ -83,12 +83,17 @@ void ApplicationAdaptor::ActivateAction(const QString &actionName, const QVarian
 {
     if (actionName == QLatin1String("settings")) {
         m_requests.openSettings();
+    } else if (actionName == QLatin1String("ask-next")) {
+        if (!m_requests.askForNextLink() && m_call.calledFromDBus())
+            m_call.sendErrorReply(QDBusError::NotSupported,
+                                  QStringLiteral("Pathwick runs without a display and cannot ask; the next link goes "
+                                                 "where the rules send it."));
     } else if (actionName == QLatin1String("quit")) {
         // After the reply, so the caller is not left waiting for a process that has gone.
         QTimer::singleShot(0, parent(), [this] { m_requests.quit(); });
     } else if (m_call.calledFromDBus()) {
         m_call.sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Unknown action \"%1\"; the actions are settings and quit.").arg(actionName));
+                       QStringLiteral("Unknown action \"%1\"; the actions are settings, ask-next and quit.").arg(actionName));
     }
 }
 

@@ -17,5 +17,8 @@ public:
     // Shows the settings window; the focus token of the request lets it come to the front.
     virtual void activate(const QString &activationToken) = 0;
     virtual void openSettings() = 0;
+    // Makes the next link that arrives ask which browser opens it, whatever the rules say.
+    // False where nobody can be asked (no display): the next link goes where the rules send it.
+    virtual bool askForNextLink() = 0;
     virtual void quit() = 0;
 };

@@ -55,6 +55,7 @@ TEST(CommandLine, ReadsModesAndExplainSources)
         {{"pathwick", "--list-apps"}, Mode::listApps},
         {{"pathwick", "--restore-default"}, Mode::restoreDefault},
         {{"pathwick", "--check"}, Mode::check},
+        {{"pathwick", "--ask-next"}, Mode::askNext},
         {{"pathwick", "-h"}, Mode::help},
     };
     for (const Case &c : cases) {
@@ -80,6 +81,8 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand)
         {"pathwick", "https://x.example/", "--list-apps"},
         {"pathwick", "--restore-default", "--service"},
         {"pathwick", "--check", "https://x.example/"},
+        {"pathwick", "--ask-next", "https://x.example/"},
+        {"pathwick", "https://x.example/", "--ask-next"},
         {"pathwick", "--explain", "https://x.example/", "extra"},
     };
     for (const QList<QByteArray> &args : bad)
