@@ -10,6 +10,7 @@
 #include "menubar/ChooserWindow.h"
 #include "menubar/MenuBarManager.h"
 #include "platform/Autostart.h"
+#include "platform/BoundedAnswer.h"
 #include "platform/DesktopAddOn.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DisplayServer.h"
@@ -20,6 +21,7 @@
 #include "platform/Workspace.h"
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
+#include "storage/UserAppLinksFile.h"
 #include "storage/UserRewriteFile.h"
 #include "storage/UserSettings.h"
 
@@ -101,6 +103,24 @@ Program::Program(Platform &platform, bool withDisplay)
     m_browsers.setInstalledCheck(installed);
     m_apps.setInstalledCheck(installed);
     m_engine.setRunningApplications([this] { return m_running->runningBundleIDs(); });
+    // Asked only for a link that has an application's own form: from the scan of the installed
+    // applications, or from the application's entry (an entry the scan does not list, or before
+    // the scan has finished), never longer than a second.
+    m_engine.setApplicationForms(
+        AppLinks(UserAppLinksFile::load(UserAppLinksFile::path())),
+        [this, ask = std::make_shared<BoundedAnswer<QStringList>>(std::chrono::seconds(1))](const QString &bundleID) {
+            for (const AppInfo &app : m_apps.apps()) {
+                if (app.id == bundleID)
+                    return app.urlSchemes;
+            }
+            const Workspace &workspace = m_platform.workspace();
+            return (*ask)([&workspace, bundleID] {
+                       const std::optional<QString> location = workspace.applicationLocation(bundleID);
+                       const std::optional<BundleInfo> bundle = location ? workspace.bundleAt(*location) : std::nullopt;
+                       return bundle ? bundle->urlSchemes : QStringList();
+                   })
+                .value_or(QStringList());
+        });
 }
 
 Program::~Program() = default;

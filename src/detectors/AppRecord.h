@@ -15,6 +15,10 @@ struct AppRecord {
     Packaging packaging = Packaging::native;
     bool hasPrivateWindow = false;
     QList<BrowserProfile> profiles{};
+    // Applications only: the URL schemes its entry says it opens, and whether it says it is a
+    // web browser.
+    QStringList urlSchemes{};
+    bool webBrowser = false;
 
     friend bool operator==(const AppRecord &a, const AppRecord &b) { return a.id == b.id; }
 };

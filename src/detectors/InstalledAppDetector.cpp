@@ -33,7 +33,10 @@ void addApp(Walk &walk, const QString &relativePath)
     if (bundle->hidden || !bundle->shownToUser)
         return;
     const QString fallbackName = QFileInfo(relativePath).completeBaseName();
-    walk.results.append({id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath});
+    AppInfo app{id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath};
+    app.urlSchemes = bundle->urlSchemes;
+    app.webBrowser = bundle->webBrowser;
+    walk.results.append(std::move(app));
 }
 
 void scanDirectory(Walk &walk, const QString &subfolder, int depth)

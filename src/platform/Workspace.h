@@ -23,6 +23,10 @@ struct BundleInfo {
     bool shownToUser = true;
     // Its command or bus name starts this program: never a browser to offer or open links in.
     bool startsThisProgram = false;
+    // The URL schemes it says it opens (its x-scheme-handler types), lower case, in its order.
+    QStringList urlSchemes{};
+    // It says it is a web browser (the WebBrowser category).
+    bool webBrowser = false;
 
     // The name to show: the localized one, else the unlocalized one, else `fallback`. An empty
     // name counts as a name.

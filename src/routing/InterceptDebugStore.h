@@ -8,7 +8,7 @@
 
 // How the most recent link was routed.
 struct InterceptDebugEvent {
-    QString url; // as the rules saw it and the browser got it
+    QString url; // as the rules saw it and a browser got it (an application may get its own form)
     QStringList sourceAppIDs;
     QString decision;
     QString arrivedURL = {}; // as it reached the program, before any rewriting

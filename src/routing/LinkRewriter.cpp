@@ -1,46 +1,14 @@
 #include "routing/LinkRewriter.h"
 
+#include "routing/LinkText.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
 
 namespace {
-
-// "*" matches any run of characters, including none; every other character only itself.
-bool globMatches(QStringView pattern, QStringView text)
-{
-    const qsizetype first = pattern.indexOf(u'*');
-    if (first < 0)
-        return pattern == text;
-    // The text before the first "*" and after the last one must stand at the ends; this alone
-    // turns most hosts away, and settles the usual "*.example.com".
-    const qsizetype last = pattern.lastIndexOf(u'*');
-    const QStringView head = pattern.first(first), tail = pattern.sliced(last + 1);
-    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
-        return false;
-    pattern = pattern.sliced(first, last + 1 - first);
-    text = text.sliced(head.size(), text.size() - head.size() - tail.size());
-
-    qsizetype p = 0, t = 0, star = -1, resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            star = p++;
-            resume = t;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (star >= 0) {
-            p = star + 1;
-            t = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
+using namespace LinkText;
 
 bool isAscii(QStringView text)
 {
@@ -51,66 +19,6 @@ bool isWeb(const QUrl &url)
 {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
-}
-
-// The query's place in the link text: from after "?" up to "#" or the end. The text is taken as
-// it came rather than from QUrl, which would re-encode it.
-struct QueryRange {
-    qsizetype begin = -1;
-    qsizetype end = -1;
-
-    static QueryRange of(const QString &text)
-    {
-        const qsizetype hash = text.indexOf(u'#');
-        const qsizetype question = text.indexOf(u'?');
-        if (question < 0 || (hash >= 0 && question > hash))
-            return {};
-        return {question + 1, hash < 0 ? text.size() : hash};
-    }
-    bool exists() const { return begin >= 0; }
-};
-
-// The path as the link's text has it, from after "scheme://authority" up to the query or the
-// fragment; only asked of web links that have a host.
-QStringView rawPath(const QString &text)
-{
-    const qsizetype slashes = text.indexOf(QLatin1String("//"));
-    if (slashes < 0)
-        return {};
-    const auto endsAuthority = [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; };
-    const auto start = std::find_if(text.begin() + slashes + 2, text.end(), endsAuthority);
-    const auto end = std::find_if(start, text.end(), [](QChar c) { return c == u'?' || c == u'#'; });
-    return QStringView(start, end);
-}
-
-// Calls `visit(piece, name)` for each "&"-separated piece of the query, in order, until it
-// returns false.
-template<typename Visit>
-void forEachParameter(QStringView query, Visit visit)
-{
-    qsizetype start = 0;
-    while (start <= query.size()) {
-        qsizetype stop = query.indexOf(u'&', start);
-        if (stop < 0)
-            stop = query.size();
-        const QStringView piece = query.sliced(start, stop - start);
-        const qsizetype equals = piece.indexOf(u'=');
-        if (!visit(piece, equals < 0 ? piece : piece.first(equals)))
-            return;
-        start = stop + 1;
-    }
-}
-
-std::optional<QStringView> firstValue(QStringView query, const QString &name)
-{
-    std::optional<QStringView> value;
-    forEachParameter(query, [&](QStringView piece, QStringView pieceName) {
-        if (pieceName != name)
-            return true;
-        value = piece.sliced(std::min(pieceName.size() + 1, piece.size()));
-        return false;
-    });
-    return value;
 }
 
 int hexValue(QChar c)

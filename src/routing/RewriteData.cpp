@@ -1,54 +1,14 @@
 #include "routing/RewriteData.h"
 
+#include "routing/DataFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-// A reading error: where in the file, and what is wrong there.
-struct Failure {
-    QString where;
-    QString what;
-};
-
-bool isAscii(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// A parameter name is compared with the query's raw text, where these characters only separate.
-bool canBeParameterName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'&') && !name.contains(u'=') && !name.contains(u'#');
-}
-
-std::optional<QStringList> texts(const QJsonValue &value)
-{
-    if (!value.isArray() || value.toArray().isEmpty())
-        return std::nullopt;
-    QStringList result;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString() || item.toString().isEmpty())
-            return std::nullopt;
-        result.append(item.toString());
-    }
-    return result;
-}
-
-std::optional<Failure> unknownKey(const QJsonObject &object, const QStringList &known, const QString &where)
-{
-    for (const QString &key : object.keys()) {
-        if (!known.contains(key))
-            return Failure{where, QStringLiteral("unknown key \"%1\"").arg(key)};
-    }
-    return std::nullopt;
-}
+using namespace DataFile;
 
 std::optional<Failure> readWrapper(const QJsonValue &value, const QString &where, RedirectWrapper &wrapper)
 {
@@ -62,25 +22,12 @@ std::optional<Failure> readWrapper(const QJsonValue &value, const QString &where
     if (wrapper.name.isEmpty())
         return Failure{where + QLatin1String(".name"), QStringLiteral("expected a text that is not empty")};
 
-    const auto list = [&](const char *key, QStringList &into) -> std::optional<Failure> {
-        const std::optional<QStringList> read = texts(object.value(QLatin1String(key)));
-        if (!read)
-            return Failure{where + u'.' + QLatin1String(key), QStringLiteral("expected a list of texts that are not empty")};
-        into = *read;
-        return std::nullopt;
-    };
-    if (auto failure = list("hosts", wrapper.hosts))
+    if (auto failure = readHosts(object, where, wrapper.hosts))
         return failure;
-    if (auto failure = list("paths", wrapper.paths))
+    if (auto failure = readTexts(object, QStringLiteral("paths"), where, wrapper.paths))
         return failure;
-    if (auto failure = list("parameters", wrapper.parameters))
+    if (auto failure = readTexts(object, QStringLiteral("parameters"), where, wrapper.parameters))
         return failure;
-    for (QString &host : wrapper.hosts) {
-        if (!isAscii(host))
-            return Failure{where + QLatin1String(".hosts"),
-                           QStringLiteral("\"%1\" is not ASCII; write international names in their xn-- form").arg(host)};
-        host = host.toLower();
-    }
     for (const QString &path : wrapper.paths) {
         if (!path.startsWith(u'/') && !path.startsWith(u'*'))
             return Failure{where + QLatin1String(".paths"), QStringLiteral("\"%1\" does not begin with \"/\"").arg(path)};
@@ -95,13 +42,9 @@ std::optional<Failure> readWrapper(const QJsonValue &value, const QString &where
 
 std::optional<Failure> readData(const QByteArray &json, RewriteData &data)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Failure{QStringLiteral("offset %1").arg(parseError.offset), parseError.errorString()};
-    if (!document.isObject())
-        return Failure{QStringLiteral("the top level"), QStringLiteral("expected an object")};
-    const QJsonObject object = document.object();
+    QJsonObject object;
+    if (auto failure = readDocument(json, object))
+        return failure;
     if (auto failure = unknownKey(object, {QStringLiteral("wrappers"), QStringLiteral("trackingParameters")},
                                   QStringLiteral("the top level")))
         return failure;
@@ -156,7 +99,7 @@ std::optional<RewriteData> RewriteData::fromJson(const QByteArray &json, QString
     RewriteData data;
     if (const std::optional<Failure> failure = readData(json, data)) {
         if (error)
-            *error = failure->where + QLatin1String(": ") + failure->what;
+            *error = failure->text();
         return std::nullopt;
     }
     return data;

@@ -460,7 +460,7 @@ void RulesEngine::open(const LaunchRequest &request)
         return;
     switch (m_repeats.consider(request.linkText, request.bundleID)) {
     case RepeatGuard::Verdict::open:
-        m_launcher.open(request);
+        launch(request);
         return;
     case RepeatGuard::Verdict::refuse:
         qCCritical(lcLauncher).noquote()
@@ -474,4 +474,19 @@ void RulesEngine::open(const LaunchRequest &request)
     case RepeatGuard::Verdict::refuseQuietly:
         return;
     }
+}
+
+void RulesEngine::launch(const LaunchRequest &request)
+{
+    const std::optional<AppLinks::Form> form =
+        m_schemesOf ? m_appLinks.formFor(request.linkText, [&] { return m_schemesOf(request.bundleID); }) : std::nullopt;
+    if (!form) {
+        m_launcher.open(request);
+        return;
+    }
+    qCInfo(lcRouting).noquote() << QStringLiteral("%1 goes to %2 in its own form: %3")
+                                       .arg(request.linkText, request.bundleID, form->link);
+    LaunchRequest inItsForm = request;
+    inItsForm.linkText = form->link;
+    m_launcher.open(inItsForm);
 }

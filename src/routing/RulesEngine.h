@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routing/AppLinks.h"
 #include "routing/LaunchRequest.h"
 #include "routing/LinkChooser.h"
 #include "routing/Link.h"
@@ -75,6 +76,16 @@ public:
     // target. Without it none counts as running, and such rules ask.
     using RunningApplications = std::function<QSet<QString>()>;
     void setRunningApplications(RunningApplications running) { m_running = std::move(running); }
+    // Applications as targets: a link opened in one that handles the URL scheme of one of its
+    // known forms goes to it in that form. `schemesOf` tells the URL schemes an application
+    // handles; it is asked only about links that have such a form. Without it every link goes
+    // as it is.
+    using SchemesOf = std::function<QStringList(const QString &bundleID)>;
+    void setApplicationForms(AppLinks forms, SchemesOf schemesOf)
+    {
+        m_appLinks = std::move(forms);
+        m_schemesOf = std::move(schemesOf);
+    }
 
     // Rewrites the link as the user's switches ask, records the decision for the rewritten link,
     // then opens that link, hands it to the chooser or posts noFallbackConfigured. The focus
@@ -109,6 +120,8 @@ private:
     bool matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern);
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
     void open(const LaunchRequest &request);
+    // Hands the link to the launcher, in the target application's own form where it has one.
+    void launch(const LaunchRequest &request);
     void standInForMissingBrowser(RouteDecision &decision) const;
     void markMissingFallback(RouteDecision &decision) const;
     void askAmong(const Rule &rule, RouteDecision &decision) const;
@@ -123,6 +136,8 @@ private:
     LinkChooser *m_chooser = nullptr;
     InstalledCheck m_isInstalled;
     RunningApplications m_running;
+    AppLinks m_appLinks{AppLinkData()};
+    SchemesOf m_schemesOf;
 
     // The rules as last compiled; the source's list is re-checked on every link, and a list that
     // no longer shares data with this one is compiled afresh.

@@ -74,3 +74,24 @@ TEST(InstalledAppDetectorGio, MissingFoldersGiveAnEmptyList)
     LinuxWorkspace workspace;
     EXPECT_TRUE(InstalledAppDetector(workspace).scan().isEmpty());
 }
+
+// Runs in a process of its own (GIO reads the XDG variables once).
+TEST(InstalledAppDetectorGio, EachApplicationCarriesTheSchemesItOpensAndWhetherItIsABrowser)
+{
+    XdgFixture xdg;
+    const QString home = xdg.dataHome() + QStringLiteral("/applications");
+    const auto write = [&](const char *id, const QStringList &extra) {
+        xdg.writeEntry(home, QLatin1String(id) + QStringLiteral(".desktop"), XdgFixture::applicationEntry(QLatin1String(id), extra));
+    };
+    write("zoom", {"MimeType=x-scheme-handler/zoommtg;X-Scheme-Handler/ZoomUS;application/x-zoom;x-scheme-handler/zoommtg;",
+                   "Categories=Network;Application;"});
+    write("browser", {"MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;", "Categories=Network;WebBrowser;"});
+    write("notes", {"MimeType=text/plain;"});
+    write("reader", {"MimeType=x-scheme-handler/https;x-scheme-handler/;", "Categories=Office;"});
+    xdg.exportEnvironment();
+    LinuxWorkspace workspace;
+    QStringList seen;
+    for (const AppInfo &app : InstalledAppDetector(workspace).scan())
+        seen << app.id + u'|' + app.urlSchemes.join(u',') + (app.webBrowser ? QStringLiteral("|browser") : QString());
+    EXPECT_EQ(seen, (QStringList{"browser|http,https|browser", "notes|", "reader|https", "zoom|zoommtg,zoomus"}));
+}

@@ -679,3 +679,36 @@ TEST_F(EngineTest, ARuleThatAsksOffersItsTargetsOrOpensTheOneRunning)
         }
     }
 }
+
+TEST_F(EngineTest, AnApplicationThatHandlesALinksOwnFormGetsItInThatForm)
+{
+    QStringList askedAbout;
+    engine.setApplicationForms(AppLinks(), [&](const QString &id) {
+        askedAbout << id;
+        return id == "us.zoom.Zoom" ? QStringList{"zoommtg", "https"} : QStringList{"https"};
+    });
+    store.setRules({rule(Kind::domain, "zoom.us", "us.zoom.Zoom"), rule(Kind::contains, "spotify", "firefox")});
+    struct Case {
+        const char *link;
+        const char *opened;
+        QStringList asked; // whose schemes the engine asked for
+    };
+    const Case cases[] = {
+        {"https://zoom.us/j/85012345678?pwd=abc", "zoommtg://zoom.us/join?action=join&confno=85012345678&pwd=abc", {"us.zoom.Zoom"}},
+        {"https://zoom.us/pricing", "https://zoom.us/pricing", {}}, // not a meeting: the link itself, and nothing asked
+        {"https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC", "https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC",
+         {"firefox"}}, // a browser takes it as it is
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        askedAbout.clear();
+        engine.route(link(c.link), {});
+        ASSERT_FALSE(launcher.launches.isEmpty());
+        EXPECT_EQ(launcher.launches.last().link, c.opened);
+        EXPECT_EQ(askedAbout, c.asked);
+        EXPECT_EQ(debug.lastEvent()->url, c.link) << "the record keeps the link the rules saw";
+    }
+    // A pick from the chooser goes the same way.
+    engine.openChosen({"https://acme.zoom.us/j/1", "us.zoom.Zoom", {}});
+    EXPECT_EQ(launcher.launches.last().link, "zoommtg://acme.zoom.us/join?action=join&confno=1");
+}

@@ -15,6 +15,16 @@ namespace {
 
 const QString kDesktopSuffix = QStringLiteral(".desktop");
 
+// Takes a NULL-ended list of texts that GLib gave away.
+QStringList stringList(gchar **texts)
+{
+    QStringList list;
+    for (gchar **text = texts; text && *text; ++text)
+        list.append(QString::fromUtf8(*text));
+    g_strfreev(texts);
+    return list;
+}
+
 std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QString &identifier)
 {
     KeyFilePtr keyFile;
@@ -40,6 +50,14 @@ std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QStrin
         takeString(g_desktop_app_info_get_string(info.p, G_KEY_FILE_DESKTOP_KEY_NAME));
     bundle.shownToUser = g_app_info_should_show(G_APP_INFO(info.p));
     bundle.startsThisProgram = DesktopEntryLaunch::startsThisProgram(keyFile.p, location);
+    static const QString handler = QStringLiteral("x-scheme-handler/");
+    for (const QString &type : stringList(g_desktop_app_info_get_string_list(info.p, "MimeType", nullptr))) {
+        const QString scheme = type.startsWith(handler, Qt::CaseInsensitive) ? type.mid(handler.size()).toLower() : QString();
+        if (!scheme.isEmpty() && !bundle.urlSchemes.contains(scheme))
+            bundle.urlSchemes.append(scheme);
+    }
+    if (const char *categories = g_desktop_app_info_get_categories(info.p))
+        bundle.webBrowser = QString::fromUtf8(categories).split(u';').contains(QLatin1String("WebBrowser"));
     return bundle;
 }
 
