@@ -8,6 +8,8 @@
 #include "support/Xvfb.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QImage>
@@ -306,4 +308,51 @@ TEST_F(WaylandSession, TheFocusedWindowsApplicationIsTheSourceAndXwaylandsActive
         window->closeWriteChannel();
         window->waitForFinished(5000);
     }
+}
+
+TEST_F(WaylandSession, ARuleThatAsksShowsExactlyItsTargetsAndAKeyPicks)
+{
+    session.xdg().addBrowser(QStringLiteral("firefox"), QStringLiteral("Firefox"));
+    session.xdg().addBrowser(QStringLiteral("chromium"), QStringLiteral("Chromium"));
+    const QString work = session.xdg().root() + QStringLiteral("/.mozilla/firefox/x7k2.Work");
+    QDir().mkpath(work);
+    QFile ini(session.xdg().root() + QStringLiteral("/.mozilla/firefox/profiles.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Profile0]\nName=Work\nIsRelative=1\nPath=x7k2.Work\n");
+    ini.close();
+    Rule meetings = makeRule(Rule::MatchType::domain, QStringLiteral("meet.example"), QStringLiteral("firefox"));
+    meetings.browserProfile = QStringLiteral("x7k2.Work");
+    meetings.askAmong = QList<RuleTarget>{{QStringLiteral("chromium"), {}, true}, {QStringLiteral("firefox"), QStringLiteral("x7k2.Work")}};
+    session.writeSettings({meetings}, kBeta);
+
+    // In the order of every browser the keys would be Beta, Chromium, Firefox; the rule's own
+    // target comes first, then the private Chromium window.
+    const struct {
+        const char *link;
+        const char *key;
+        QString browser;
+        QStringList received;
+    } cases[] = {
+        {"https://meet.example/1", "1", QStringLiteral("firefox"), {"--profile", work, "https://meet.example/1"}},
+        {"https://meet.example/2", "2", QStringLiteral("chromium"), {"--incognito", "https://meet.example/2"}},
+    };
+    const QString title = QStringLiteral("Open Link With");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QString::fromUtf8(c.link)}).exitCode, 0);
+        ASSERT_TRUE(waitForWindow(title)) << session.busLog().toStdString();
+        ASSERT_TRUE(waitForFocus(title)) << sway.log().toStdString();
+        // The compositor gives the focus a moment before the toolkit takes keys in the window, and
+        // nothing outside tells when: a few tries.
+        bool picked = false;
+        for (int attempt = 0; attempt < 5 && !picked; ++attempt) {
+            ASSERT_EQ(runProgram(QStringLiteral("wtype"), {QStringLiteral("-k"), QString::fromUtf8(c.key)},
+                                 sway.clientEnvironment(QProcessEnvironment::systemEnvironment())).exitCode, 0);
+            picked = waitUntil([&] { return !session.xdg().received(c.browser).isEmpty(); }, 1000);
+        }
+        ASSERT_TRUE(picked) << session.busLog().toStdString();
+        EXPECT_EQ(session.waitForBrowser(c.browser, 1), QList<QStringList>{c.received});
+        EXPECT_TRUE(waitForNoWindow(title));
+    }
+    EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
 }
