@@ -342,13 +342,13 @@ TEST_F(WaylandSession, ARuleThatAsksShowsExactlyItsTargetsAndAKeyPicks)
         ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QString::fromUtf8(c.link)}).exitCode, 0);
         ASSERT_TRUE(waitForWindow(title)) << session.busLog().toStdString();
         ASSERT_TRUE(waitForFocus(title)) << sway.log().toStdString();
-        // The compositor gives the focus a moment before the toolkit takes keys in the window, and
-        // nothing outside tells when: a few tries.
+        // Each wtype brings a keymap of its own, and a key pressed right after it can reach the
+        // toolkit before the keymap does and be lost: a pause before the key, and a few tries.
         bool picked = false;
-        for (int attempt = 0; attempt < 5 && !picked; ++attempt) {
-            ASSERT_EQ(runProgram(QStringLiteral("wtype"), {QStringLiteral("-k"), QString::fromUtf8(c.key)},
+        for (int attempt = 0; attempt < 8 && !picked; ++attempt) {
+            ASSERT_EQ(runProgram(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-k"), QString::fromUtf8(c.key)},
                                  sway.clientEnvironment(QProcessEnvironment::systemEnvironment())).exitCode, 0);
-            picked = waitUntil([&] { return !session.xdg().received(c.browser).isEmpty(); }, 1000);
+            picked = waitUntil([&] { return !session.xdg().received(c.browser).isEmpty(); }, 3000);
         }
         ASSERT_TRUE(picked) << session.busLog().toStdString();
         EXPECT_EQ(session.waitForBrowser(c.browser, 1), QList<QStringList>{c.received});
