@@ -73,6 +73,10 @@
         <source>Open in Private Window</source>
         <translation>In privatem Fenster öffnen</translation>
     </message>
+    <message>
+        <source>%1 · Private</source>
+        <translation>%1 · Privat</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -145,6 +149,9 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          same form
       --restore-default  make the browser that was the default before Pathwick
                          made itself the default the default again
+      --ask-next         make the next link that arrives ask which browser
+                         opens it, whatever the rules say (for a keyboard
+                         shortcut; the bus action ask-next does the same)
       --service          run as the session&apos;s link service (what D-Bus and the
                          login autostart entry start)
   -h, --help             show this help and exit
@@ -170,6 +177,9 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          beschränken lässt, in derselben Form
       --restore-default  den Browser wieder zum Standard machen, der es war,
                          bevor Pathwick sich selbst dazu gemacht hat
+      --ask-next         beim nächsten Link, der ankommt, fragen, welcher
+                         Browser ihn öffnet, was immer die Regeln sagen (für
+                         ein Tastenkürzel; die Bus-Aktion ask-next tut dasselbe)
       --service          als Link-Dienst der Sitzung laufen (so starten D-Bus
                          und der Autostart-Eintrag der Anmeldung Pathwick)
   -h, --help             diese Hilfe zeigen und beenden
@@ -687,6 +697,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Private</source>
         <translation>Privat</translation>
+    </message>
+    <message>
+        <source>asks among %1</source>
+        <translation>fragt zwischen %1</translation>
     </message>
 </context>
 <context>
