@@ -261,6 +261,9 @@ TEST(Load, AHundredThousandLinksThatOpenNowhereLeaveTheServiceNearItsIdleSize)
               << " KiB after" << std::endl;
     RecordProperty("residentKiBIdle", int(idle));
     RecordProperty("residentKiBAfter", int(after));
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory in quarantine: there the growth says nothing.
     EXPECT_LE(after - idle, 10 * 1024);
+#endif
     EXPECT_EQ(session.servicePid(), pid);
 }
