@@ -177,7 +177,8 @@ void FiguresReporter::printFigures(std::ostream &out) const
     for (const auto &[name, label, limit] :
          {std::tuple{"BM_SettingsOpen", "Opening the settings window", 0.150},
           {"BM_SettingsToggle", "Flipping one rule's switch", 0.016},
-          {"BM_SettingsMove", "One live step of a drag", 0.016}}) {
+          {"BM_SettingsMove", "One live step of a drag", 0.016},
+          {"BM_SettingsSearch", "One key typed into the search", 0.016}}) {
         for (const char *rules : {"200", "1000"}) {
             const bool targeted = std::string(rules) == "1000";
             add(std::string(label) + ", " + rules + " rules (median)", std::string(name) + '/' + rules + "_median",

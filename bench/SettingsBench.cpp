@@ -1,5 +1,6 @@
 // The settings window with a long list of rules, offscreen: opening it, flipping one rule's
-// switch and one live step of a drag, each until the window has drawn the change.
+// switch, one live step of a drag and one key typed into the search, each until the window has
+// drawn the change.
 
 #include "HandoffSession.h"
 #include "menubar/MenuBarManager.h"
@@ -160,6 +161,24 @@ void BM_TestLinkKeystroke(benchmark::State &state)
         state.SkipWithError("the link was not explained");
 }
 
+// One key typed into the search field, until the list shows what it found: the search looks
+// at every rule's name, pattern, browser, profile and source application, and each row shows
+// its position. It narrows to the rules of one number and widens back again.
+void BM_SettingsSearch(benchmark::State &state)
+{
+    SettingsWindow window(state.range(0));
+    window.open();
+    SearchField *search = window.view->searchField();
+    bool narrow = true;
+    for (auto _ : state) {
+        search->setText(narrow ? QStringLiteral("site99") : QStringLiteral("site9"));
+        catchUp();
+        narrow = !narrow;
+    }
+    if (window.view->rulesList()->shownPositions().isEmpty())
+        state.SkipWithError("the search found nothing");
+}
+
 // The settings window opened from the tray's menu and closed again, as a user does all day:
 // what the process holds more after `state.range(0)` such cycles than after the first.
 void BM_SettingsReopenMemory(benchmark::State &state)
@@ -200,5 +219,6 @@ BENCHMARK(BM_SettingsOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_SettingsToggle)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TestLinkKeystroke)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsMove)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsSearch)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // Last, so that BM_SettingsMemory measures the first window of the process.
 BENCHMARK(BM_SettingsReopenMemory)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -283,12 +283,17 @@ int Program::serve(Platform &platform, int &argc, char **argv, CommandLine::Mode
     std::vector<char *> arguments(argv, argv + argc);
     if (!qtPlatform.isEmpty())
         arguments.insert(arguments.begin() + 1, {platformOption.data(), qtPlatform.data()});
+    // X11's window class starts with the desktop entry's id (Qt takes it from -name, and the
+    // program's name after it), so that docks and task switchers find the entry for the window.
+    QByteArray nameOption("-name");
+    QByteArray ownName = ownBundleID().toUtf8();
+    arguments.insert(arguments.begin() + 1, {nameOption.data(), ownName.data()});
     arguments.push_back(nullptr);
     int count = int(arguments.size()) - 1;
     std::unique_ptr<QCoreApplication> app;
     if (display.windows) {
         app = std::make_unique<QApplication>(count, arguments.data());
-        // Wayland's app_id and X11's window class: desktops find the desktop entry by it.
+        // Wayland's app_id: desktops find the desktop entry by it.
         QGuiApplication::setDesktopFileName(ownBundleID());
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -59,6 +59,15 @@ TEST(ChooserFlow, ALinkNoRuleCatchesIsChosenWithAKeyAndTheBrowserGetsAStartupIdO
     const DesktopSession::Result active = session.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
                                                                                   QStringLiteral("getwindowpid")});
     EXPECT_EQ(active.out.trimmed().toLongLong(), session.servicePid());
+    // Its window class names the desktop entry, as the entry's StartupWMClass says, so that a
+    // dock finds the entry for the window.
+    const DesktopSession::Result windowID = session.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    const DesktopSession::Result windowClass = session.run(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), windowID.out.trimmed(), QStringLiteral("WM_CLASS")});
+    EXPECT_EQ(windowClass.out.trimmed(), "WM_CLASS(STRING) = \"com.zorvet.Pathwick\", \"Pathwick\"");
+    QFile entry(QStringLiteral(PATHWICK_SOURCE_DIR "/data/com.zorvet.Pathwick.desktop.in"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("\nStartupWMClass=com.zorvet.Pathwick\n"));
 
     // The chooser has a button per line of --list-browsers (browsers, and profiles indented
     // under theirs), keyed in that order.
