@@ -1,6 +1,6 @@
 // Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule,
-// choosing a profile and showing a regular-expression error, each in a light and a dark palette,
-// at the default font and at 12 points. Each is what the X server shows: the window at the size
+// choosing a profile and showing a regular-expression error, and the preferences, each in a light
+// and a dark palette, at the default font, at 13 and at 20 points, with sixty rules in the list. Each is what the X server shows: the window at the size
 // and minimum the program gives it, and the editor as the separate dialog the program opens.
 #include "../common/DarkPalette.h"
 #include "detectors/BrowserDetector.h"
@@ -77,11 +77,25 @@ QList<Rule> fixtureRules()
     };
 }
 
+// The six rules above and enough more for a long list, sixty in all.
+QList<Rule> sixtyRules()
+{
+    using T = Rule::MatchType;
+    QList<Rule> rules = fixtureRules();
+    const char *browsers[] = {"org.mozilla.firefox", "org.chromium.Chromium", "com.google.Chrome"};
+    for (int i = int(rules.size()); i < 60; ++i) {
+        const QByteArray name = "Team site " + QByteArray::number(i);
+        const QByteArray pattern = "team" + QByteArray::number(i) + ".example.com";
+        rules.append(rule(i % 4 ? name.constData() : "", pattern.constData(), T::domain, browsers[i % 3], i % 9 != 0));
+    }
+    return rules;
+}
+
 class Shooter {
 public:
     explicit Shooter(QString dir) : m_dir(std::move(dir)) {}
 
-    // `suffix` ends every file name: "" at the default font, "-12pt" at 12 points.
+    // `suffix` ends every file name: "" at the default font, "-13pt" at 13 points and so on.
     void shoot(const QString &theme, const QString &suffix)
     {
         NoWorkspace workspace;
@@ -115,7 +129,7 @@ public:
         settle();
         save(window, nullptr, QStringLiteral("empty"), theme, suffix);
 
-        store.setRules(fixtureRules());
+        store.setRules(sixtyRules());
         store.setFallbackBrowserID(QStringLiteral("org.mozilla.firefox"));
         store.setShowTipsEnabled(false);
         view->viewState().setSelectedRuleID(store.rules().at(1).id);
@@ -190,9 +204,13 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir);
     Shooter shooter(dir);
     const QFont defaultFont = QApplication::font();
-    QFont large = defaultFont;
-    large.setPointSize(12);
-    for (const auto &[font, suffix] : {std::pair{defaultFont, QString()}, std::pair{large, QStringLiteral("-12pt")}}) {
+    QList<std::pair<QFont, QString>> fonts{{defaultFont, QString()}};
+    for (const int points : {13, 20}) {
+        QFont large = defaultFont;
+        large.setPointSize(points);
+        fonts.append({large, QStringLiteral("-%1pt").arg(points)});
+    }
+    for (const auto &[font, suffix] : fonts) {
         QApplication::setFont(font);
         QApplication::setPalette(lightPalette());
         shooter.shoot(QStringLiteral("light"), suffix);
