@@ -357,6 +357,54 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>Unwrapped from %1</source>
         <translation>Ausgepackt aus %1</translation>
     </message>
+    <message>
+        <source>just now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message>
+        <source>%1 min ago</source>
+        <translation>vor %1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 h ago</source>
+        <translation>vor %1 Std.</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>vor %1 Tagen</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1, asked which browser</source>
+        <translation>%1, nach dem Browser gefragt</translation>
+    </message>
+    <message>
+        <source>%1, not opened</source>
+        <translation>%1, nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>%1, from %2</source>
+        <translation>%1, von %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>No rules yet: every link goes to the fallback browser</source>
+        <translation>Noch keine Regeln: jeder Link geht an den Ersatzbrowser</translation>
+    </message>
+    <message>
+        <source>Every rule is switched off: every link goes to the fallback browser</source>
+        <translation>Jede Regel ist ausgeschaltet: jeder Link geht an den Ersatzbrowser</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rules on</source>
+        <translation>%1 von %2 Regeln eingeschaltet</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesPage</name>

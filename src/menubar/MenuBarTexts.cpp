@@ -61,3 +61,39 @@ qsizetype activeCount(const QList<Rule> &rules)
 {
     return std::count_if(rules.begin(), rules.end(), [](const Rule &r) { return r.isEnabled; });
 }
+
+QString agoText(qint64 seconds)
+{
+    if (seconds < 60)
+        return Texts::tr("just now");
+    if (seconds < 3600)
+        return Texts::tr("%1 min ago").arg(seconds / 60);
+    if (seconds < 86400)
+        return Texts::tr("%1 h ago").arg(seconds / 3600);
+    return Texts::tr("%1 days ago").arg(seconds / 86400);
+}
+
+QString lastLinkLine(const InterceptDebugEvent &event, const QString &browserName, const QString &sourceName,
+                     qint64 secondsAgo)
+{
+    const QUrl url(event.url);
+    QString line = url.host().isEmpty() ? event.url : url.host();
+    if (!browserName.isEmpty())
+        line = Texts::tr("%1 → %2").arg(line, browserName);
+    else if (event.asked)
+        line = Texts::tr("%1, asked which browser").arg(line);
+    else
+        line = Texts::tr("%1, not opened").arg(line);
+    if (!sourceName.isEmpty())
+        line = Texts::tr("%1, from %2").arg(line, sourceName);
+    return Texts::tr("%1, %2").arg(line, agoText(secondsAgo));
+}
+
+QString statusDotText(qsizetype activeRules, qsizetype allRules)
+{
+    if (allRules == 0)
+        return Texts::tr("No rules yet: every link goes to the fallback browser");
+    if (activeRules == 0)
+        return Texts::tr("Every rule is switched off: every link goes to the fallback browser");
+    return Texts::tr("%1 of %2 rules on").arg(activeRules).arg(allRules);
+}

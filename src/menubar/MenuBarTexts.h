@@ -23,3 +23,12 @@ QString sourcesAvailableLine(const QString &windowSource);
 // way to the link it carried; nothing otherwise, also when only tracking parameters went.
 QString unwrappedLine(const InterceptDebugEvent &event);
 qsizetype activeCount(const QList<Rule> &rules);
+// The last link in plain words: "github.com → Firefox · Work, from Thunderbird, 2 min ago".
+// `browserName` names the browser and profile it opened in, `sourceName` the application it came
+// from (either may be empty); `secondsAgo` is how long ago it came.
+QString lastLinkLine(const InterceptDebugEvent &event, const QString &browserName, const QString &sourceName,
+                     qint64 secondsAgo);
+// How long ago, in the panel's words: "just now", "5 min ago", "3 h ago", "2 days ago".
+QString agoText(qint64 seconds);
+// The status dot's tooltip: how many rules are on.
+QString statusDotText(qsizetype activeRules, qsizetype allRules);

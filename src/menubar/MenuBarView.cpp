@@ -98,6 +98,10 @@ void MenuBarView::redraw()
     m_body->setBackgroundRole(QPalette::Window);
     auto *sections = boxLayout<QVBoxLayout>(m_body, 0, {});
     sections->addWidget(header());
+    if (m_services.debugStore.lastEvent()) {
+        sections->addWidget(new Divider(Qt::Horizontal));
+        sections->addWidget(lastLink());
+    }
     if (m_services.store.debugModeEnabled()) {
         sections->addWidget(new Divider(Qt::Horizontal));
         sections->addWidget(debugPanel());
@@ -131,8 +135,26 @@ QWidget *MenuBarView::header()
     const bool anyActive = activeCount(m_services.store.rules()) > 0;
     auto *dot = new StatusDot(8, Style::color(anyActive ? Tone::green : Tone::orange, palette()));
     dot->setObjectName(QStringLiteral("statusDot"));
+    dot->setToolTip(statusDotText(activeCount(m_services.store.rules()), m_services.store.rules().size()));
     row->addWidget(dot);
     return row->parentWidget();
+}
+
+QWidget *MenuBarView::lastLink()
+{
+    // What happened to the last link, in plain words; Debug Mode below adds how it was decided.
+    const InterceptDebugEvent &event = *m_services.debugStore.lastEvent();
+    auto *column = section<QVBoxLayout>(QStringLiteral("lastLink"), 2, {12, 6, 12, 6});
+    const QString browser = event.targetBundleID.isEmpty()
+        ? QString() : targetName(event.targetBundleID, event.targetProfile, m_services.detector.browsers());
+    const QString source = event.sourceAppIDs.isEmpty()
+        ? QString() : displayName(event.sourceAppIDs.first(), m_services.appDetector.apps());
+    const qint64 ago = std::max<qint64>(0, m_services.debugStore.lastEventTime().secsTo(QDateTime::currentDateTimeUtc()));
+    auto *line = label(QStringLiteral("lastLinkLine"), lastLinkLine(event, browser, source, ago),
+                       Style::font(Text::caption2), Style::color(Tone::secondary, palette()), 2);
+    line->setToolTip(event.url);
+    column->addWidget(line);
+    return column->parentWidget();
 }
 
 QWidget *MenuBarView::debugPanel()

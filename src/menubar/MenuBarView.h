@@ -32,6 +32,7 @@ Q_SIGNALS:
 private:
     void redraw();
     QWidget *header();
+    QWidget *lastLink();
     QWidget *debugPanel();
     QWidget *leftOverLink();
     QWidget *rulesList();

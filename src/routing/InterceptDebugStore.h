@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,12 @@ struct InterceptDebugEvent {
     QStringList sourceAppIDs;
     QString decision;
     QString arrivedURL = {}; // as it reached the program, before any rewriting
+    // The browser and profile it was opened in; empty when it went to none (the chooser, or
+    // nowhere).
+    QString targetBundleID = {};
+    QString targetProfile = {};
+    // The chooser was asked to pick one.
+    bool asked = false;
 
     friend bool operator==(const InterceptDebugEvent &, const InterceptDebugEvent &) = default;
 };
@@ -23,6 +30,8 @@ public:
     explicit InterceptDebugStore(QObject *parent = nullptr);
 
     const std::optional<InterceptDebugEvent> &lastEvent() const { return m_lastEvent; }
+    // When the last event was recorded.
+    const QDateTime &lastEventTime() const { return m_lastEventTime; }
     void setLastEvent(InterceptDebugEvent event);
 
 Q_SIGNALS:
@@ -30,4 +39,5 @@ Q_SIGNALS:
 
 private:
     std::optional<InterceptDebugEvent> m_lastEvent;
+    QDateTime m_lastEventTime;
 };

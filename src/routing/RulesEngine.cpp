@@ -222,7 +222,12 @@ void RulesEngine::route(const Link &arrived, const QStringList &sourceAppIDs, co
     }
     // Nobody to ask: the link goes to the fallback, which may be missing.
     markMissingFallback(decision);
-    m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text});
+    const bool opens = (decision.outcome == RouteDecision::Outcome::matchedRule
+                        || decision.outcome == RouteDecision::Outcome::fallback)
+                    && !decision.lost();
+    const bool asks = decision.outcome == RouteDecision::Outcome::ask || decision.outcome == RouteDecision::Outcome::asked;
+    m_debugStore.setLastEvent({link.text, sourceAppIDs, decision.text(), arrived.text,
+                               opens ? decision.targetBundleID : QString(), opens ? decision.profile : QString(), asks});
     if (!decision.missingBrowserID.isEmpty()) {
         Q_EMIT browserNotInstalled(link.url);
         const bool ofRule = decision.outcome == RouteDecision::Outcome::matchedRule;

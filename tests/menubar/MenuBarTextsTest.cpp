@@ -72,3 +72,32 @@ TEST(MenuBarTexts, ActiveCountCountsEnabledRules)
     EXPECT_EQ(activeCount(rules), 1);
     EXPECT_EQ(activeCount({}), 0);
 }
+
+TEST(MenuBarTexts, TheLastLinkLineSaysWhereItWentWhereFromAndWhen)
+{
+    InterceptDebugEvent opened{"https://github.com/a?b=c", {"org.mozilla.Thunderbird"}, "Matched rule -> x", {},
+                               "org.mozilla.firefox", "x7k2.Work"};
+    InterceptDebugEvent asked{"https://example.com/", {}, "No match, asking"};
+    asked.asked = true;
+    const InterceptDebugEvent nowhere{"https://example.com/", {}, "No match and no fallback"};
+    const InterceptDebugEvent file{"file:///home/u/page.html", {}, "Fallback -> x", {}, "org.mozilla.firefox"};
+    struct Case {
+        const InterceptDebugEvent &event;
+        const char *browser;
+        const char *source;
+        qint64 ago;
+        const char *line;
+    };
+    const Case cases[] = {
+        {opened, "Firefox · Work", "Thunderbird", 150, "github.com → Firefox · Work, from Thunderbird, 2 min ago"},
+        {opened, "Firefox · Work", "", 59, "github.com → Firefox · Work, just now"},
+        {asked, "", "", 3 * 3600 + 5, "example.com, asked which browser, 3 h ago"},
+        {nowhere, "", "Element", 2 * 86400, "example.com, not opened, from Element, 2 days ago"},
+        {file, "Firefox", "", 0, "file:///home/u/page.html → Firefox, just now"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lastLinkLine(c.event, QString::fromUtf8(c.browser), QString::fromUtf8(c.source), c.ago), c.line);
+    EXPECT_EQ(statusDotText(0, 0), "No rules yet: every link goes to the fallback browser");
+    EXPECT_EQ(statusDotText(0, 3), "Every rule is switched off: every link goes to the fallback browser");
+    EXPECT_EQ(statusDotText(2, 3), "2 of 3 rules on");
+}

@@ -207,15 +207,16 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
     const InterceptDebugEvent unwrapped{"https://github.com/zorvet", {}, "Matched rule -> chromium",
                                         "https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fgithub.com%2Fzorvet"};
     const Case cases[] = {
-        {"off", false, twoSources, 2, {}},
-        {"on, unwrapped", true, unwrapped, 3,
+        // A last link has a line of its own above the debug section, with a divider.
+        {"off", false, twoSources, 3, {}},
+        {"on, unwrapped", true, unwrapped, 4,
          {"Last Intercept", unwrapped.decision, "Source: unknown", "Sources: sender only, no window in front is known",
           unwrapped.url, "Unwrapped from eur01.safelinks.protection.outlook.com"}},
         {"on, nothing routed yet", true, std::nullopt, 3, {"Last Intercept", "No URLs intercepted yet."}},
-        {"on, no source", true, noSource, 3,
+        {"on, no source", true, noSource, 4,
          {"Last Intercept", noSource.decision, "Source: unknown", "Sources: sender only, no window in front is known",
           noSource.url}},
-        {"on, two sources, windows from sway", true, twoSources, 3,
+        {"on, two sources, windows from sway", true, twoSources, 4,
          {"Last Intercept", twoSources.decision, "Source: org.gnome.Evolution, firefox",
           "Sources: sender, last active and front window (sway)", twoSources.url},
          "sway"},
@@ -325,3 +326,24 @@ TEST_F(ViewTest, ButtonsCallTheirActionsFromAnywhereInTheirRectangle)
 }
 
 } // namespace
+
+TEST_F(ViewTest, TheLastLinkIsOneLineInPlainWordsWithoutDebugModeAndTheDotSaysWhatItMeans)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox", "/f"};
+    firefox.profiles = {{"x7k2.Work", "Work"}};
+    f.detector.setBrowsers({firefox});
+    f.appDetector.setApps({{"org.mozilla.Thunderbird", "Thunderbird", "/t"}});
+    f.store.setDebugModeEnabled(false);
+    f.store.setRules({makeRule("Mail", "", "org.mozilla.firefox"), makeRule("Off", "", "org.mozilla.firefox", false)});
+    {
+        const auto view = makeView();
+        EXPECT_TRUE(texts(view.get(), "lastLinkLine").isEmpty()) << "no link yet, no line";
+        EXPECT_EQ(view->findChild<QWidget *>("statusDot")->toolTip(), "1 of 2 rules on");
+    }
+    f.debugStore.setLastEvent({"https://github.com/zorvet/pathwick", {"org.mozilla.Thunderbird"}, "Matched rule -> x", {},
+                               "org.mozilla.firefox", "x7k2.Work"});
+    const auto view = makeView();
+    EXPECT_EQ(texts(view.get(), "lastLinkLine"), QStringList{"github.com → Firefox · Work, from Thunderbird, just now"});
+    EXPECT_EQ(view->findChild<QWidget *>("lastLinkLine")->toolTip(), "https://github.com/zorvet/pathwick");
+    EXPECT_EQ(view->findChild<QWidget *>("debugPanel"), nullptr) << "the details only in Debug Mode";
+}
