@@ -287,7 +287,7 @@ TEST_F(EngineTest, RecordsEachDecisionBeforeActing)
     engine.route(link("https://x.example/match"), {"a", "b"});
     ASSERT_EQ(launcher.launches.size(), 1);
     const InterceptDebugEvent matched{"https://x.example/match", {"a", "b"}, "Matched rule -> matched.Browser",
-                                      "https://x.example/match"};
+                                      "https://x.example/match", "matched.Browser"};
     EXPECT_EQ(launcher.launches[0].eventAtLaunch, matched);
 
     store.setFallbackBrowserID(QStringLiteral("fallback.Browser"));
@@ -300,6 +300,8 @@ TEST_F(EngineTest, RecordsEachDecisionBeforeActing)
     engine.route(link("https://x.example/other"), {});
     EXPECT_EQ(launcher.launches.size(), 2);
     EXPECT_EQ(debug.lastEvent()->decision, "No match and no fallback");
+    EXPECT_EQ(debug.lastEvent()->targetBundleID, "") << "opened in no browser";
+    EXPECT_FALSE(debug.lastEvent()->asked);
     ASSERT_EQ(noFallback.size(), 1);
     EXPECT_EQ(noFallback[0][0].toUrl(), QUrl("https://x.example/other"));
     EXPECT_TRUE(store.debugModeEnabled() == false); // recorded with debug mode off
