@@ -197,10 +197,15 @@ TEST_F(GnomeShellWithoutTheExtension, IsOffUntilSwitchedOnThenPublishesTheFocus)
         EXPECT_EQ(stateAfter(extension, [&] { extension.refresh(); }), DesktopAddOn::State::off) << shell.log().toStdString();
         EXPECT_EQ(stateAfter(extension, [&] { extension.switchOn(); }), DesktopAddOn::State::on) << shell.log().toStdString();
     }
-    const QDBusMessage focus = bus.call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.gnome.Shell"), QStringLiteral("/com/zorvet/Pathwick/Shell"), QStringLiteral("com.zorvet.Pathwick.Shell"),
-        QStringLiteral("GetFocus")), QDBus::Block, 5000);
-    EXPECT_EQ(focus.signature(), QStringLiteral("asx")) << focus.errorMessage().toStdString();
+    // The Shell switches an extension on after it has answered.
+    QDBusMessage focus;
+    EXPECT_TRUE(waitUntil([&] {
+        focus = bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
+                                                        QStringLiteral("/com/zorvet/Pathwick/Shell"),
+                                                        QStringLiteral("com.zorvet.Pathwick.Shell"), QStringLiteral("GetFocus")),
+                         QDBus::Block, 5000);
+        return focus.signature() == QLatin1String("asx");
+    }, 10000)) << focus.errorMessage().toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("settings"));
 }
 
