@@ -87,7 +87,7 @@ screenshots: configure settings-screenshots wayland-screenshots
 # Pictures of the settings window, light and dark, under docs/screenshots/ (needs Xvfb).
 settings-screenshots: build
 	@mkdir -p docs/screenshots
-	@xvfb-run -a -s '-screen 0 1280x800x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
+	@xvfb-run -a -s '-screen 0 1600x1200x24' $(BUILD)/tools/settings-shots/pathwick-settings-shots docs/screenshots
 
 # The settings window as the program draws it on Wayland, under a headless sway of its own.
 wayland-screenshots: build

@@ -77,6 +77,18 @@
         <source>%1 · Private</source>
         <translation>%1 · Privat</translation>
     </message>
+    <message>
+        <source>%1, %2 profile</source>
+        <translation>%1, Profil %2</translation>
+    </message>
+    <message>
+        <source>%1, key %2</source>
+        <translation>%1, Taste %2</translation>
+    </message>
+    <message>
+        <source>%1, private window</source>
+        <translation>%1, privates Fenster</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -404,6 +416,34 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>%1 of %2 rules on</source>
         <translation>%1 von %2 Regeln eingeschaltet</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>opens in %1</source>
+        <translation>öffnet in %1</translation>
+    </message>
+    <message>
+        <source>in a private window</source>
+        <translation>in einem privaten Fenster</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Quit Pathwick</source>
+        <translation>Pathwick beenden</translation>
     </message>
 </context>
 <context>
@@ -739,6 +779,67 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>not installed</source>
         <translation>nicht installiert</translation>
     </message>
+    <message>
+        <source>Drag to reorder; Alt+Up and Alt+Down move the selected rule</source>
+        <translation>Ziehen, um die Reihenfolge zu ändern; Alt+Hoch und Alt+Runter verschieben die gewählte Regel</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>contains %1</source>
+        <translation>enthält %1</translation>
+    </message>
+    <message>
+        <source>host is %1</source>
+        <translation>Host ist %1</translation>
+    </message>
+    <message>
+        <source>starts with %1</source>
+        <translation>beginnt mit %1</translation>
+    </message>
+    <message>
+        <source>matches the regular expression %1</source>
+        <translation>passt auf den regulären Ausdruck %1</translation>
+    </message>
+    <message>
+        <source>every link</source>
+        <translation>jeder Link</translation>
+    </message>
+    <message>
+        <source>the pattern never matches: %1</source>
+        <translation>das Muster passt nie: %1</translation>
+    </message>
+    <message>
+        <source>opens in %1</source>
+        <translation>öffnet in %1</translation>
+    </message>
+    <message>
+        <source>%1 profile</source>
+        <translation>Profil %1</translation>
+    </message>
+    <message>
+        <source>in a private window</source>
+        <translation>in einem privaten Fenster</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A rule&apos;s title, then what it does: &quot;Work sites: contains wiki.example.com, opens in Firefox&quot;.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>RuleTitle</name>
@@ -750,9 +851,40 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>asks among %1</source>
         <translation>fragt zwischen %1</translation>
     </message>
+    <message>
+        <source>Contains</source>
+        <translation>Enthält</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>Starts With</source>
+        <translation>Beginnt mit</translation>
+    </message>
+    <message>
+        <source>Regex</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
 </context>
 <context>
     <name>RulesListView</name>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>Rule “%1” removed</source>
+        <translation>Regel „%1“ entfernt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rules removed</source>
+        <translation>
+            <numerusform>%n Regel entfernt</numerusform>
+            <numerusform>%n Regeln entfernt</numerusform>
+        </translation>
+    </message>
     <message>
         <source>No rules match the search.</source>
         <translation>Keine Regel passt zur Suche.</translation>

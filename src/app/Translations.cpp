@@ -183,6 +183,14 @@ QString pseudoText(const QString &source)
            QStringLiteral("]");
 }
 
+QString install(const QProcessEnvironment &environment)
+{
+    const QStringList requested = requestedLanguages(environment);
+    if (requested.isEmpty() || (isSourceLanguage(requested.first()) && requested.first() != QLatin1String(pseudoLanguage)))
+        return {};
+    return install(environment, folders());
+}
+
 QString install(const QProcessEnvironment &environment, const QStringList &folders)
 {
     const QString language = chooseLanguage(requestedLanguages(environment), availableLanguages(folders));

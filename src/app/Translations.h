@@ -38,7 +38,9 @@ QString pseudoText(const QString &source);
 
 // Installs the translation the environment asks for into the running application (from
 // `folders`) and returns its language, or an empty text for the texts as written.
-QString install(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                const QStringList &folders = Translations::folders());
+QString install(const QProcessEnvironment &environment, const QStringList &folders);
+// The same from folders(), which are only looked at when a language other than English is asked
+// for: a link's cold start in an English session reads no folder for it.
+QString install(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace Translations

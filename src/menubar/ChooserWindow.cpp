@@ -250,14 +250,15 @@ void ChooserWindow::fillBrowsers()
     for (const RuleTarget &target : std::as_const(m_offered)) {
         const QString name = targetName(target.browserBundleID, target.browserProfile, m_browsers.browsers());
         addBrowserButton(target, target.privateWindow ? tr("%1 · Private").arg(name) : name,
-                         iconOf(target.browserBundleID));
+                         iconOf(target.browserBundleID), spokenTargetName(target));
     }
     if (m_offered.isEmpty()) {
         for (const BrowserInfo &browser : m_browsers.browsers()) {
             const QIcon icon = iconOf(browser.id);
-            addBrowserButton({browser.id}, browser.name, icon);
+            addBrowserButton({browser.id}, browser.name, icon, browser.name);
             for (const BrowserProfile &profile : browser.profiles)
-                addBrowserButton({browser.id, profile.key}, tr("%1 · %2").arg(browser.name, profile.name), icon);
+                addBrowserButton({browser.id, profile.key}, tr("%1 · %2").arg(browser.name, profile.name), icon,
+                                 tr("%1, %2 profile").arg(browser.name, profile.name));
         }
     }
     m_noBrowsers->setVisible(m_buttons.isEmpty());
@@ -266,7 +267,24 @@ void ChooserWindow::fillBrowsers()
     adjustSize();
 }
 
-void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon)
+QString ChooserWindow::spokenTargetName(const RuleTarget &target) const
+{
+    // Said as the button reads, in words instead of the " · " a sighted user sees.
+    QString spoken = target.browserBundleID;
+    for (const BrowserInfo &browser : m_browsers.browsers()) {
+        if (browser.id != target.browserBundleID)
+            continue;
+        spoken = browser.name;
+        for (const BrowserProfile &profile : browser.profiles) {
+            if (profile.key == target.browserProfile)
+                spoken = tr("%1, %2 profile").arg(browser.name, profile.name);
+        }
+    }
+    return target.privateWindow ? tr("%1, private window").arg(spoken) : spoken;
+}
+
+void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon,
+                                     const QString &spokenName)
 {
     const int index = int(m_buttons.size());
     auto *button = new QPushButton(m_buttonBox);
@@ -288,6 +306,10 @@ void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &ti
         row->setContentsMargins(8, 0, 10, 0);
         row->addStretch();
         row->addWidget(keyLabel);
+        // A screen reader says the key with the browser, as the button shows it.
+        button->setAccessibleName(tr("%1, key %2").arg(spokenName).arg(index + 1));
+    } else {
+        button->setAccessibleName(spokenName);
     }
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, index] { pickAt(index); });

@@ -56,7 +56,9 @@ private:
     void fillLink();
     void fitWidth();
     void copyLink();
-    void addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon);
+    void addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon,
+                          const QString &spokenName);
+    QString spokenTargetName(const RuleTarget &target) const;
     QIcon iconOf(const QString &bundleID);
     void appear(const QString &activationToken);
     void pickAt(int index, bool privateWindow = false);

@@ -40,6 +40,7 @@ QLabel *symbol(Symbol which, const QColor &color, int size)
 {
     auto *image = new QLabel;
     image->setPixmap(drawnSymbol(which, color).pixmap(QSize(size, size), qGuiApp->devicePixelRatio()));
+    image->setAccessibleName(symbolName(which));
     image->setFixedSize(size, size);
     return image;
 }
@@ -266,9 +267,19 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
                              Style::font(Text::caption2), secondary));
     const int warningSize = QFontMetrics(Style::font(Text::caption2)).ascent();
     const QColor orange = Style::color(Tone::orange, palette());
+    // What a screen reader says of the row: its title, where it sends links, and what is wrong.
+    QStringList spoken{ruleTitle(rule)};
+    if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty())
+        spoken.append(tr("from %1").arg(displayName(*rule.sourceAppBundleID, m_services.appDetector.apps())));
+    spoken.append(tr("opens in %1").arg(targetName(rule.browserBundleID, rule.browserProfile, m_services.detector.browsers())));
+    if (rule.privateWindow)
+        spoken.append(tr("in a private window"));
     if (!rule.browserBundleID.isEmpty() && !m_services.detector.isInstalled(rule.browserBundleID)) {
         QLabel *mark = symbol(Symbol::exclamationmarkTriangleFill, orange, warningSize);
         mark->setObjectName(QStringLiteral("browserMissing"));
+        const QString why = tr("%1 is not installed").arg(displayName(rule.browserBundleID, m_services.detector.browsers()));
+        mark->setAccessibleDescription(why);
+        spoken.append(why);
         details->addWidget(mark);
         details->addWidget(label(QStringLiteral("notInstalled"), MenuBarView::tr("not installed"),
                                  Style::font(Text::caption2), secondary));
@@ -277,6 +288,8 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
     if (const std::optional<QString> error = ruleRegexError(rule)) {
         QLabel *mark = symbol(Symbol::exclamationmarkTriangleFill, orange, warningSize);
         mark->setObjectName(QStringLiteral("patternError"));
+        mark->setAccessibleDescription(*error);
+        spoken.append(*error);
         details->addWidget(mark);
         row->setToolTip(*error);
     }
@@ -284,6 +297,9 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
     text->addLayout(details);
     columns->addLayout(text, 1);
 
+    if (!rule.isEnabled)
+        spoken.append(tr("switched off"));
+    row->setAccessibleName(spoken.join(QStringLiteral(", ")));
     if (!rule.isEnabled) {
         auto *opacity = new QGraphicsOpacityEffect(row);
         opacity->setOpacity(0.4);
@@ -303,9 +319,8 @@ QWidget *MenuBarView::actions()
         connect(ask, &QAbstractButton::toggled, choices, &ChooserQueue::setAskForNextLink);
         column->addWidget(ask);
     }
-    // The titles are the program's own and shown unchanged.
-    column->addWidget(menuButton(QStringLiteral("Settings…"), Symbol::gearshape, m_actions.openSettings));
-    column->addWidget(menuButton(QStringLiteral("Quit Pathwick"), Symbol::power, m_actions.quit));
+    column->addWidget(menuButton(tr("Settings…"), Symbol::gearshape, m_actions.openSettings));
+    column->addWidget(menuButton(tr("Quit Pathwick"), Symbol::power, m_actions.quit));
     return column->parentWidget();
 }
 

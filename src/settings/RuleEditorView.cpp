@@ -184,8 +184,13 @@ QWidget *RuleEditorView::buildForm()
     int row = 0;
     auto divider = [&] { grid->addWidget(new Divider(Qt::Horizontal, form), row++, 0, 1, 2); };
     // Captions sit on the first line of their row's content.
-    auto addRow = [&](const QString &text, QWidget *content, bool tall = false) {
+    // The caption names its control for screen readers, as its buddy.
+    auto addRow = [&](const QString &text, QWidget *content, bool tall = false, QWidget *control = nullptr) {
         StyledLabel *label = caption(text, form);
+        label->setBuddy(control ? control : content);
+        // Qt finds a buddy's name only beside it; a control further in is named here.
+        if (control && control->parentWidget() != form)
+            control->setAccessibleName(text);
         grid->addWidget(label, row, 0, tall ? Qt::AlignRight | Qt::AlignTop
                                             : Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(content, row++, 1);
@@ -217,13 +222,13 @@ QWidget *RuleEditorView::buildForm()
                                 Style::Text::caption, Style::Tone::purple, StyledLabel::Lines::wrap,
                                 fromApp);
     fromAppLayout->addWidget(m_appNote);
-    StyledLabel *fromAppCaption = addRow(tr("From app:"), fromApp, true);
+    StyledLabel *fromAppCaption = addRow(tr("From app:"), fromApp, true, m_appPicker);
     fromAppCaption->setFixedHeight(m_appPicker->sizeHint().height());
     divider();
 
     QStringList segments;
     for (Rule::MatchType type : Rule::allMatchTypes)
-        segments.append(Rule::text(type));
+        segments.append(matchTypeName(type));
     m_match = new SegmentedControl(segments, form);
     connect(m_match, &SegmentedControl::activated, this,
             [this](int index) { setMatchType(Rule::allMatchTypes.at(index)); });
@@ -256,7 +261,7 @@ QWidget *RuleEditorView::buildForm()
     m_status = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap,
                                patternColumn);
     patternLayout->addWidget(m_status);
-    StyledLabel *patternCaption = addRow(tr("Pattern:"), patternColumn, true);
+    StyledLabel *patternCaption = addRow(tr("Pattern:"), patternColumn, true, m_pattern);
     patternCaption->setContentsMargins(0, 4, 0, 0);
     divider();
 
@@ -279,7 +284,7 @@ QWidget *RuleEditorView::buildForm()
     m_privateNote = new StyledLabel(privateWindowRefusal(), Style::Text::caption, Style::Tone::red,
                                     StyledLabel::Lines::wrap, openIn);
     openInLayout->addWidget(m_privateNote);
-    StyledLabel *openInCaption = addRow(tr("Open in:"), openIn, true);
+    StyledLabel *openInCaption = addRow(tr("Open in:"), openIn, true, m_browserPicker);
     openInCaption->setFixedHeight(m_browserPicker->sizeHint().height());
     // The switch and its note follow the browsers as they are detected.
     connect(&m_detector, &Detector::recordsChanged, this, &RuleEditorView::refresh);

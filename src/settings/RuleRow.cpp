@@ -8,6 +8,8 @@
 #include "storage/RulesStore.h"
 #include "ui/RuleTitle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
@@ -20,6 +22,71 @@
 
 namespace {
 constexpr qreal kDraggingOpacity = 0.55;
+
+// A row is a list item to a screen reader, named by the sentence that says what its rule does;
+// its labels are in that sentence, so only the switch, the warning marks and the handle are
+// reached inside it.
+class RuleRowAccessible : public QAccessibleWidget {
+public:
+    explicit RuleRowAccessible(RuleRow *row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? row()->sentence() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = row()->isSelected();
+        // The list has the keyboard; the selected row is where it is.
+        QWidget *list = listWidget();
+        s.focusable = true;
+        s.focused = s.selected && list && list->hasFocus();
+        return s;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        if (QWidget *list = listWidget())
+            return QAccessible::queryAccessibleInterface(list);
+        return QAccessibleWidget::parent();
+    }
+    int childCount() const override { return int(row()->accessibleParts().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> parts = row()->accessibleParts();
+        return index >= 0 && index < parts.size() ? QAccessible::queryAccessibleInterface(parts.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(row()->accessibleParts().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    RuleRow *row() const { return static_cast<RuleRow *>(widget()); }
+    QWidget *listWidget() const
+    {
+        for (QWidget *w = row()->parentWidget(); w; w = w->parentWidget()) {
+            if (w->inherits("RulesListView"))
+                return w;
+        }
+        return nullptr;
+    }
+};
+
+QAccessibleInterface *ruleRowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("RuleRow") && object && object->isWidgetType())
+        return new RuleRowAccessible(static_cast<RuleRow *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(ruleRowAccessible);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
+
 constexpr int kHandleSize = 16;
 } // namespace
 
@@ -73,6 +140,7 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     m_handle = new StyledLabel(Symbol::line3Horizontal, kHandleSize, Style::Tone::tertiary, this);
     m_handle->setCursor(Qt::OpenHandCursor);
     m_handle->setToolTip(tr("Drag to reorder"));
+    m_handle->setAccessibleDescription(tr("Drag to reorder; Alt+Up and Alt+Down move the selected rule"));
     layout->addWidget(m_handle);
 
     m_opacity = new QGraphicsOpacityEffect(this);
@@ -101,11 +169,34 @@ void RuleRow::setCheckMark(const std::optional<RuleCheckMark> &mark)
     rebuildDetail();
 }
 
+RuleRowContent RuleRow::content() const
+{
+    return ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps(),
+                          m_rule.browserBundleID.isEmpty() || m_detector.isInstalled(m_rule.browserBundleID));
+}
+
+QString RuleRow::sentence() const
+{
+    return ruleRowSentence(content());
+}
+
+QList<QWidget *> RuleRow::accessibleParts() const
+{
+    QList<QWidget *> parts{m_switch};
+    for (int i = 0; i < m_detailLayout->count(); ++i) {
+        auto *label = qobject_cast<StyledLabel *>(m_detailLayout->itemAt(i)->widget());
+        if (label && label->symbol() == Symbol::exclamationmarkTriangleFill)
+            parts.append(label);
+    }
+    parts.append(m_handle);
+    return parts;
+}
+
 void RuleRow::rebuildDetail()
 {
-    const RuleRowContent content =
-        ruleRowContent(m_rule, m_detector.browsers(), m_appDetector.apps(),
-                       m_rule.browserBundleID.isEmpty() || m_detector.isInstalled(m_rule.browserBundleID));
+    const RuleRowContent content = this->content();
+    // The switch is named after the rule it switches.
+    m_switch->setAccessibleName(content.title);
     m_title->setText(content.title);
     // A rule that is off reads in the secondary tone, which keeps its text readable; dimming
     // the whole row would take it below what the eye can read against the background.
@@ -142,23 +233,29 @@ void RuleRow::rebuildDetail()
         if (content.showsSeparator)
             add(tr("·"), Style::Tone::tertiary);
     }
-    auto warning = [&] {
-        m_detailLayout->addWidget(
-            new StyledLabel(Symbol::exclamationmarkTriangleFill, symbolSize, Style::Tone::orange, m_detail), 0,
-            Qt::AlignVCenter);
+    // Each mark says what it warns of.
+    auto warning = [&](const QString &why) {
+        auto *mark = new StyledLabel(Symbol::exclamationmarkTriangleFill, symbolSize, Style::Tone::orange, m_detail);
+        mark->setAccessibleDescription(why);
+        m_detailLayout->addWidget(mark, 0, Qt::AlignVCenter);
     };
     if (content.matchText) {
         add(*content.matchText, Style::Tone::secondary);
         // An expression that does not compile never matches; the tooltip says why.
         if (content.patternError)
-            warning();
-        if (content.pattern)
-            add(*content.pattern, Style::Tone::blue, true)->setMonospaced();
+            warning(*content.patternError);
+        if (content.pattern) {
+            StyledLabel *pattern = add(*content.pattern, Style::Tone::blue, true);
+            pattern->setMonospaced();
+            // A pattern is a link's text, read left to right in any language.
+            pattern->setLayoutDirection(Qt::LeftToRight);
+        }
     }
     add(tr("→"), Style::Tone::secondary);
     add(content.browserName, Style::Tone::secondary);
     if (content.browserMissing) {
-        warning();
+        warning(tr("%1 is not installed").arg(content.profileName ? content.browserName.section(QStringLiteral(" · "), 0, 0)
+                                                                  : content.browserName));
         add(tr("not installed"), Style::Tone::secondary);
     }
     if (content.privateWindow) {
@@ -168,7 +265,7 @@ void RuleRow::rebuildDetail()
     // A rule that can never decide: the tooltip names the rules that decide first.
     if (m_checkMark) {
         add(tr("·"), Style::Tone::tertiary);
-        warning();
+        warning(m_checkMark->reason);
         add(m_checkMark->shortText, Style::Tone::secondary);
     }
     m_detailLayout->addStretch(1);

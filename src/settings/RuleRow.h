@@ -59,6 +59,10 @@ public:
     // The symbols the detail line shows, left to right.
     QList<Symbol> detailSymbols() const;
     QString titleText() const;
+    // What the row tells a screen reader, as a list item: the rule in one sentence.
+    QString sentence() const;
+    // The row's parts a screen reader reaches: the switch, the warning marks, the handle.
+    QList<QWidget *> accessibleParts() const;
 
     // The drag a handle starts: runs `dragStarted`, then offers the id as text until the drag
     // ends, then `dragEnded`. Public so that a drag can be started without a pointer.
@@ -88,6 +92,7 @@ protected:
 
 private:
     void rebuildDetail();
+    struct RuleRowContent content() const;
     void applyOpacity();
 
     Rule m_rule;

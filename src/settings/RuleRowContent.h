@@ -16,7 +16,12 @@ struct RuleRowContent {
     std::optional<QString> matchText; // the kind of match, and ":" when the pattern follows
     std::optional<QString> pattern;   // absent where the title shows it
     QString browserName;   // with the profile's name, when the rule names one
+    std::optional<QString> profileName;
+    Rule::MatchType matchType = Rule::MatchType::contains;
+    QString rulePattern; // the rule's own, also where the title shows it
+    bool enabled = true;
     bool privateWindow = false;
+    bool asks = false;                   // browserName says "asks among …"
     bool browserMissing = false;         // the browser is not installed
     std::optional<QString> patternError; // the regular expression does not compile
 
@@ -33,3 +38,6 @@ bool ruleMatchesSearch(const Rule &rule, const QStringList &words, const QList<B
                        const QList<AppInfo> &apps);
 // The words of what the user typed into the search field.
 QStringList searchWords(const QString &search);
+// What the row says to a screen reader, as one sentence: "Work sites: contains wiki.example.com,
+// opens in Firefox, Work profile, from Thunderbird, switched off".
+QString ruleRowSentence(const RuleRowContent &content);

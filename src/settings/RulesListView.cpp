@@ -9,9 +9,12 @@
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "storage/RulesStore.h"
+#include "ui/Announcer.h"
 #include "ui/RuleTitle.h"
 #include "ui/Style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -31,6 +34,54 @@ constexpr int kSpareRows = 12;
 // How close to an edge a drag scrolls the list, and how often.
 constexpr int kAutoScrollZone = 28;
 constexpr int kAutoScrollInterval = 30;
+
+// The list as a screen reader sees it: a list of the rows that exist, in order, the selected one
+// focused while the list has the keyboard. The viewport and canvas between are left out.
+class RulesListAccessible : public QAccessibleWidget {
+public:
+    explicit RulesListAccessible(RulesListView *list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return RulesListView::tr("Rules");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return int(list()->rows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<RuleRow *> rows = list()->rows();
+        return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(list()->rows().indexOf(qobject_cast<RuleRow *>(child->object()))) : -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        for (RuleRow *row : list()->rows()) {
+            if (row->isSelected() && list()->hasFocus())
+                return QAccessible::queryAccessibleInterface(row);
+        }
+        return nullptr;
+    }
+
+private:
+    RulesListView *list() const { return static_cast<RulesListView *>(widget()); }
+};
+
+QAccessibleInterface *rulesListAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("RulesListView") && object && object->isWidgetType())
+        return new RulesListAccessible(static_cast<RulesListView *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(rulesListAccessible);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
 
 } // namespace
 
@@ -122,6 +173,9 @@ RulesListView::RulesListView(RulesStore &store, BrowserDetector &detector,
     }
     connect(&state, &SettingsViewState::selectedRuleIDChanged, this, &RulesListView::syncMarks);
     connect(&state, &SettingsViewState::draggedRuleIDChanged, this, &RulesListView::syncMarks);
+    m_announcer = new Announcer(this);
+    for (const Rule &rule : store.rules())
+        m_titles.insert(rule.id, ruleTitle(rule));
     measureRows();
     syncRows();
 }
@@ -161,6 +215,25 @@ void RulesListView::syncRows()
     refilter();
     sizeCanvas();
     placeRows();
+    announceRemovals();
+}
+
+void RulesListView::announceRemovals()
+{
+    // A rule gone is seen by the eye as a row less, and by nobody else: the reader is told.
+    QHash<QUuid, QString> now;
+    for (const Rule &rule : m_store.rules())
+        now.insert(rule.id, ruleTitle(rule));
+    QStringList gone;
+    for (auto it = m_titles.cbegin(); it != m_titles.cend(); ++it) {
+        if (!now.contains(it.key()))
+            gone.append(it.value());
+    }
+    m_titles = now;
+    if (gone.size() == 1)
+        m_announcer->announce(tr("Rule “%1” removed").arg(gone.first()));
+    else if (gone.size() > 1)
+        m_announcer->announce(tr("%n rules removed", nullptr, int(gone.size())));
 }
 
 void RulesListView::setSearch(const QString &search)
@@ -340,6 +413,20 @@ void RulesListView::syncMarks()
     if (!ring && !m_shown.isEmpty())
         ring = QRect(QPoint(2, verticalScrollBar()->value() + 2), viewport()->size() - QSize(4, 4));
     m_canvas->setFocusRing(hasFocus() ? ring : std::nullopt);
+    // A screen reader follows the selection as it follows the focus.
+    if (hasFocus() && QAccessible::isActive()) {
+        for (RuleRow *row : std::as_const(m_rows)) {
+            if (row->isSelected() && row != m_announcedRow) {
+                QAccessibleEvent focus(row, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        }
+    }
+    m_announcedRow = nullptr;
+    for (RuleRow *row : std::as_const(m_rows)) {
+        if (row->isSelected() && hasFocus())
+            m_announcedRow = row;
+    }
 }
 
 qsizetype RulesListView::selectedIndex() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QList>
 #include <QScrollArea>
 #include <QStringList>
@@ -67,6 +68,7 @@ private:
     void refilter();
     const Rule &shownRule(qsizetype position) const;
     QList<QUuid> shownIDs() const;
+    void announceRemovals();
     void sizeCanvas();
     void placeRows();
     void syncMarks();
@@ -95,6 +97,11 @@ private:
     QList<RuleRow *> m_spare;
     QTimer *m_autoScroll;
     RuleCheckMarks *m_checkMarks = nullptr;
+    class Announcer *m_announcer;
+    // Each rule's title as the list last showed it, to name the ones that go.
+    QHash<QUuid, QString> m_titles;
+    // The row a screen reader was last told has the focus.
+    QPointer<RuleRow> m_announcedRow;
     int m_autoScrollStep = 0;
     // Where a Shift-click or Shift with an arrow extends the selection from.
     std::optional<QUuid> m_anchor;

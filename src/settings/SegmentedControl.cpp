@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 namespace {
 constexpr int kPadding = 12;
@@ -194,7 +195,8 @@ QRect SegmentedControl::segmentRect(int index) const
     int x = 1;
     for (int i = 0; i < index; ++i)
         x += segmentWidth(i);
-    return {x, 1, segmentWidth(index), height() - 2};
+    // The first segment stands where reading starts: at the right in a right-to-left layout.
+    return QStyle::visualRect(layoutDirection(), rect(), QRect(x, 1, segmentWidth(index), height() - 2));
 }
 
 QSize SegmentedControl::sizeHint() const
@@ -225,8 +227,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         } else {
             if (i > 0 && i - 1 != m_current) {
                 painter.setPen(Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.18));
-                painter.drawLine(QPointF(r.left() + 0.5, r.top() + 5),
-                                 QPointF(r.left() + 0.5, r.bottom() - 5));
+                const qreal edge = layoutDirection() == Qt::RightToLeft ? r.right() + 0.5 : r.left() + 0.5;
+                painter.drawLine(QPointF(edge, r.top() + 5), QPointF(edge, r.bottom() - 5));
             }
             painter.setPen(pal.color(QPalette::ButtonText));
         }
@@ -273,12 +275,14 @@ void SegmentedControl::mousePressEvent(QMouseEvent *event)
 
 void SegmentedControl::keyPressEvent(QKeyEvent *event)
 {
+    // The arrows move the way the segments run.
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     switch (event->key()) {
     case Qt::Key_Left:
-        choose(m_current - 1);
+        choose(m_current - forward);
         break;
     case Qt::Key_Right:
-        choose(m_current + 1);
+        choose(m_current + forward);
         break;
     default:
         QWidget::keyPressEvent(event);

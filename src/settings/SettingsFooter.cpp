@@ -29,6 +29,8 @@ QToolButton *symbolButton(const QString &help, QWidget *parent)
     button->setFixedSize(size * 2, size + 8);
     button->setIconSize(QSize(size, size));
     button->setToolTip(help);
+    // It shows only a symbol: a screen reader says what it does.
+    button->setAccessibleName(help);
     return button;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/Style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +12,53 @@ constexpr qreal kTrackWidth = 34;
 constexpr qreal kTrackHeight = 20;
 constexpr int kCaptionGap = 8;
 constexpr int kRingRoom = 4;
+
+// A check box to a screen reader, named by its caption (or the name its place gives it). Its
+// one action flips it as a click does, so that whoever listens for the user's flips hears this
+// one too; Qt's own would only toggle it.
+class SwitchAccessible : public QAccessibleWidget {
+public:
+    explicit SwitchAccessible(SwitchButton *button) : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {toggleAction(), setFocusAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction() && button()->isEnabled())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    SwitchButton *button() const { return static_cast<SwitchButton *>(widget()); }
+};
+
+QAccessibleInterface *switchAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SwitchButton") && object && object->isWidgetType())
+        return new SwitchAccessible(static_cast<SwitchButton *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(switchAccessible);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
 } // namespace
 
 SwitchButton::SwitchButton(const QString &caption, qreal scale, QWidget *parent)
@@ -47,16 +96,22 @@ void SwitchButton::paintEvent(QPaintEvent *)
     const QPalette pal = palette();
     const bool enabled = isEnabled();
 
+    // Laid out left to right, then mirrored where the layout runs right to left: the caption on
+    // the right, and on is to the left.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const auto visual = [&](const QRectF &r) {
+        return mirrored ? QRectF(width() - r.right(), r.top(), r.width(), r.height()) : r;
+    };
     if (!text().isEmpty()) {
         painter.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled,
                                  QPalette::WindowText));
-        painter.drawText(QRect(0, 0, captionWidth(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(visual(QRectF(0, 0, captionWidth(), height())), Qt::AlignLeading | Qt::AlignVCenter,
                          text());
     }
 
     const QSizeF size = trackSize();
-    const QRectF track(captionWidth() + kRingRoom, (height() - size.height()) / 2, size.width(),
-                       size.height());
+    const QRectF track = visual(QRectF(captionWidth() + kRingRoom, (height() - size.height()) / 2, size.width(),
+                                       size.height()));
     const qreal radius = track.height() / 2;
     QColor fill = isChecked() ? Style::color(Style::Tone::accent, pal)
                               : Style::withAlpha(Style::color(Style::Tone::primary, pal), 0.22);
@@ -68,7 +123,7 @@ void SwitchButton::paintEvent(QPaintEvent *)
 
     const qreal inset = 2 * m_scale;
     const qreal knob = track.height() - 2 * inset;
-    const qreal x = isChecked() ? track.right() - inset - knob : track.left() + inset;
+    const qreal x = isChecked() != mirrored ? track.right() - inset - knob : track.left() + inset;
     painter.setBrush(QColor(0, 0, 0, 40));
     painter.drawEllipse(QRectF(x, track.top() + inset + 0.6, knob, knob));
     painter.setBrush(QColor(Qt::white));

@@ -1,5 +1,38 @@
 #include "ui/ElidedLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// A label to a screen reader, which reads the whole text, also what the width cuts off.
+class ElidedLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ElidedLabelAccessible(ElidedLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const ElidedLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *elidedLabelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ElidedLabel") && object && object->isWidgetType())
+        return new ElidedLabelAccessible(static_cast<ElidedLabel *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(elidedLabelAccessible);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
+
+} // namespace
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>

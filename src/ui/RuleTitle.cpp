@@ -40,3 +40,19 @@ bool marksPrivateWindow(const Rule &rule)
 {
     return rule.privateWindow && rule.askTargets().isEmpty();
 }
+
+QString matchTypeName(Rule::MatchType type)
+{
+    switch (type) {
+    case Rule::MatchType::contains:
+        return QCoreApplication::translate("RuleTitle", "Contains");
+    case Rule::MatchType::domain:
+        return QCoreApplication::translate("RuleTitle", "Domain");
+    case Rule::MatchType::prefix:
+        return QCoreApplication::translate("RuleTitle", "Starts With");
+    case Rule::MatchType::regex:
+        return QCoreApplication::translate("RuleTitle", "Regex");
+    }
+    Q_UNREACHABLE();
+    return {};
+}

@@ -14,6 +14,10 @@ template <typename T> class QList;
 // "App Rule". Nothing is trimmed.
 QString ruleTitle(const Rule &rule);
 
+// The kind of match as the user reads it ("Contains", "Starts With"): Rule::text's stored name,
+// translated.
+QString matchTypeName(Rule::MatchType type);
+
 // The mark beside the browser of a rule that opens a private window.
 QString privateWindowMark();
 

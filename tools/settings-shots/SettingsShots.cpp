@@ -3,6 +3,7 @@
 // and a dark palette, at the default font, at 13 and at 20 points, with sixty rules in the list. Each is what the X server shows: the window at the size
 // and minimum the program gives it, and the editor as the separate dialog the program opens.
 #include "../common/DarkPalette.h"
+#include "app/Translations.h"
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
 #include "platform/Autostart.h"
@@ -25,6 +26,7 @@
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QThread>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -216,6 +218,23 @@ int main(int argc, char *argv[])
         shooter.shoot(QStringLiteral("light"), suffix);
         QApplication::setPalette(darkPalette());
         shooter.shoot(QStringLiteral("dark"), suffix);
+    }
+    // For checking layouts: every text in the pseudo-language, about 40 % longer, and then the
+    // whole window laid out right to left, each at both sizes.
+    QProcessEnvironment pseudo;
+    pseudo.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(Translations::pseudoLanguage));
+    Translations::install(pseudo, {});
+    QApplication::setPalette(lightPalette());
+    for (const auto &[font, suffix] : {std::pair{defaultFont, QStringLiteral("-pseudo")}, std::pair{large, QStringLiteral("-pseudo-12pt")}}) {
+        QApplication::setFont(font);
+        shooter.shoot(QStringLiteral("light"), suffix);
+    }
+    for (QTranslator *translator : app.findChildren<QTranslator *>())
+        QCoreApplication::removeTranslator(translator);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const auto &[font, suffix] : {std::pair{defaultFont, QStringLiteral("-rtl")}, std::pair{large, QStringLiteral("-rtl-12pt")}}) {
+        QApplication::setFont(font);
+        shooter.shoot(QStringLiteral("light"), suffix);
     }
     return shooter.failures() == 0 ? 0 : 1;
 }
