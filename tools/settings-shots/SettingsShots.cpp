@@ -225,6 +225,8 @@ int main(int argc, char *argv[])
     pseudo.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(Translations::pseudoLanguage));
     Translations::install(pseudo, {});
     QApplication::setPalette(lightPalette());
+    QFont large = defaultFont;
+    large.setPointSize(12);
     for (const auto &[font, suffix] : {std::pair{defaultFont, QStringLiteral("-pseudo")}, std::pair{large, QStringLiteral("-pseudo-12pt")}}) {
         QApplication::setFont(font);
         shooter.shoot(QStringLiteral("light"), suffix);
