@@ -96,6 +96,8 @@ Program::Program(Platform &platform, bool withDisplay)
     }
     if (m_tray)
         m_tray->setDisplayServer(m_displayServer.get());
+    if (m_displayServer)
+        m_intake.whenHandedOn([this](const QString &token) { m_displayServer->startupHandled(token); });
     // Asked on the main thread as a link arrives or a row is drawn: a browser the platform cannot
     // answer for in time counts as installed, so that the launcher has its go.
     const auto installed = [this](const QString &bundleID) { return m_platform.isInstalled(bundleID); };
@@ -239,6 +241,8 @@ void Program::openURLs(const QList<Link> &links, const QString &activationToken)
     QString token = activationToken;
     for (const Link &link : links)
         m_engine.route(link, {}, std::exchange(token, {}));
+    if (m_displayServer && !activationToken.isEmpty())
+        m_displayServer->startupHandled(activationToken);
 }
 
 void Program::openFiles(const QStringList &absolutePaths)

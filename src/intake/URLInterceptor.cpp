@@ -35,6 +35,9 @@ void URLInterceptor::handleLinkRequest(const QStringList &texts, std::optional<q
             sources = sourceApplicationIDs(sender);
         m_engine.route(*link, *sources, std::exchange(token, {}));
     }
+    // Whatever became of the links, nothing else will end what the launcher began for them.
+    if (!activationToken.isEmpty() && m_handedOn)
+        m_handedOn(activationToken);
 }
 
 ProcessAncestry URLInterceptor::ancestryOf(std::optional<qint64> senderPid) const

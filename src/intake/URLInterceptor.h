@@ -43,6 +43,9 @@ public:
     // opens links with the default browser: gio open, xdg-open, pathwick) is not routed again:
     // it is logged as a loop naming that browser, and `warn` is called.
     void stopLoops(const LaunchedProcesses &launched, std::function<void()> warn);
+    // From now on, `handedOn` is called with the focus token of each call whose links have all
+    // been handed on (to a browser or the chooser), when it came with one.
+    void whenHandedOn(std::function<void(const QString &token)> handedOn) { m_handedOn = std::move(handedOn); }
     // Whether `link`, sent by `sender`, came back so; logs and warns when it did.
     bool cameBack(const Link &link, const ProcessAncestry &sender) const;
 
@@ -53,4 +56,5 @@ private:
     QString m_ownBundleID;
     const LaunchedProcesses *m_launched = nullptr;
     std::function<void()> m_warnOfLoop;
+    std::function<void(const QString &token)> m_handedOn;
 };

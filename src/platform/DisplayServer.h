@@ -31,6 +31,11 @@ public:
     // `inputTime` (the display server's time of the key press or click, 0 when unknown); empty
     // where there is none to make.
     virtual QString launchToken(QWindow &window, quint32 inputTime) = 0;
+
+    // The links that came with the startup id `token` have been handed on (to a browser, or to
+    // the chooser): the busy cursor the launcher started for this program may go. X11 only; on
+    // Wayland a token ends with its use.
+    virtual void startupHandled(const QString &token) {}
 };
 
 // Where nothing is known about the display server (no display, or one of Qt's platforms such as

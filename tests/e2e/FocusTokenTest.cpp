@@ -3,9 +3,11 @@
 #include "support/DesktopSession.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
+#include "support/Xvfb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +128,35 @@ TEST_F(FocusToken, TheStartupIDOfAGLibLaunchContextReachesTheBrowser)
     ASSERT_EQ(overBus.size(), 1);
     EXPECT_TRUE(overBus.first().contains(QStringLiteral("desktop-startup-id=click-2_TIME5678")))
         << overBus.first().join(u' ').toStdString();
+}
+
+// On X11 the launcher that made the startup id shows a busy cursor until the sequence ends:
+// Pathwick ends it when it has handed the link on, since the browser's window may never map
+// with that id (a browser that is running already, or one the bus starts).
+TEST_F(FocusToken, OnX11TheStartupSequenceEndsWhenTheLinkIsHandedOn)
+{
+    XvfbServer xvfb;
+    QString error;
+    ASSERT_TRUE(xvfb.start(&error)) << error.toStdString();
+    session.setActivationEnvironment(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    QProcess listener;
+    listener.setProcessEnvironment(session.environment());
+    listener.start(QStringLiteral(PATHWICK_STARTUP_LISTENER), {});
+    ASSERT_TRUE(listener.waitForReadyRead(10000));
+    ASSERT_EQ(listener.readLine().trimmed(), "ready");
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/0")}).exitCode, 0);
+    ASSERT_EQ(tokens(1).size(), 1);
+
+    ASSERT_EQ(session.run(QStringLiteral(PATHWICK_LAUNCH_WITH_CONTEXT),
+                          {QStringLiteral("click-9_TIME42"), QStringLiteral("https://example.com/9")}).exitCode, 0);
+    EXPECT_EQ(tokens(2).value("https://example.com/9"), (QStringList{"click-9_TIME42", "click-9_TIME42"}));
+    QStringList heard;
+    EXPECT_TRUE(waitUntil([&] {
+        while (listener.canReadLine())
+            heard << QString::fromUtf8(listener.readLine()).trimmed();
+        listener.waitForReadyRead(100);
+        return heard.contains(QStringLiteral("remove: ID=\"click-9_TIME42\""));
+    }, 10000)) << heard.join(u'\n').toStdString() << session.busLog().toStdString();
+    listener.closeWriteChannel();
+    listener.waitForFinished(5000);
 }

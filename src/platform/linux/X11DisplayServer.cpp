@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 std::unique_ptr<X11DisplayServer> X11DisplayServer::forQtConnection()
 {
@@ -20,7 +22,9 @@ X11DisplayServer::X11DisplayServer(xcb_connection_t *connection, xcb_window_t ro
     : m_connection(connection), m_root(root),
       m_activeWindowAtom(X11Connection::internAtom(connection, "_NET_ACTIVE_WINDOW")),
       m_startupIDAtom(X11Connection::internAtom(connection, "_NET_STARTUP_ID")),
-      m_utf8Atom(X11Connection::internAtom(connection, "UTF8_STRING"))
+      m_utf8Atom(X11Connection::internAtom(connection, "UTF8_STRING")),
+      m_startupBeginAtom(X11Connection::internAtom(connection, "_NET_STARTUP_INFO_BEGIN")),
+      m_startupInfoAtom(X11Connection::internAtom(connection, "_NET_STARTUP_INFO"))
 {
 }
 
@@ -63,6 +67,33 @@ void X11DisplayServer::activate(QWindow &window, const QString &token)
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
     }
+    xcb_flush(m_connection);
+}
+
+void X11DisplayServer::startupHandled(const QString &token)
+{
+    if (token.isEmpty() || m_startupBeginAtom == XCB_ATOM_NONE || m_startupInfoAtom == XCB_ATOM_NONE)
+        return;
+    // The message of the startup-notification protocol, with the id quoted as its values may
+    // be, ending in a zero byte; sent in pieces of 20 bytes, the first as _NET_STARTUP_INFO_BEGIN,
+    // from a window of its own that the desktop tells senders apart by.
+    QByteArray id = token.toUtf8();
+    id.replace('\\', "\\\\").replace('"', "\\\"");
+    const QByteArray message = "remove: ID=\"" + id + "\"" + '\0';
+    const xcb_window_t sender = xcb_generate_id(m_connection);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, sender, m_root, -100, -100, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    for (qsizetype offset = 0; offset < message.size(); offset += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = sender;
+        piece.type = offset == 0 ? m_startupBeginAtom : m_startupInfoAtom;
+        std::memcpy(piece.data.data8, message.constData() + offset, size_t(std::min<qsizetype>(20, message.size() - offset)));
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&piece));
+    }
+    xcb_destroy_window(m_connection, sender);
     xcb_flush(m_connection);
 }
 

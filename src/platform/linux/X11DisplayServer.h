@@ -24,6 +24,8 @@ public:
     // none when it carries none.
     void activate(QWindow &window, const QString &token) override;
     QString launchToken(QWindow &window, quint32 inputTime) override;
+    // Sends the startup-notification "remove" message for the id to the root window.
+    void startupHandled(const QString &token) override;
 
     // The user time in a startup id ("…_TIME1234"), 0 when it holds none.
     static quint32 timeOf(const QString &token);
@@ -34,5 +36,7 @@ private:
     xcb_atom_t m_activeWindowAtom;
     xcb_atom_t m_startupIDAtom;
     xcb_atom_t m_utf8Atom;
+    xcb_atom_t m_startupBeginAtom;
+    xcb_atom_t m_startupInfoAtom;
     int m_launches = 0;
 };
