@@ -212,6 +212,17 @@ void Program::startTheRest()
         m_browsers.refresh();
         m_apps.refresh();
     });
+    // A profile made in a browser is no application change; its files are watched against what
+    // the list shows now.
+    QObject::connect(&m_browsers, &BrowserDetector::recordsChanged, &m_context, [this] {
+        QHash<QString, QList<BrowserProfile>> shown;
+        for (const BrowserInfo &browser : m_browsers.browsers())
+            shown.insert(browser.id, browser.profiles);
+        m_platform.watchBrowserProfiles(std::move(shown), [this] {
+            qCInfo(lcLifecycle) << "A browser's profiles changed: reading the list of browsers again.";
+            m_browsers.refresh();
+        });
+    });
     if (m_tray)
         m_tray->setup();
 }

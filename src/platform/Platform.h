@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/BrowserProfiles.h"
 #include "platform/LaunchedProcesses.h"
 #include "routing/Launcher.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -64,6 +67,14 @@ public:
     // removed (a burst of changes once), having forgotten what it remembered of whether they are
     // installed. After the application object; nothing where the platform cannot tell.
     virtual void watchApplications(std::function<void()> changed) { (void)changed; }
+    // From now on calls `changed` on the main thread when a browser's own files list other
+    // profiles than `known` says (by browser id): one made or removed in the browser while the
+    // program runs. Each call tells what is shown now; nothing where the platform cannot tell.
+    virtual void watchBrowserProfiles(QHash<QString, QList<BrowserProfile>> known, std::function<void()> changed)
+    {
+        (void)known;
+        (void)changed;
+    }
 
     // Processes and windows as applications, with whatever tells this session which window is in
     // front. After the application object.

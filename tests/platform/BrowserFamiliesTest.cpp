@@ -1,5 +1,6 @@
 #include "platform/linux/BrowserFamilies.h"
 #include "platform/linux/ExecLine.h"
+#include "platform/linux/ProfileWatch.h"
 #include "support/HostileFiles.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
@@ -8,9 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace BrowserFamilies;
 
@@ -374,5 +378,123 @@ TEST(ProfileLaunch, WhatCannotBeDoneIsLeftOutWithOneWarningEach)
         const Arguments arguments = launchArguments(c.bundleID, c.profile, c.privateWindow, home.homes());
         EXPECT_EQ(arguments.arguments, c.arguments);
         EXPECT_EQ(arguments.warnings, c.warnings);
+    }
+}
+
+namespace {
+
+// A watch over `known` in a home that holds `files` (relative path, contents) before it starts,
+// its signals counted. The quiet period is long enough that the writes of one step, made in the
+// same instant, are one burst even on a loaded machine.
+struct WatchedHome {
+    explicit WatchedHome(ProfileWatch::Known known, std::initializer_list<std::pair<QString, QByteArray>> files = {},
+                         std::chrono::milliseconds quiet = std::chrono::milliseconds(200))
+        : watch((prepare(files), home.homes()), quiet)
+    {
+        watch.watch(std::move(known));
+    }
+    void prepare(std::initializer_list<std::pair<QString, QByteArray>> files)
+    {
+        for (const auto &[relative, contents] : files)
+            home.write(relative, contents);
+    }
+    // Waits for the next reading and tells whether it found other profiles.
+    bool readingChanged()
+    {
+        const int before = changed.count();
+        EXPECT_TRUE(done.wait(5000)) << "no reading";
+        return changed.count() > before;
+    }
+    // Writes `file` anew beside the home and renames it over the old one, as Chromium does: one
+    // event in the watched folder.
+    void replace(const QString &relative, const QByteArray &contents) const
+    {
+        const QString written = elsewhere.filePath(QStringLiteral("new"));
+        QFile out(written);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+        out.close();
+        ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(home.path(relative)).constData()), 0);
+    }
+
+    HomeTree home;
+    QTemporaryDir elsewhere{home.path(QStringLiteral("elsewhere-XXXXXX"))};
+    ProfileWatch watch;
+    QSignalSpy changed{&watch, &ProfileWatch::changed};
+    QSignalSpy done{&watch, &ProfileWatch::readingDone};
+};
+
+const QList<BrowserProfile> kChromiumShown{{"Default", "Person 1"}, {"Profile 1", "Profile 1"}, {"Profile 2", "Work"},
+                                           {"Profile 10", "Client"}};
+
+} // namespace
+
+// A browser run for the first time makes its folders and its file while Pathwick runs.
+TEST(ProfileWatch, AFirstProfileInFoldersThatDidNotExistIsTold)
+{
+    for (const auto &[bundleID, file, contents] :
+         {std::tuple{"firefox", ".mozilla/firefox/profiles.ini", "[Profile0]\nName=Work\nIsRelative=1\nPath=w.Work\n"},
+          std::tuple{"chromium", ".config/chromium/Local State", R"({"profile":{"info_cache":{"Default":{"name":"Me"}}}})"}}) {
+        SCOPED_TRACE(bundleID);
+        WatchedHome watched({{QString::fromUtf8(bundleID), {}}, {QStringLiteral("epiphany"), {}}}, {},
+                            std::chrono::milliseconds(20));
+        EXPECT_EQ(watched.watch.watchedPaths(), QStringList{QDir::cleanPath(watched.home.path(QString()))});
+        watched.home.write(QString::fromUtf8(file), contents);
+        // The folders may come first: each reading watches deeper, until the file is there.
+        while (watched.changed.isEmpty())
+            ASSERT_TRUE(watched.done.wait(5000)) << "never told";
+        EXPECT_EQ(watched.changed.count(), 1);
+        EXPECT_TRUE(watched.watch.watchedPaths().contains(watched.home.path(QString::fromUtf8(file))));
+    }
+}
+
+// Chromium writes its file for much else than profiles; only a change of profiles is told, once,
+// and not again until the list shows it.
+TEST(ProfileWatch, OnlyChangesOfTheProfilesThemselvesAreTold)
+{
+    const QString file = QStringLiteral(".config/chromium/Local State");
+    QByteArray withNewProfile =
+        QByteArray(kLocalState).replace(R"("Profile 2":{"name":"Work"})", R"("Profile 2":{"name":"Work"},"Profile 3":{"name":"New"})");
+    WatchedHome watched({{QStringLiteral("chromium"), kChromiumShown}}, {{file, kLocalState}});
+    watched.replace(file, QByteArray(kLocalState).replace("\"last_used\":\"Profile 2\"", "\"last_used\":\"Default\""));
+    EXPECT_FALSE(watched.readingChanged()) << "another field";
+    watched.replace(file, withNewProfile);
+    EXPECT_TRUE(watched.readingChanged()) << "a profile made";
+    watched.replace(file, withNewProfile.replace("\"last_used\"", "\"seen\":1,\"last_used\""));
+    EXPECT_FALSE(watched.readingChanged()) << "the same difference again";
+    // The list is read again and shows it; a profile removed in place is told.
+    QList<BrowserProfile> shown = kChromiumShown;
+    shown.insert(3, {"Profile 3", "New"});
+    watched.watch.watch({{QStringLiteral("chromium"), shown}});
+    watched.home.write(file, kLocalState);
+    EXPECT_TRUE(watched.readingChanged()) << "a profile removed in place";
+    EXPECT_EQ(watched.changed.count(), 2);
+}
+
+TEST(ProfileWatch, ABurstOfWritesIsReadOnce)
+{
+    const QString file = QStringLiteral(".mozilla/firefox/profiles.ini");
+    WatchedHome watched({{QStringLiteral("firefox"), {}}}, {{file, "[General]\nVersion=2\n"}}, std::chrono::seconds(1));
+    for (int i = 0; i < 20; ++i) {
+        watched.home.write(file, QByteArray("[Profile0]\nName=P\nIsRelative=1\nPath=p.") + QByteArray::number(i) + '\n');
+        watched.replace(file, QByteArray("[Profile0]\nName=R\nIsRelative=1\nPath=r.") + QByteArray::number(i) + '\n');
+    }
+    EXPECT_TRUE(watched.readingChanged());
+    EXPECT_EQ(watched.done.count(), 1);
+}
+
+// A FIFO or a device in the file's place is refused by the reader: no profiles, no hang.
+TEST(ProfileWatch, HostileFilesAreReadAsNoProfiles)
+{
+    for (const HostileFiles::Kind kind : {HostileFiles::Kind::fifo, HostileFiles::Kind::linkToZero}) {
+        SCOPED_TRACE(HostileFiles::name(kind));
+        const QString file = QStringLiteral(".config/chromium/Local State");
+        WatchedHome watched({{QStringLiteral("chromium"), kChromiumShown}}, {{file, kLocalState}});
+        const LogCapture log;
+        QFile::remove(watched.home.path(file));
+        HostileFiles::place(kind, watched.home.path(file), qint64(16) << 20);
+        while (watched.changed.isEmpty())
+            ASSERT_TRUE(watched.done.wait(5000)) << "no reading";
+        EXPECT_EQ(watched.changed.count(), 1) << "the profiles shown are gone";
     }
 }

@@ -31,6 +31,10 @@ struct Known {
     const char16_t *privateSwitch;
 };
 
+// The file in a profile root that lists its profiles.
+constexpr QLatin1String kFirefoxList("/profiles.ini");
+constexpr QLatin1String kChromiumList("/Local State");
+
 constexpr const char16_t *kFirefoxPrivate = u"--private-window";
 constexpr const char16_t *kChromiumPrivate = u"--incognito";
 constexpr const char16_t *kEdgePrivate = u"--inprivate";
@@ -128,7 +132,7 @@ std::optional<QString> firefoxFolder(const QString &root, const QString &path, b
 QList<Profile> firefoxProfiles(const QString &root)
 {
     KeyFilePtr file;
-    if (!OutsideFiles::loadKeyFile(file.p, root + QStringLiteral("/profiles.ini"), OutsideFiles::kProfilesIni))
+    if (!OutsideFiles::loadKeyFile(file.p, root + kFirefoxList, OutsideFiles::kProfilesIni))
         return {};
     QList<Profile> profiles;
     gsize count = 0;
@@ -165,7 +169,7 @@ std::pair<QStringView, qlonglong> splitNumber(const QString &text)
 // Folders in natural order, so that "Profile 2" comes before "Profile 10".
 QList<Profile> chromiumProfiles(const QString &userData)
 {
-    const std::optional<QByteArray> bytes = OutsideFiles::read(userData + QStringLiteral("/Local State"), OutsideFiles::kLocalState);
+    const std::optional<QByteArray> bytes = OutsideFiles::read(userData + kChromiumList, OutsideFiles::kLocalState);
     if (!bytes)
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
@@ -225,7 +229,7 @@ QList<Profile> profilesOf(const Install &install)
     switch (install.family) {
     case Family::firefox:
         for (const QString &root : install.profileRoots) {
-            if (QFileInfo::exists(root + QStringLiteral("/profiles.ini")))
+            if (QFileInfo::exists(root + kFirefoxList))
                 return firefoxProfiles(root);
         }
         return {};
@@ -238,6 +242,15 @@ QList<Profile> profilesOf(const Install &install)
     }
     Q_UNREACHABLE();
     return {};
+}
+
+QStringList profileFiles(const Install &install)
+{
+    const QLatin1String name = install.family == Family::firefox ? kFirefoxList : kChromiumList;
+    QStringList files;
+    for (const QString &root : install.profileRoots)
+        files << root + name;
+    return files;
 }
 
 Arguments launchArguments(const QString &bundleID, const QString &profileKey, bool privateWindow, const Homes &homes)

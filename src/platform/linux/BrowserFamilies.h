@@ -43,6 +43,9 @@ struct Profile {
 
 // Read from the install's own files; a missing, unreadable or half-written file gives none.
 QList<Profile> profilesOf(const Install &install);
+// The files profilesOf reads, whether they are there or not: each root's profiles.ini or
+// "Local State".
+QStringList profileFiles(const Install &install);
 
 // What goes into the browser's command before the link so that it opens in `profileKey` (empty:
 // the default profile) and, when asked, in a private window. Whatever cannot be done is left out

@@ -199,6 +199,19 @@ std::unique_ptr<ApplicationLauncher> LinuxPlatform::launcher(Scheduler &schedule
     return std::make_unique<BrowserLauncher>(m_workspace, QDBusConnection::sessionBus(), scheduler);
 }
 
+void LinuxPlatform::watchBrowserProfiles(QHash<QString, QList<BrowserProfile>> known, std::function<void()> changed)
+{
+    m_profilesChanged = std::move(changed);
+    if (!m_profiles) {
+        m_profiles = std::make_unique<ProfileWatch>(BrowserFamilies::Homes::fromEnvironment());
+        QObject::connect(m_profiles.get(), &ProfileWatch::changed, m_profiles.get(), [this] {
+            if (m_profilesChanged)
+                m_profilesChanged();
+        });
+    }
+    m_profiles->watch(std::move(known));
+}
+
 void LinuxPlatform::watchApplications(std::function<void()> changed)
 {
     m_applications = std::make_unique<AppInfoMonitor>();

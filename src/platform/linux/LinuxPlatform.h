@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/AppInfoMonitor.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/ProfileWatch.h"
 #include "platform/linux/Session.h"
 
 #include <optional>
@@ -38,6 +39,7 @@ public:
     const Workspace &workspace() override { return m_workspace; }
     std::optional<bool> isInstalled(const QString &bundleID) override { return m_installed(bundleID); }
     void watchApplications(std::function<void()> changed) override;
+    void watchBrowserProfiles(QHash<QString, QList<BrowserProfile>> known, std::function<void()> changed) override;
 
     std::unique_ptr<RunningApplications> runningApplications() override;
     std::unique_ptr<RunningApplications> processes() override;
@@ -63,4 +65,6 @@ private:
     LinuxWorkspace m_workspace;
     InstalledApplications m_installed{m_workspace};
     std::unique_ptr<AppInfoMonitor> m_applications;
+    std::unique_ptr<ProfileWatch> m_profiles;
+    std::function<void()> m_profilesChanged;
 };
