@@ -106,6 +106,7 @@ int main(int argc, char *argv[])
     }
     case CommandLine::Mode::check: {
         QCoreApplication app(argc, argv);
+        Translations::install();
         QTextStream out(stdout);
         return checkStoredRules(out);
     }

@@ -632,6 +632,58 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     </message>
 </context>
 <context>
+    <name>RuleCheck</name>
+    <message>
+        <source>The rule can decide where links go.</source>
+        <translation>Die Regel kann entscheiden, wohin Links gehen.</translation>
+    </message>
+    <message>
+        <source>Each of the %1 rules can decide where links go.</source>
+        <translation>Jede der %1 Regeln kann entscheiden, wohin Links gehen.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <extracomment>Joins the last of several rules to the ones before it: &quot;rule 1, rule 2 and rule 3&quot;.</extracomment>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>rule %1</source>
+        <translation>Regel %1</translation>
+    </message>
+    <message>
+        <source>rule %1 &quot;%2&quot;</source>
+        <translation>Regel %1 „%2“</translation>
+    </message>
+    <message>
+        <source>never reached: %1 catches every link it would</source>
+        <translation>nie erreicht: %1 fängt jeden Link ab, den sie abfangen würde</translation>
+    </message>
+    <message>
+        <source>never reached: %1 catch every link it would</source>
+        <translation>nie erreicht: %1 fangen jeden Link ab, den sie abfangen würde</translation>
+    </message>
+    <message>
+        <source>may never be reached: %1 catches every link it would</source>
+        <translation>wird womöglich nie erreicht: %1 fängt jeden Link ab, den sie abfangen würde</translation>
+    </message>
+    <message>
+        <source>may never be reached: %1 catch every link it would</source>
+        <translation>wird womöglich nie erreicht: %1 fangen jeden Link ab, den sie abfangen würde</translation>
+    </message>
+    <message>
+        <source>duplicate of %1</source>
+        <translation>Duplikat von %1</translation>
+    </message>
+    <message>
+        <source>never matches: none of its regular expressions compiles</source>
+        <translation>passt nie: keiner ihrer regulären Ausdrücke lässt sich übersetzen</translation>
+    </message>
+</context>
+<context>
     <name>RuleCheckMarks</name>
     <message>
         <source>never reached</source>

@@ -4,7 +4,16 @@
 #include "routing/RuleCheck.h"
 #include "storage/RulesStore.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
+
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RuleCheck)
+};
+
+} // namespace
 
 QStringList ruleCheckLines(const QList<Rule> &rules, bool *foundAny)
 {
@@ -19,8 +28,8 @@ QStringList ruleCheckLines(const QList<Rule> &rules, bool *foundAny)
         lines << QStringLiteral("%1 (%2): %3").arg(label, Rule::text(rule.matchType), finding.reason(rules));
     }
     if (findings.isEmpty())
-        lines << (rules.size() == 1 ? QStringLiteral("The rule can decide where links go.")
-                                    : QStringLiteral("Each of the %1 rules can decide where links go.").arg(rules.size()));
+        lines << (rules.size() == 1 ? Texts::tr("The rule can decide where links go.")
+                                    : Texts::tr("Each of the %1 rules can decide where links go.").arg(rules.size()));
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "routing/DomainPattern.h"
 #include "routing/TextCase.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -10,6 +11,12 @@
 #include <optional>
 
 namespace {
+
+// The findings are shown in the rules list and printed by `pathwick --check`, in the user's
+// language.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RuleCheck)
+};
 
 constexpr qsizetype kNone = -1;
 
@@ -193,7 +200,8 @@ QString joinedLabels(const QList<Rule> &rules, const QList<qsizetype> &indexes)
     if (labels.size() == 1)
         return labels.first();
     const QString last = labels.takeLast();
-    return labels.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    //: Joins the last of several rules to the ones before it: "rule 1, rule 2 and rule 3".
+    return Texts::tr("%1 and %2").arg(labels.join(Texts::tr(", ")), last);
 }
 
 } // namespace
@@ -201,23 +209,27 @@ QString joinedLabels(const QList<Rule> &rules, const QList<qsizetype> &indexes)
 QString ruleLabel(const QList<Rule> &rules, qsizetype index)
 {
     const QString &name = rules.at(index).name;
-    return name.isEmpty() ? QStringLiteral("rule %1").arg(index + 1)
-                          : QStringLiteral("rule %1 \"%2\"").arg(index + 1).arg(name);
+    return name.isEmpty() ? Texts::tr("rule %1").arg(index + 1)
+                          : Texts::tr("rule %1 \"%2\"").arg(index + 1).arg(name);
 }
 
 QString RuleFinding::reason(const QList<Rule> &rules) const
 {
     const QString catchers = byRules.isEmpty() ? QString() : joinedLabels(rules, byRules);
-    const QString verb = byRules.size() == 1 ? QStringLiteral("catches") : QStringLiteral("catch");
+    const bool one = byRules.size() == 1;
     switch (kind) {
     case Kind::neverReached:
-        return QStringLiteral("never reached: %1 %2 every link it would").arg(catchers, verb);
+        return (one ? Texts::tr("never reached: %1 catches every link it would")
+                    : Texts::tr("never reached: %1 catch every link it would"))
+            .arg(catchers);
     case Kind::mayNeverBeReached:
-        return QStringLiteral("may never be reached: %1 %2 every link it would").arg(catchers, verb);
+        return (one ? Texts::tr("may never be reached: %1 catches every link it would")
+                    : Texts::tr("may never be reached: %1 catch every link it would"))
+            .arg(catchers);
     case Kind::duplicate:
-        return QStringLiteral("duplicate of %1").arg(catchers);
+        return Texts::tr("duplicate of %1").arg(catchers);
     case Kind::allPatternsInvalid:
-        return QStringLiteral("never matches: none of its regular expressions compiles");
+        return Texts::tr("never matches: none of its regular expressions compiles");
     }
     Q_UNREACHABLE();
     return {};

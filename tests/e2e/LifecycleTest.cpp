@@ -147,6 +147,14 @@ TEST_F(Lifecycle, CheckNamesTheRulesThatCanNeverDecideAndTouchesNothing)
     EXPECT_EQ(found.out, QStringLiteral("Rule 2 (Domain): never reached: rule 1 \"Example\" catches every link it would\n"
                                         "Rule 3 (Regex): never matches: none of its regular expressions compiles\n"));
     EXPECT_EQ(readFile(settingsPath()).toUtf8(), before);
+    // The same findings in the user's language, as the rules list shows them.
+    session.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    const DesktopSession::Result german = session.run(session.pathwick(), {QStringLiteral("--check")});
+    EXPECT_EQ(german.exitCode, 1) << german.err.toStdString();
+    EXPECT_EQ(german.out, QStringLiteral("Regel 2 (Domain): nie erreicht: Regel 1 „Example“ fängt jeden Link ab, den sie "
+                                         "abfangen würde\n"
+                                         "Regel 3 (Regex): passt nie: keiner ihrer regulären Ausdrücke lässt sich übersetzen\n"));
+    session.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
 
     session.writeSettings({rules[0], rules[3]}, QString());
     const DesktopSession::Result clean = session.run(session.pathwick(), {QStringLiteral("--check")});
