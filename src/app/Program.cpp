@@ -55,6 +55,7 @@ Program::Program(Platform &platform, bool withDisplay)
       m_autostart(platform.autostart()),
       m_store(UserSettings::open(), m_scheduler),
       m_previousDefault(*m_desktop, UserSettings::open()),
+      m_recent(m_debugStore, m_store, RecentLinks::defaultPath(), m_scheduler),
       m_launcher(platform.launcher(m_scheduler)),
       m_engine(m_store, m_debugStore, *m_launcher, ownBundleID(),
                LinkRewriter(UserRewriteFile::load(UserRewriteFile::path()))),
@@ -230,6 +231,7 @@ void Program::startTheRest()
 void Program::stop()
 {
     m_store.saveNow();
+    m_recent.saveNow();
     if (m_tray && m_fullyStarted)
         m_tray->teardown();
 }

@@ -13,6 +13,7 @@
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "storage/PreviousDefault.h"
+#include "storage/RecentLinks.h"
 #include "storage/RulesStore.h"
 
 #include <QObject>
@@ -100,6 +101,7 @@ private:
     RulesStore m_store;
     PreviousDefault m_previousDefault;
     InterceptDebugStore m_debugStore;
+    RecentLinks m_recent;
     std::unique_ptr<ApplicationLauncher> m_launcher;
     RulesEngine m_engine;
     SourceAppTracker m_tracker;

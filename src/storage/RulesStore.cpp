@@ -84,6 +84,13 @@ void RulesStore::setRemoveTrackingEnabled(bool enabled)
     Q_EMIT removeTrackingEnabledChanged();
 }
 
+void RulesStore::setKeepRecentLinksEnabled(bool enabled)
+{
+    m_keepRecentLinksEnabled = enabled;
+    setBoolByUser(keepRecentLinksKey);
+    Q_EMIT keepRecentLinksEnabledChanged();
+}
+
 void RulesStore::add(const Rule &rule)
 {
     m_rules.append(rule);

@@ -42,6 +42,9 @@ public:
     static inline const QString showTipsKey = QStringLiteral("com.zorvet.Pathwick.showTips");
     static inline const QString unwrapLinksKey = QStringLiteral("com.zorvet.Pathwick.unwrapLinks");
     static inline const QString removeTrackingKey = QStringLiteral("com.zorvet.Pathwick.removeTracking");
+    // Whether the recent links are kept across restarts, in a file of their own; off, they stay in
+    // memory only. Stored only when on.
+    static inline const QString keepRecentLinksKey = QStringLiteral("com.zorvet.Pathwick.keepRecentLinks");
     // Where rule data that could not be read is kept, so that the user can recover it after a
     // save has replaced it under `rulesKey`.
     static inline const QString unreadableRulesKey =
@@ -77,6 +80,8 @@ public:
     void setUnwrapLinksEnabled(bool enabled);
     bool removeTrackingEnabled() const { return m_removeTrackingEnabled; }
     void setRemoveTrackingEnabled(bool enabled);
+    bool keepRecentLinksEnabled() const { return m_keepRecentLinksEnabled; }
+    void setKeepRecentLinksEnabled(bool enabled);
     RewriteOptions rewriteOptions() const override { return {m_unwrapLinksEnabled, m_removeTrackingEnabled}; }
 
     // Appends at the end (lowest priority), without looking for an equal id.
@@ -106,6 +111,7 @@ Q_SIGNALS:
     void showTipsEnabledChanged();
     void unwrapLinksEnabledChanged();
     void removeTrackingEnabledChanged();
+    void keepRecentLinksEnabledChanged();
     // The save-request channel; carries nothing.
     void saveSubject();
     // A save has been handed to the settings file.
@@ -140,6 +146,7 @@ private:
     bool m_showTipsEnabled = true;
     bool m_unwrapLinksEnabled = true;
     bool m_removeTrackingEnabled = false;
+    bool m_keepRecentLinksEnabled = false;
 
     std::unique_ptr<QSettings> m_settings;
     Scheduler *m_scheduler = nullptr;

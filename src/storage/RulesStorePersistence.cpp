@@ -143,6 +143,7 @@ void RulesStore::load()
     m_showTipsEnabled = readBool(showTipsKey).value_or(true);
     m_unwrapLinksEnabled = readBool(unwrapLinksKey).value_or(true);
     m_removeTrackingEnabled = readBool(removeTrackingKey).value_or(false);
+    m_keepRecentLinksEnabled = readBool(keepRecentLinksKey).value_or(false);
 
     // The legacy entry goes only once its list is safely under `rulesKey`.
     if (decoded && fromLegacy && performSave()) {
@@ -174,6 +175,7 @@ bool RulesStore::performSave()
     writeBool(showTipsKey, m_showTipsEnabled);
     writeBool(unwrapLinksKey, m_unwrapLinksEnabled);
     writeBool(removeTrackingKey, m_removeTrackingEnabled);
+    writeBool(keepRecentLinksKey, m_keepRecentLinksEnabled, m_keepRecentLinksEnabled);
     flush();
     if (m_watcher) {
         m_lastKnown = storedValues();

@@ -103,6 +103,7 @@ void RulesStore::outsideChange()
     Q_EMIT showTipsEnabledChanged();
     Q_EMIT unwrapLinksEnabledChanged();
     Q_EMIT removeTrackingEnabledChanged();
+    Q_EMIT keepRecentLinksEnabledChanged();
 }
 
 void RulesStore::keepOutsideVersion()

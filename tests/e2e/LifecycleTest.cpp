@@ -1,7 +1,9 @@
+#include "storage/RecentLinks.h"
 #include "support/DesktopSession.h"
 #include "support/Wait.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -90,6 +92,48 @@ TEST_F(Lifecycle, TerminationSignalsEndWithTheFinalSave)
         EXPECT_EQ(saved.allKeys().size(), 7) << saved.allKeys().join(' ').toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("com.zorvet.Pathwick.rules.v2")));
     }
+}
+
+// Links say where the user has been: the running program keeps them on disk only while the user
+// has asked it to, and then as the settings window shows them, in the words of --explain.
+TEST_F(Lifecycle, RecentLinksReachTheDiskOnlyWhileKeepingThemIsOn)
+{
+    session.xdg().addBrowser(kAlpha, QStringLiteral("Alpha"));
+    session.writeSettings({makeRule(Rule::MatchType::domain, QStringLiteral("*.example.com"), kAlpha)}, kAlpha);
+    const QString state = session.xdg().root() + QStringLiteral("/.local/state/pathwick");
+    const QString file = state + QStringLiteral("/recent-links.json");
+    const auto openAndStop = [&](const QString &url, int runs) {
+        EXPECT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), url}).exitCode, 0);
+        session.waitForBrowser(kAlpha, runs);
+        EXPECT_TRUE(session.stopService());
+    };
+    openAndStop(QStringLiteral("https://docs.example.com/private"), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(readFile(settingsPath()).count(QStringLiteral("docs.example.com")), 0);
+    EXPECT_EQ(readFile(settingsPath()).count(QStringLiteral("keepRecentLinks")), 0);
+
+    {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("com.zorvet.Pathwick.keepRecentLinks"), QStringLiteral("on"));
+    }
+    openAndStop(QStringLiteral("https://docs.example.com/kept"), 2);
+    const std::optional<QList<RecentLink>> kept = RecentLinks::decode(readFile(file).toUtf8());
+    ASSERT_TRUE(kept) << readFile(file).toStdString();
+    ASSERT_EQ(kept->size(), 1);
+    EXPECT_EQ(kept->first().event.url, QStringLiteral("https://docs.example.com/kept"));
+    EXPECT_EQ(kept->first().event.decision, QStringLiteral("Matched rule -> org.example.Alpha"));
+    EXPECT_EQ(kept->first().event.targetBundleID, kAlpha);
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x0077, 0);
+    const DesktopSession::Result explained =
+        session.run(session.pathwick(), {QStringLiteral("--explain"), QStringLiteral("https://docs.example.com/kept")});
+    EXPECT_TRUE(explained.out.split(u'\n').contains(kept->first().event.decision)) << explained.out.toStdString();
+
+    // Read back at the next start: the list goes on from there.
+    openAndStop(QStringLiteral("https://www.example.com/next"), 3);
+    const std::optional<QList<RecentLink>> both = RecentLinks::decode(readFile(file).toUtf8());
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->size(), 2);
+    EXPECT_EQ(both->first().event.url, QStringLiteral("https://www.example.com/next"));
 }
 
 TEST_F(Lifecycle, ExplainNamesTheDecidingRuleAndTouchesNothing)

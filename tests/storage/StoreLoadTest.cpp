@@ -108,7 +108,8 @@ TEST(StoreLoad, BooleansAreReadFromBooleansAndTheTextsPeopleWriteForThem)
         SettingsFile file;
         file.seed({{RulesStore::debugModeKey, each.stored}, {RulesStore::showTipsKey, each.stored},
                    {RulesStore::unwrapLinksKey, each.stored}, {RulesStore::removeTrackingKey, each.stored},
-                   {RulesStore::fallbackAskKey, each.stored}, {RulesStore::fallbackPrivateKey, each.stored}});
+                   {RulesStore::fallbackAskKey, each.stored}, {RulesStore::fallbackPrivateKey, each.stored},
+                   {RulesStore::keepRecentLinksKey, each.stored}});
         const auto store = file.store();
         EXPECT_EQ(store->debugModeEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->showTipsEnabled(), each.reading.value_or(true));
@@ -116,6 +117,7 @@ TEST(StoreLoad, BooleansAreReadFromBooleansAndTheTextsPeopleWriteForThem)
         EXPECT_EQ(store->removeTrackingEnabled(), each.reading.value_or(false));
         EXPECT_EQ(store->fallbackAsk(), each.reading.value_or(false));
         EXPECT_EQ(store->fallbackPrivate(), each.reading.value_or(false));
+        EXPECT_EQ(store->keepRecentLinksEnabled(), each.reading.value_or(false));
     }
 }
 

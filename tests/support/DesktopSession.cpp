@@ -61,6 +61,7 @@ DesktopSession::DesktopSession(const QString &installedPrefix)
     m_env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix() + QStringLiteral("/share:/usr/share"));
     m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_xdg.root() + QStringLiteral("/etc/xdg"));
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_xdg.root());
+    m_env.insert(QStringLiteral("XDG_STATE_HOME"), m_xdg.root() + QStringLiteral("/.local/state"));
     m_env.remove(QStringLiteral("DISPLAY"));
     m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));

@@ -1,5 +1,7 @@
 #include "platform/linux/LogFile.h"
 
+#include "platform/StateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +22,7 @@ LogFile::~LogFile()
 
 QString LogFile::defaultPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/pathwick/pathwick.log");
+    return stateFolder() + QStringLiteral("/pathwick.log");
 }
 
 bool LogFile::open()

@@ -21,8 +21,7 @@ public:
     // the file cannot be written.
     bool write(const QByteArray &line);
 
-    // $XDG_STATE_HOME/pathwick/pathwick.log, ~/.local/state standing in for an unset or relative
-    // XDG_STATE_HOME, as the XDG base directories say.
+    // pathwick.log in the state folder.
     static QString defaultPath();
 
 private:
