@@ -198,6 +198,8 @@ void RuleRow::rebuildDetail()
     // The switch is named after the rule it switches.
     m_switch->setAccessibleName(content.title);
     m_title->setText(content.title);
+    // An unnamed rule is titled by its pattern, a link's text, read left to right in any language.
+    m_title->setTextLeftToRight(m_rule.name.isEmpty() && !m_rule.pattern.isEmpty());
     // A rule that is off reads in the secondary tone, which keeps its text readable; dimming
     // the whole row would take it below what the eye can read against the background.
     const bool on = m_rule.isEnabled;

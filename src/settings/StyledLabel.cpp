@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -123,6 +124,14 @@ QSize StyledLabel::minimumSizeHint() const
             hint.height()};
 }
 
+void StyledLabel::setTextLeftToRight(bool leftToRight)
+{
+    if (m_textLeftToRight == leftToRight)
+        return;
+    m_textLeftToRight = leftToRight;
+    update();
+}
+
 void StyledLabel::paintEvent(QPaintEvent *event)
 {
     if (!m_symbol && m_lines == Lines::wrap) {
@@ -138,5 +147,9 @@ void StyledLabel::paintEvent(QPaintEvent *event)
         return;
     }
     painter.setPen(color);
-    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownText());
+    // Forcing the text's direction would also turn its alignment: the layout's stays.
+    const int flags = m_textLeftToRight
+                          ? int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextForceLeftToRight
+                          : int(alignment());
+    painter.drawText(contentsRect(), flags | Qt::TextSingleLine, shownText());
 }

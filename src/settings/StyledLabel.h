@@ -34,6 +34,9 @@ public:
     void setTone(Style::Tone tone, qreal opacity = 1.0);
     void setWeight(QFont::Weight weight);
     void setMonospaced();
+    // The text runs left to right whatever the layout's direction (a link or a pattern), still
+    // aligned as the layout aligns it.
+    void setTextLeftToRight(bool leftToRight);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,4 +53,5 @@ private:
     Lines m_lines = Lines::wrap;
     std::optional<Symbol> m_symbol;
     int m_symbolSize = 0;
+    bool m_textLeftToRight = false;
 };

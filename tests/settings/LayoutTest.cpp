@@ -222,3 +222,27 @@ TEST_F(SettingsViewTest, AtTheDefaultFontTheWindowFitsASmallLaptopScreen)
     EXPECT_LE(view->sizeHint().width(), 1366);
 }
 #endif
+
+#if PATHWICK_LAYOUT_SCALE == 1
+// In a right-to-left window a rule titled by its pattern must read as the pattern is written:
+// the bidirectional algorithm would otherwise move its neutral characters ("^", "/", ".*") around.
+TEST(RightToLeft, APatternTitleReadsLeftToRightAlignedAsTheLayoutAligns)
+{
+    const QString pattern = QStringLiteral("^https://([a-z]+\\.)?corp\\.example\\.com/.*");
+    const auto drawn = [&](Qt::LayoutDirection direction, bool leftToRight, Qt::Alignment alignment) {
+        QApplication::setLayoutDirection(direction);
+        StyledLabel label(pattern, Style::Text::body, Style::Tone::primary, StyledLabel::Lines::one);
+        label.setAlignment(alignment);
+        label.setTextLeftToRight(leftToRight);
+        label.resize(label.sizeHint().width() + 80, label.sizeHint().height());
+        QImage image = label.grab().toImage();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        return image;
+    };
+    // What a left-to-right window shows, pushed to the right edge where a right-to-left one puts it.
+    const QImage expected = drawn(Qt::LeftToRight, false, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    EXPECT_EQ(drawn(Qt::RightToLeft, true, Qt::AlignLeft | Qt::AlignVCenter), expected);
+    // Without it the same text is drawn in another order.
+    EXPECT_NE(drawn(Qt::RightToLeft, false, Qt::AlignLeft | Qt::AlignVCenter), expected);
+}
+#endif
