@@ -8,6 +8,7 @@
 #include "menubar/StatusDot.h"
 #include "routing/InterceptDebugStore.h"
 #include "storage/RulesStore.h"
+#include "ui/Announcer.h"
 #include "ui/Divider.h"
 #include "ui/ElidedLabel.h"
 #include "ui/RegexValidation.h"
@@ -78,6 +79,12 @@ MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions
     connect(&m_services.detector, &BrowserDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.appDetector, &InstalledAppDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.debugStore, &InterceptDebugStore::lastEventChanged, this, &MenuBarView::redraw);
+    // A link opened while the panel is open was opened elsewhere: a screen reader hears where it went.
+    m_announcer = new Announcer(this);
+    connect(&m_services.debugStore, &InterceptDebugStore::lastEventChanged, this, [this] {
+        if (isVisible() && m_services.debugStore.lastEvent())
+            m_announcer->announce(lastLinkText());
+    });
     if (m_services.choices) {
         connect(m_services.choices, &ChooserQueue::askForNextLinkChanged, this, &MenuBarView::redraw);
         connect(m_services.choices, &ChooserQueue::leftOverChanged, this, &MenuBarView::redraw);
@@ -141,19 +148,24 @@ QWidget *MenuBarView::header()
     return row->parentWidget();
 }
 
-QWidget *MenuBarView::lastLink()
+QString MenuBarView::lastLinkText() const
 {
-    // What happened to the last link, in plain words; Debug Mode below adds how it was decided.
     const InterceptDebugEvent &event = *m_services.debugStore.lastEvent();
-    auto *column = section<QVBoxLayout>(QStringLiteral("lastLink"), 2, {12, 6, 12, 6});
     const QString browser = event.targetBundleID.isEmpty()
         ? QString() : targetName(event.targetBundleID, event.targetProfile, m_services.detector.browsers());
     const QString source = event.sourceAppIDs.isEmpty()
         ? QString() : displayName(event.sourceAppIDs.first(), m_services.appDetector.apps());
     const qint64 ago = std::max<qint64>(0, m_services.debugStore.lastEventTime().secsTo(QDateTime::currentDateTimeUtc()));
-    auto *line = label(QStringLiteral("lastLinkLine"), lastLinkLine(event, browser, source, ago),
-                       Style::font(Text::caption2), Style::color(Tone::secondary, palette()), 2);
-    line->setToolTip(event.url);
+    return lastLinkLine(event, browser, source, ago);
+}
+
+QWidget *MenuBarView::lastLink()
+{
+    // What happened to the last link, in plain words; Debug Mode below adds how it was decided.
+    auto *column = section<QVBoxLayout>(QStringLiteral("lastLink"), 2, {12, 6, 12, 6});
+    auto *line = label(QStringLiteral("lastLinkLine"), lastLinkText(), Style::font(Text::caption2),
+                       Style::color(Tone::secondary, palette()), 2);
+    line->setToolTip(m_services.debugStore.lastEvent()->url);
     column->addWidget(line);
     return column->parentWidget();
 }

@@ -33,6 +33,7 @@ private:
     void redraw();
     QWidget *header();
     QWidget *lastLink();
+    QString lastLinkText() const;
     QWidget *debugPanel();
     QWidget *leftOverLink();
     QWidget *rulesList();
@@ -44,4 +45,5 @@ private:
     MenuBarServices m_services;
     MenuBarActions m_actions;
     QWidget *m_body = nullptr;
+    class Announcer *m_announcer;
 };

@@ -3,6 +3,7 @@
 #include "menubar/PanelWindow.h"
 #include "menubar/StatusDot.h"
 #include "MenuBarFixture.h"
+#include "ui/Announcer.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Style.h"
 
@@ -346,4 +347,18 @@ TEST_F(ViewTest, TheLastLinkIsOneLineInPlainWordsWithoutDebugModeAndTheDotSaysWh
     EXPECT_EQ(texts(view.get(), "lastLinkLine"), QStringList{"github.com → Firefox · Work, from Thunderbird, just now"});
     EXPECT_EQ(view->findChild<QWidget *>("lastLinkLine")->toolTip(), "https://github.com/zorvet/pathwick");
     EXPECT_EQ(view->findChild<QWidget *>("debugPanel"), nullptr) << "the details only in Debug Mode";
+}
+
+TEST_F(ViewTest, ALinkOpenedWhileThePanelIsOpenIsAnnouncedAsItsLineSaysIt)
+{
+    f.detector.setBrowsers({{"org.mozilla.firefox", "Firefox", "/f"}});
+    const auto view = makeView();
+    const auto *announcer = view->findChild<Announcer *>();
+    ASSERT_NE(announcer, nullptr);
+    f.debugStore.setLastEvent({"https://example.com/a", {}, "Matched rule -> x", {}, "org.mozilla.firefox", {}});
+    EXPECT_TRUE(announcer->text().isEmpty()) << "a closed panel says nothing";
+    show(*view);
+    f.debugStore.setLastEvent({"https://wiki.example.org/b", {}, "Matched rule -> x", {}, "org.mozilla.firefox", {}});
+    EXPECT_EQ(announcer->text(), texts(view.get(), "lastLinkLine").value(0));
+    EXPECT_TRUE(announcer->text().startsWith("wiki.example.org → Firefox")) << announcer->text().toStdString();
 }
