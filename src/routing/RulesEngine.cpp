@@ -10,7 +10,9 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 using IcuText::view;
@@ -119,6 +121,49 @@ struct RulesEngine::CompiledRule {
     const Rule *rule;
     qsizetype index;
     std::vector<CompiledPattern> patterns; // empty: the rule matches every link
+
+    // Whether the rule takes part for a link from these sources.
+    bool appliesTo(const QStringList &sourceAppIDs) const
+    {
+        return rule->isEnabled
+            && (!rule->sourceAppBundleID || rule->sourceAppBundleID->isEmpty()
+                || sourceAppIDs.contains(*rule->sourceAppBundleID));
+    }
+};
+
+// Where to look for the first matching rule without asking every rule. Domain patterns are
+// found by host and Starts With patterns by a sorted list, so a link costs what its own host
+// and text cost; only Contains and regular expressions, which no key can find, are tried one
+// after another. Every list holds rule positions in ascending order, and the first match is
+// the lowest position found anywhere: what trying every rule in turn gives.
+struct RulesEngine::RuleIndex {
+    using Positions = std::vector<qsizetype>;
+    struct HostRules {
+        Positions exact;          // `host` alone
+        Positions withSubdomains; // `*.host`: the host and every host under it
+    };
+    // Keyed by views of the patterns' hosts, which live as long as the compiled rules.
+    std::unordered_map<std::u16string_view, HostRules> hosts;
+    struct Prefix {
+        std::u16string_view text;
+        Positions rules;
+    };
+    std::vector<Prefix> prefixes; // by text, each text once
+    // One entry for each pattern that has to be tried, in rule and pattern order.
+    struct Scanned {
+        AsciiSet chars;           // a Contains needle's, or a regular expression's literal's
+        CompiledPattern *pattern; // null: the rule has no pattern and matches every link
+        qsizetype position;
+        Rule::MatchType type;
+        bool limited;             // only for links from one application
+    };
+    std::vector<Scanned> scanned;
+
+    static void add(Positions &positions, qsizetype position)
+    {
+        if (positions.empty() || positions.back() != position)
+            positions.push_back(position);
+    }
 };
 
 // The forms of the link that the match kinds compare with, each made once per link on demand.
@@ -271,29 +316,29 @@ LinkRewriter::Result RulesEngine::rewrite(const Link &link) const
 RouteDecision RulesEngine::decide(const Link &link, const QStringList &sourceAppIDs)
 {
     const QList<Rule> &rules = m_rules.rules();
-    if (!m_compiledFrom.isSharedWith(rules))
+    if (!m_index || !m_compiledFrom.isSharedWith(rules))
         compile(rules);
 
     LinkForms forms{link, {}, {}, {}, {}, {}, {}, {}};
-    for (CompiledRule &compiled : m_compiled) {
+    const QString *matchedPattern = nullptr;
+    const qsizetype position = firstMatch(forms, sourceAppIDs, &matchedPattern);
+    if (position < qsizetype(m_compiled.size())) {
+        CompiledRule &compiled = m_compiled[size_t(position)];
         const Rule &rule = *compiled.rule;
-        if (!rule.isEnabled)
-            continue;
-        if (rule.sourceAppBundleID && !rule.sourceAppBundleID->isEmpty()
-            && !sourceAppIDs.contains(*rule.sourceAppBundleID))
-            continue;
         RouteDecision decision;
-        if (matches(compiled, forms, &decision.matchedPattern)) {
-            decision.outcome = RouteDecision::Outcome::matchedRule;
-            decision.targetBundleID = rule.browserBundleID;
-            decision.ruleIndex = compiled.index;
-            decision.profile = rule.browserProfile;
-            decision.privateWindow = rule.privateWindow;
-            askAmong(rule, decision);
-            if (decision.choices.isEmpty() && !decision.openedRunning)
-                standInForMissingBrowser(decision);
-            return decision;
-        }
+        if (matchedPattern)
+            decision.matchedPattern = *matchedPattern;
+        else
+            matches(compiled, forms, &decision.matchedPattern); // a found rule: cheap to name its pattern
+        decision.outcome = RouteDecision::Outcome::matchedRule;
+        decision.targetBundleID = rule.browserBundleID;
+        decision.ruleIndex = compiled.index;
+        decision.profile = rule.browserProfile;
+        decision.privateWindow = rule.privateWindow;
+        askAmong(rule, decision);
+        if (decision.choices.isEmpty() && !decision.openedRunning)
+            standInForMissingBrowser(decision);
+        return decision;
     }
     RouteDecision decision;
     decision.targetBundleID = m_rules.fallbackBrowserID();
@@ -387,6 +432,144 @@ void RulesEngine::compile(const QList<Rule> &rules)
         }
         m_compiled.push_back(std::move(compiled));
     }
+    buildIndex();
+}
+
+void RulesEngine::buildIndex()
+{
+    m_index = std::make_unique<RuleIndex>();
+    RuleIndex &index = *m_index;
+    std::vector<std::pair<std::u16string_view, qsizetype>> prefixes;
+    for (CompiledRule &compiled : m_compiled) {
+        // A rule that takes part for no link is left out; one for some sources is checked per link.
+        if (!compiled.rule->isEnabled)
+            continue;
+        const qsizetype position = compiled.index;
+        const bool limited = compiled.rule->sourceAppBundleID && !compiled.rule->sourceAppBundleID->isEmpty();
+        const Rule::MatchType type = compiled.rule->matchType;
+        if (compiled.patterns.empty()) {
+            index.scanned.push_back({{}, nullptr, position, type, limited});
+            continue;
+        }
+        for (CompiledPattern &pattern : compiled.patterns) {
+            switch (type) {
+            case Rule::MatchType::domain:
+                // A pattern without a host meets no link.
+                if (!pattern.domain.host.isEmpty()) {
+                    RuleIndex::HostRules &rules = index.hosts[view(pattern.domain.host)];
+                    RuleIndex::add(pattern.domain.withSubdomains ? rules.withSubdomains : rules.exact, position);
+                }
+                break;
+            case Rule::MatchType::prefix:
+                prefixes.emplace_back(pattern.prepared.view, position);
+                break;
+            case Rule::MatchType::contains:
+                index.scanned.push_back({pattern.prepared.chars, &pattern, position, type, limited});
+                break;
+            case Rule::MatchType::regex:
+                index.scanned.push_back({pattern.literal.folded.chars, &pattern, position, type, limited});
+                break;
+            }
+        }
+    }
+    std::stable_sort(prefixes.begin(), prefixes.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[text, position] : prefixes) {
+        if (index.prefixes.empty() || index.prefixes.back().text != text)
+            index.prefixes.push_back({text, {}});
+        RuleIndex::add(index.prefixes.back().rules, position);
+    }
+}
+
+qsizetype RulesEngine::firstMatch(LinkForms &link, const QStringList &sourceAppIDs, const QString **matchedPattern)
+{
+    const RuleIndex &index = *m_index;
+    qsizetype first = qsizetype(m_compiled.size());
+    // The lowest position in `positions` (ascending) below `first` whose rule applies.
+    const auto consider = [&](const RuleIndex::Positions &positions) {
+        for (const qsizetype position : positions) {
+            if (position >= first)
+                return;
+            if (m_compiled[size_t(position)].appliesTo(sourceAppIDs)) {
+                first = position;
+                return;
+            }
+        }
+    };
+
+    if (!index.hosts.empty()) {
+        const auto rulesFor = [&index](std::u16string_view host) -> const RuleIndex::HostRules * {
+            const auto found = index.hosts.find(host);
+            return found == index.hosts.end() ? nullptr : &found->second;
+        };
+        for (const QString &hostForm : link.hosts()) {
+            const std::u16string_view host = view(hostForm);
+            if (const RuleIndex::HostRules *rules = rulesFor(host)) {
+                consider(rules->exact);
+                consider(rules->withSubdomains);
+            }
+            // Every name the host is under: what follows each of its dots.
+            for (size_t dot = host.find(u'.'); dot != host.npos; dot = host.find(u'.', dot + 1)) {
+                if (dot + 1 < host.size()) {
+                    if (const RuleIndex::HostRules *rules = rulesFor(host.substr(dot + 1)))
+                        consider(rules->withSubdomains);
+                }
+            }
+        }
+    }
+
+    if (!index.prefixes.empty()) {
+        // The texts that start the link, longest first. The greatest text not after the link's
+        // first `known` characters either starts the link or shares fewer characters with it, and
+        // every shorter text that starts the link sorts before it: each step finds one such text
+        // or shortens what is left to compare.
+        const std::u16string_view text = link.loweredText();
+        size_t known = text.size();
+        auto end = index.prefixes.end();
+        while (end != index.prefixes.begin()) {
+            const std::u16string_view bound = text.substr(0, known);
+            auto found = std::upper_bound(index.prefixes.begin(), end, bound,
+                                          [](std::u16string_view value, const RuleIndex::Prefix &prefix) {
+                                              return value < prefix.text;
+                                          });
+            if (found == index.prefixes.begin())
+                break;
+            --found;
+            const std::u16string_view candidate = found->text;
+            const size_t shared = size_t(std::mismatch(candidate.begin(), candidate.end(), bound.begin(), bound.end()).first
+                                         - candidate.begin());
+            if (shared == candidate.size())
+                consider(found->rules);
+            known = shared;
+            end = found;
+        }
+    }
+
+    if (!index.scanned.empty() && index.scanned.front().position < first)
+        link.foldedText();
+    for (const RuleIndex::Scanned &entry : index.scanned) {
+        if (entry.position >= first)
+            break;
+        if (entry.limited && !m_compiled[size_t(entry.position)].appliesTo(sourceAppIDs))
+            continue;
+        // Both needles and literals are turned away by their characters alone most of the time,
+        // without a look at the pattern itself.
+        bool found = false;
+        if (!entry.pattern)
+            found = true;
+        else if (!entry.chars.within(link.foldedChars))
+            found = false;
+        else if (entry.type == Rule::MatchType::contains)
+            found = link.foldedView.find(entry.pattern->prepared.view) != std::u16string_view::npos;
+        else
+            found = regexFinds(*entry.pattern, link);
+        if (found) {
+            *matchedPattern = entry.pattern ? &entry.pattern->text : nullptr;
+            return entry.position;
+        }
+    }
+    *matchedPattern = nullptr;
+    return first;
 }
 
 bool RulesEngine::matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern)
@@ -424,6 +607,14 @@ bool RulesEngine::matches(CompiledRule &rule, LinkForms &link, QString *matchedP
 
 bool RulesEngine::regexFinds(CompiledPattern &pattern, LinkForms &link)
 {
+    // The literal first: most expressions of a long list never get past it, and are then never
+    // compiled, which costs time at the first link and memory for as long as the list stands.
+    const Needle &literal = pattern.literal.folded;
+    if (!literal.text.isEmpty()) {
+        const std::u16string_view text = link.foldedText();
+        if (pattern.literal.anchored ? !text.starts_with(literal.view) : !literal.foundIn(text, link.foldedChars))
+            return false;
+    }
     if (!pattern.matcher) {
         // Asked for at every routing until it compiles: a text that fails is never cached.
         pattern.regex = m_regexCache.cachedRegex(pattern.text);
@@ -436,12 +627,6 @@ bool RulesEngine::regexFinds(CompiledPattern &pattern, LinkForms &link)
             return false;
         }
         pattern.matcher->setTimeLimit(kRegexTimeLimit, status);
-    }
-    const Needle &literal = pattern.literal.folded;
-    if (!literal.text.isEmpty()) {
-        const std::u16string_view text = link.foldedText();
-        if (pattern.literal.anchored ? !text.starts_with(literal.view) : !literal.foundIn(text, link.foldedChars))
-            return false;
     }
     UErrorCode status = U_ZERO_ERROR;
     pattern.matcher->reset(link.icu());

@@ -115,8 +115,13 @@ private:
     struct CompiledPattern;
     struct CompiledRule;
     struct LinkForms;
+    struct RuleIndex;
 
     void compile(const QList<Rule> &rules);
+    void buildIndex();
+    // The position of the first rule that applies to the sources and matches, or the number of
+    // rules; for a rule the scan decided, `*matchedPattern` is the pattern that matched.
+    qsizetype firstMatch(LinkForms &link, const QStringList &sourceAppIDs, const QString **matchedPattern);
     bool matches(CompiledRule &rule, LinkForms &link, QString *matchedPattern);
     bool regexFinds(CompiledPattern &pattern, LinkForms &link);
     void open(const LaunchRequest &request);
@@ -143,5 +148,6 @@ private:
     // no longer shares data with this one is compiled afresh.
     QList<Rule> m_compiledFrom;
     std::vector<CompiledRule> m_compiled;
+    std::unique_ptr<RuleIndex> m_index;
     QSet<QString> m_timedOutPatterns;
 };

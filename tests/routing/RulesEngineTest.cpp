@@ -1,5 +1,7 @@
+#include "routing/DomainPattern.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
+#include "routing/TextCase.h"
 #include "storage/RulesStore.h"
 #include "support/LogCapture.h"
 #include "support/RecordingLauncher.h"
@@ -8,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -268,6 +272,147 @@ TEST_F(EngineTest, FirstEnabledApplicableRuleWins)
     EXPECT_EQ(routeTo("https://example.com/"), "empty-source");
     EXPECT_EQ(routeTo("https://example.com/", {"com.x.Chat", "com.x.Mail"}), "from-mail");
     EXPECT_EQ(routeTo("https://example.com/", {"com.x.mail"}), "empty-source");
+}
+
+// The engine looks rules up by host and by the text a link starts with instead of asking each
+// in turn. Over random lists of every kind, mixing rules that are off, limited to an application
+// or asking among browsers, with hosts and texts that meet in many ways, the decision must be
+// the one of the first rule that matches on its own: the same rule, pattern and target.
+TEST(EngineIndex, DecidesAsTheFirstRuleThatMatchesOnItsOwn)
+{
+    const char *hosts[] = {"example.com", "www.example.com", "a.b.example.com", "EXAMPLE.org", "example.com.",
+                           "b\xc3\xbc" "cher.de", "shop.xn--bcher-kva.de", "com", "localhost", "notexample.com"};
+    const char *paths[] = {"/", "/a/", "/a/b", "/public/../secret", "/A/B?q=1", "/public/%2e%2e/a", "/12345",
+                           "/b\xc3\xbc" "cher/x"};
+    const char *domains[] = {"example.com", "*.example.com", "www.example.com", "*.b.example.com", "*.com", "com",
+                             "*.", "*.EXAMPLE.ORG", "example.org", "ample.com", "*.b\xc3\xbc" "cher.de",
+                             "xn--bcher-kva.de", "*.xn--bcher-kva.de", "example.com.", "localhost", "*.localhost"};
+    const char *prefixes[] = {"https://example.com/", "https://www.example.com/a", "HTTPS://EXAMPLE.COM/A/B",
+                              "http://", "https://example.com/public/", "https://example.com/secret", "h",
+                              "https://b\xc3\xbc" "cher.de/", "https://shop.xn--bcher-kva.de/b", "https://example.com/a/b"};
+    const char *texts[] = {"example", "/a/", "b", "\xc3\xbc", "Q=1", "xyz", "www.", "secret", "://"};
+    const char *regexes[] = {"example\\.com", "^https://www\\.", "a.*b", "[0-9]+", "^http:", "B\xc3\x9c" "CHER",
+                             "([bad", "example\\.org|localhost", "\\d{3,4}", "^https://example\\.com/a", "secret$"};
+    const std::optional<QString> sources[] = {std::nullopt, QString(), QStringLiteral("app.A"), QStringLiteral("app.B")};
+    const QStringList linkSources[] = {{}, {QStringLiteral("app.A")}, {QStringLiteral("app.B"), QStringLiteral("app.A")}};
+
+    std::mt19937 random(20270102);
+    const auto pick = [&random](const auto &array) {
+        return array[std::uniform_int_distribution<size_t>(0, std::size(array) - 1)(random)];
+    };
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+
+    InterceptDebugStore debug;
+    RecordingLauncher launcher{&debug};
+    for (int list = 0; list < 250; ++list) {
+        QList<Rule> rules;
+        const int count = std::uniform_int_distribution<int>(1, 40)(random);
+        for (int i = 0; i < count; ++i) {
+            const Kind kind = pick(Rule::allMatchTypes);
+            QStringList patterns;
+            const int patternCount = std::uniform_int_distribution<int>(chance(5) ? 0 : 1, 3)(random);
+            for (int n = 0; n < patternCount; ++n) {
+                switch (kind) {
+                case Kind::domain: patterns << QString::fromUtf8(pick(domains)); break;
+                case Kind::prefix: patterns << QString::fromUtf8(pick(prefixes)); break;
+                case Kind::contains: patterns << QString::fromUtf8(pick(texts)); break;
+                case Kind::regex: patterns << QString::fromUtf8(pick(regexes)); break;
+                }
+            }
+            Rule r = rule(kind, patterns.join(chance(50) ? QStringLiteral(", ") : QStringLiteral("\n")),
+                          QStringLiteral("browser.%1").arg(i), pick(sources), !chance(20));
+            if (chance(15))
+                r.askAmong = QList<RuleTarget>{{QStringLiteral("other.%1").arg(i)}, {r.browserBundleID}};
+            rules << r;
+        }
+        // One engine over the whole list, and one for each rule alone.
+        RulesStore store;
+        store.setFallbackBrowserID(QStringLiteral("fallback"));
+        store.setRules(rules);
+        RulesEngine engine(store, debug, launcher, kOwn);
+        std::vector<std::unique_ptr<RulesStore>> aloneStores;
+        std::vector<std::unique_ptr<RulesEngine>> alone;
+        for (Rule r : std::as_const(rules)) {
+            // Alone, the rule is on and for every source: whether it takes part is told below.
+            r.isEnabled = true;
+            r.sourceAppBundleID.reset();
+            aloneStores.push_back(std::make_unique<RulesStore>());
+            aloneStores.back()->setFallbackBrowserID(QStringLiteral("fallback"));
+            aloneStores.back()->setRules({r});
+            alone.push_back(std::make_unique<RulesEngine>(*aloneStores.back(), debug, launcher, kOwn));
+        }
+
+        for (int n = 0; n < 30; ++n) {
+            const QString text = QStringLiteral("%1://%2%3")
+                                     .arg(chance(80) ? QStringLiteral("https") : QStringLiteral("http"),
+                                          QString::fromUtf8(pick(hosts)), QString::fromUtf8(pick(paths)));
+            const Link l = link(text);
+            const QStringList from = pick(linkSources);
+            const RouteDecision decided = engine.decide(l, from);
+
+            RouteDecision expected = engine.decide(l, from); // asked again: the same answer
+            EXPECT_EQ(expected.ruleIndex, decided.ruleIndex);
+            expected = {};
+            expected.outcome = RouteDecision::Outcome::fallback;
+            expected.targetBundleID = QStringLiteral("fallback");
+            for (qsizetype i = 0; i < rules.size(); ++i) {
+                const Rule &r = rules[i];
+                if (!r.isEnabled || (r.sourceAppBundleID && !r.sourceAppBundleID->isEmpty() && !from.contains(*r.sourceAppBundleID)))
+                    continue;
+                const RouteDecision own = alone[size_t(i)]->decide(l, from);
+                // Where the index finds Domain and Starts With rules, also what comparing each
+                // pattern with the link says.
+                if (!r.pattern.isEmpty() && (r.matchType == Kind::domain || r.matchType == Kind::prefix)) {
+                    bool compared = false;
+                    for (const QString &pattern : splitPatterns(r.pattern, r.matchType)) {
+                        if (r.matchType == Kind::domain) {
+                            for (const QString &host : DomainPattern::hostForms(l.url))
+                                compared = compared || DomainPattern::parse(pattern).match(host) != DomainPattern::Match::none;
+                        } else {
+                            compared = compared || TextCase::lowered(Link::withoutDotSegments(l.text)).startsWith(TextCase::lowered(pattern));
+                        }
+                    }
+                    EXPECT_EQ(own.outcome == RouteDecision::Outcome::matchedRule, compared)
+                        << Rule::text(r.matchType).toStdString() << " " << r.pattern.toStdString() << " vs " << text.toStdString();
+                }
+                if (own.outcome == RouteDecision::Outcome::matchedRule) {
+                    expected = own;
+                    expected.ruleIndex = i;
+                    break;
+                }
+            }
+            QString listed;
+            for (const Rule &r : std::as_const(rules))
+                listed += QStringLiteral("\n  %1 %2 %3 source=%4 on=%5").arg(Rule::text(r.matchType), r.pattern.simplified(),
+                                                                        r.browserBundleID, r.sourceAppBundleID.value_or("-"))
+                              .arg(r.isEnabled);
+            const std::string context = text.toStdString() + " from " + from.join(',').toStdString() + listed.toStdString();
+            EXPECT_EQ(decided.ruleIndex, expected.ruleIndex) << context;
+            EXPECT_EQ(decided.outcome, expected.outcome) << context;
+            EXPECT_EQ(decided.matchedPattern, expected.matchedPattern) << context;
+            EXPECT_EQ(decided.targetBundleID, expected.targetBundleID) << context;
+            EXPECT_EQ(decided.choices, expected.choices) << context;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// A long list of expressions costs nothing to compile while links never get past their literals.
+TEST_F(EngineTest, CompilesAnExpressionOnlyWhenALinkGetsPastItsLiteral)
+{
+    store.setFallbackBrowserID(QStringLiteral("fallback"));
+    QList<Rule> rules;
+    for (int i = 0; i < 200; ++i)
+        rules << rule(Kind::regex, QStringLiteral("^https://re-%1\\.example\\.com/\\d+").arg(i), QStringLiteral("re.%1").arg(i));
+    rules << rule(Kind::regex, QStringLiteral("(one|two)\\.example"), QStringLiteral("either"));
+    store.setRules(rules);
+    EXPECT_EQ(routeTo("https://two.example/"), "either");
+    EXPECT_EQ(engine.regexCache().compileCount(), 1);
+    EXPECT_EQ(routeTo("https://re-7.example.com/x"), "fallback"); // past the literal, not the digits
+    EXPECT_EQ(engine.regexCache().compileCount(), 2);
+    EXPECT_EQ(routeTo("https://RE-7.example.com/42"), "re.7");
+    EXPECT_EQ(engine.regexCache().compileCount(), 2);
 }
 
 TEST_F(EngineTest, SourceRuleWithEmptyPatternCatchesEveryLinkFromThatAppOnly)
