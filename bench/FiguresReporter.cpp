@@ -92,13 +92,13 @@ void FiguresReporter::printFigures(std::ostream &out) const
         return found == run.counters.end() ? std::nullopt : std::optional<double>(found->second.value);
     };
 
-    for (const char *rules : {"10", "100", "1000", "10000"}) {
-        const bool targeted = std::string(rules) == "1000";
+    for (const auto &[rules, limit] : {std::pair{"10", 0.0}, {"100", 0.0}, {"1000", 10e-6}, {"10000", 0.0},
+                                       {"100000", 1e-3}}) {
         add(std::string("Routing one link, ") + rules + " rules (median)", std::string("BM_Route/") + rules + "_median",
-            targeted ? "≤ 20 µs" : "", [&](const Run &run, Row &row) {
+            limit > 0 ? "≤ " + duration(limit) : "", [&](const Run &run, Row &row) {
                 row.measured = duration(seconds(run));
-                if (targeted)
-                    row.met = verdict(seconds(run) <= 20e-6);
+                if (limit > 0)
+                    row.met = verdict(seconds(run) <= limit);
             });
     }
     add("Routing time, least-squares fit", "BM_Route_BigO", "linear in the rules", [&](const Run &run, Row &row) {

@@ -45,5 +45,8 @@ void BM_Route(benchmark::State &state)
 }
 BENCHMARK(BM_Route)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+// Apart from the fit: a list far beyond what people keep, where what does not fit in the
+// processor's caches shows.
+BENCHMARK(BM_Route)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
