@@ -174,6 +174,20 @@ void FiguresReporter::printFigures(std::ostream &out) const
                 row.met = verdict(rss > 0 && rss < 40);
             });
     }
+    add("100,000 rules: gio open → bus starts Pathwick → browser (median)", "BM_LargeList/100000", "≤ 200 ms",
+        [&](const Run &run, Row &row) {
+            const double start = counter(run, "start_ms").value_or(0) / 1e3;
+            row.measured = duration(start);
+            row.met = verdict(start > 0 && start <= 0.2);
+        });
+    add("100,000 rules: idle memory after 10 links, no display", "BM_LargeList/100000", "RSS ≤ 120 MB",
+        [&](const Run &run, Row &row) {
+            const double rss = counter(run, "rss_MB").value_or(0);
+            row.measured = format("RSS %.1f MB", rss);
+            if (const std::optional<double> pss = counter(run, "pss_MB"))
+                row.measured += format(", PSS %.1f MB", *pss);
+            row.met = verdict(rss > 0 && rss <= 120);
+        });
     for (const auto &[name, label, limit] :
          {std::tuple{"BM_SettingsOpen", "Opening the settings window", 0.150},
           {"BM_SettingsToggle", "Flipping one rule's switch", 0.016},

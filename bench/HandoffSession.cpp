@@ -74,14 +74,7 @@ HandoffSession::HandoffSession()
                    QStringLiteral("[Desktop Entry]\nType=Application\nName=Noted\nExec=%1 %2 %u\n")
                        .arg(QStringLiteral(PATHWICK_QUICK_BROWSER), m_notedRecords));
     xdg.updateDesktopDatabase();
-    // A few rules before the one that catches the links, and a fallback that is not installed,
-    // so that a link routed the wrong way never arrives.
-    m_desktop.writeSettings({makeRule(Rule::MatchType::domain, QStringLiteral("mail.example.org"), QStringLiteral("org.example.Other")),
-                             makeRule(Rule::MatchType::prefix, QStringLiteral("https://docs.example.net/"), QStringLiteral("org.example.Other")),
-                             makeRule(Rule::MatchType::regex, QStringLiteral("^https://git\\.example\\.com/.+/pull/\\d+"), QStringLiteral("org.example.Other")),
-                             makeRule(Rule::MatchType::contains, QStringLiteral("/handoff/"), kBrowser),
-                             makeRule(Rule::MatchType::contains, QStringLiteral("/noted/"), kNotedBrowser)},
-                            QStringLiteral("org.example.Missing"));
+    writeRules({});
 
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     check(m_inotify >= 0 && ::inotify_add_watch(m_inotify, QFile::encodeName(m_records).constData(), IN_CLOSE_WRITE) >= 0,
@@ -107,6 +100,19 @@ void HandoffSession::drainLog()
     // session's process reads it only while events are processed.
     QCoreApplication::processEvents();
     m_desktop.busLog();
+}
+
+void HandoffSession::writeRules(const QList<Rule> &ahead)
+{
+    // A few rules before the one that catches the links, and a fallback that is not installed,
+    // so that a link routed the wrong way never arrives.
+    m_desktop.writeSettings(ahead + QList<Rule>{
+                                        makeRule(Rule::MatchType::domain, QStringLiteral("mail.example.org"), QStringLiteral("org.example.Other")),
+                             makeRule(Rule::MatchType::prefix, QStringLiteral("https://docs.example.net/"), QStringLiteral("org.example.Other")),
+                             makeRule(Rule::MatchType::regex, QStringLiteral("^https://git\\.example\\.com/.+/pull/\\d+"), QStringLiteral("org.example.Other")),
+                             makeRule(Rule::MatchType::contains, QStringLiteral("/handoff/"), kBrowser),
+                             makeRule(Rule::MatchType::contains, QStringLiteral("/noted/"), kNotedBrowser)},
+                            QStringLiteral("org.example.Missing"));
 }
 
 void HandoffSession::setDirectDefault(bool direct)

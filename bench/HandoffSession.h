@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routing/Rule.h"
 #include "support/DesktopSession.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ public:
     // The folder the noted browser writes to; see takeNotedStart().
     QString notedRecords() const { return m_notedRecords; }
 
+    // Writes the settings again with `ahead` before the session's own rules.
+    void writeRules(const QList<Rule> &ahead);
     // Makes the browser itself the default handler of web links (true), or Pathwick (false).
     void setDirectDefault(bool direct);
     // Runs `gio open url` and returns the seconds from its start until the browser has

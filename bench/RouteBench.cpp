@@ -1,3 +1,4 @@
+#include "MixedRules.h"
 #include "routing/Launcher.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
@@ -8,21 +9,9 @@
 namespace {
 
 // N rules, a quarter of each kind, none matching but the last.
-QList<Rule> mixedRules(int count)
+QList<Rule> routedRules(int count)
 {
-    QList<Rule> rules;
-    for (int i = 0; i < count - 1; ++i) {
-        const auto kind = Rule::allMatchTypes[i % 4];
-        QString pattern;
-        switch (kind) {
-        case Rule::MatchType::contains: pattern = QStringLiteral("needle-%1.example/path").arg(i); break;
-        case Rule::MatchType::domain: pattern = QStringLiteral("host-%1.example.com").arg(i); break;
-        case Rule::MatchType::prefix: pattern = QStringLiteral("https://prefix-%1.example/").arg(i); break;
-        case Rule::MatchType::regex: pattern = QStringLiteral("^https://re-%1\\.example\\.com/\\d+").arg(i); break;
-        }
-        rules.append({QUuid::createUuid(), QStringLiteral("rule %1").arg(i), pattern, kind,
-                      QStringLiteral("org.example.Browser%1").arg(i % 7), true, std::nullopt});
-    }
+    QList<Rule> rules = mixedRules(count - 1);
     rules.append({QUuid::createUuid(), QStringLiteral("last"), QStringLiteral("target\\.example\\.org/docs/\\w+"),
                   Rule::MatchType::regex, QStringLiteral("org.example.Target"), true, std::nullopt});
     return rules;
@@ -34,7 +23,7 @@ void BM_Route(benchmark::State &state)
     InterceptDebugStore debug;
     NullLauncher launcher;
     RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
-    store.setRules(mixedRules(int(state.range(0))));
+    store.setRules(routedRules(int(state.range(0))));
     const Link link = *Link::parse(QStringLiteral("https://www.target.example.org/docs/Guide?lang=en&ref=mail"));
     engine.route(link, {QStringLiteral("org.example.Mail")}); // compile once, as the first link of a run does
     for (auto _ : state)

@@ -8,7 +8,10 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -58,6 +61,243 @@ bool isCanonicalUuid(const QString &text)
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return form.match(text).hasMatch();
 }
+
+// The canonical 8-4-4-4-12 form and nothing else, checked by hand: a regular expression for each
+// of a long list's rules costs more than reading the rest of the rule.
+bool isPlainUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !(c < 0x80 && std::isxdigit(int(c))))
+            return false;
+    }
+    return true;
+}
+
+// A reader for rule lists as this program writes them, many times faster than the general JSON
+// parser on a long list. It takes only what it can read exactly as decodeRules' general path
+// does (the known keys, each once, of the types a rule has; strings that are valid UTF-8 without
+// control characters or escaped surrogates) and answers nothing for anything else, which the
+// general path then reads with its own messages.
+class QuickRuleReader {
+public:
+    explicit QuickRuleReader(QByteArrayView json) : m_at(json.begin()), m_end(json.end()) {}
+
+    std::optional<QList<Rule>> read()
+    {
+        QList<Rule> rules;
+        skipBlanks();
+        if (!take('['))
+            return std::nullopt;
+        skipBlanks();
+        if (!take(']')) {
+            do {
+                skipBlanks();
+                std::optional<Rule> rule = readRule();
+                if (!rule)
+                    return std::nullopt;
+                rules.append(std::move(*rule));
+                skipBlanks();
+            } while (take(','));
+            if (!take(']'))
+                return std::nullopt;
+        }
+        skipBlanks();
+        if (m_at != m_end)
+            return std::nullopt;
+        return rules;
+    }
+
+private:
+    enum Key { id, name, pattern, matchType, browser, enabled, source, profile, privateWindow, preferRunning, kKeys };
+
+    std::optional<Rule> readRule()
+    {
+        if (!take('{'))
+            return std::nullopt;
+        Rule rule;
+        QString idText, typeText;
+        unsigned seen = 0;
+        skipBlanks();
+        if (take('}'))
+            return std::nullopt; // no keys: the general path names the first one missing
+        do {
+            skipBlanks();
+            const std::optional<Key> key = readKey();
+            if (!key || (seen & (1u << *key)))
+                return std::nullopt;
+            seen |= 1u << *key;
+            skipBlanks();
+            if (!take(':'))
+                return std::nullopt;
+            skipBlanks();
+            bool ok = false;
+            switch (*key) {
+            case id: ok = readString(idText); break;
+            case name: ok = readString(rule.name); break;
+            case pattern: ok = readString(rule.pattern); break;
+            case matchType: ok = readString(typeText); break;
+            case browser: ok = readString(rule.browserBundleID); break;
+            case enabled: ok = readBool(rule.isEnabled); break;
+            case source: {
+                QString text;
+                if (takeNull()) {
+                    ok = true;
+                } else if (readString(text)) {
+                    rule.sourceAppBundleID = std::move(text);
+                    ok = true;
+                }
+                break;
+            }
+            case profile: ok = takeNull() || readString(rule.browserProfile); break;
+            case privateWindow: ok = takeNull() || readBool(rule.privateWindow); break;
+            case preferRunning: ok = takeNull() || readBool(rule.preferRunning); break;
+            case kKeys: break;
+            }
+            if (!ok)
+                return std::nullopt;
+            skipBlanks();
+        } while (take(','));
+        if (!take('}'))
+            return std::nullopt;
+        constexpr unsigned required =
+            (1u << id) | (1u << name) | (1u << pattern) | (1u << matchType) | (1u << browser) | (1u << enabled);
+        if ((seen & required) != required || !isPlainUuid(idText))
+            return std::nullopt;
+        const std::optional<Rule::MatchType> type = Rule::matchTypeFromText(typeText);
+        if (!type)
+            return std::nullopt;
+        rule.matchType = *type;
+        rule.id = QUuid::fromString(idText);
+        return rule;
+    }
+
+    // A key as this program writes it: plain ASCII, no escapes. Any other is left to the general
+    // path, which also knows "na\u006De" for "name".
+    std::optional<Key> readKey()
+    {
+        if (!take('"'))
+            return std::nullopt;
+        const char *start = m_at;
+        while (m_at != m_end && *m_at != '"' && *m_at != '\\' && uchar(*m_at) >= 0x20 && uchar(*m_at) < 0x80)
+            ++m_at;
+        if (!take('"'))
+            return std::nullopt;
+        const QLatin1StringView text(start, m_at - 1 - start);
+        static const std::pair<const QString *, Key> keys[] = {
+            {&kId, id}, {&kName, name}, {&kPattern, pattern}, {&kMatchType, matchType}, {&kBrowser, browser},
+            {&kEnabled, enabled}, {&kSource, source}, {&kProfile, profile}, {&kPrivate, privateWindow},
+            {&kPreferRunning, preferRunning}};
+        for (const auto &[key, value] : keys) {
+            if (*key == text)
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    bool readString(QString &out)
+    {
+        if (!take('"'))
+            return false;
+        out.clear();
+        const char *run = m_at;
+        bool wide = false; // the run holds bytes past ASCII
+        const auto flush = [&] {
+            const QByteArrayView bytes(run, m_at - run);
+            if (wide && !bytes.isValidUtf8())
+                return false;
+            out += QString::fromUtf8(bytes);
+            return true;
+        };
+        while (m_at != m_end) {
+            const unsigned char c = uchar(*m_at);
+            if (c == '"') {
+                if (!flush())
+                    return false;
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80)
+                wide = true;
+            if (c != '\\') {
+                ++m_at;
+                continue;
+            }
+            if (!flush() || m_end - m_at < 2)
+                return false;
+            const char escaped = m_at[1];
+            m_at += 2;
+            switch (escaped) {
+            case '"': out += u'"'; break;
+            case '\\': out += u'\\'; break;
+            case '/': out += u'/'; break;
+            case 'b': out += u'\b'; break;
+            case 'f': out += u'\f'; break;
+            case 'n': out += u'\n'; break;
+            case 'r': out += u'\r'; break;
+            case 't': out += u'\t'; break;
+            case 'u': {
+                if (m_end - m_at < 4)
+                    return false;
+                bool ok = false;
+                const uint code = QByteArrayView(m_at, 4).toUInt(&ok, 16);
+                // Surrogates, paired or not, are left to the general path.
+                if (!ok || !std::all_of(m_at, m_at + 4, [](char h) { return std::isxdigit(uchar(h)); })
+                    || QChar::isSurrogate(code))
+                    return false;
+                out += QChar(char16_t(code));
+                m_at += 4;
+                break;
+            }
+            default: return false;
+            }
+            run = m_at;
+            wide = false;
+        }
+        return false;
+    }
+
+    bool readBool(bool &out)
+    {
+        if (takeWord("true")) {
+            out = true;
+            return true;
+        }
+        if (takeWord("false")) {
+            out = false;
+            return true;
+        }
+        return false;
+    }
+    bool takeNull() { return takeWord("null"); }
+    bool takeWord(std::string_view word)
+    {
+        if (size_t(m_end - m_at) < word.size() || std::string_view(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+    bool take(char c)
+    {
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    void skipBlanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
 
 bool isNewline(char16_t c)
 {
@@ -345,6 +585,8 @@ std::optional<QByteArray> encodeRules(const QList<Rule> &rules)
 
 std::optional<QList<Rule>> decodeRules(const QByteArray &json, QString *error)
 {
+    if (std::optional<QList<Rule>> rules = QuickRuleReader(json).read())
+        return rules;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {

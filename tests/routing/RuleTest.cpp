@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 Rule sampleRule(std::optional<QString> source = std::nullopt)
@@ -290,6 +292,76 @@ TEST(RuleList, DecodesAllOrNothing)
         EXPECT_FALSE(decodeRules(bad, &error)) << bad.constData();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A stored list is read by a reader of its own for speed, which must give what the general JSON
+// reader and Rule::fromJson give: the same rules for every text either takes, nothing where that
+// refuses. Lists as they are written, and the same with bytes changed, moved or repeated.
+TEST(RuleList, ReadsEveryTextAsTheGeneralJsonReaderDoes)
+{
+    const auto general = [](const QByteArray &json) -> std::optional<QList<Rule>> {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isArray())
+            return std::nullopt;
+        QList<Rule> rules;
+        for (const QJsonValue &value : document.array()) {
+            std::optional<Rule> rule = Rule::fromJson(value);
+            if (!rule)
+                return std::nullopt;
+            rules.append(*rule);
+        }
+        return rules;
+    };
+    const QString texts[] = {QString(), QStringLiteral("Work"), QStringLiteral("a \"quoted\" \\ back/slash"),
+                             QStringLiteral("tab\there, line\nbreak\r\n"), QString(QChar(1)) + QStringLiteral("ctl\u001f"),
+                             QStringLiteral("Ünïcode — 例え 😀"), QStringLiteral("^https://x\\.example/\\d+, *.y.example")};
+    std::mt19937 random(1232);
+    const auto pick = [&random](const auto &array) {
+        return array[std::uniform_int_distribution<size_t>(0, std::size(array) - 1)(random)];
+    };
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    // Bytes that mean something to JSON, and some that are no valid UTF-8 where they land.
+    const QByteArray inserts[] = {"\"", "\\", ",", ":", "{", "}", "[", "]", " ", "\n", "null", "true", "0", "\\u0041",
+                                  "\\ud83d", "\\ud83d\\ude00", "\\x", "\xc3", "\xff", "\x01", "\"name\":\"again\",",
+                                  "\"other\":[1,{}],", "\"isEnabled\":1,", "\"askAmong\":[{\"browserBundleID\":\"b\"}],",
+                                  "\"sourceAppBundleID\":null,", "\"browserProfile\":null,", "\"na\\u006de\":\"n\","};
+    int readBack = 0, refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QList<Rule> rules;
+        const int count = std::uniform_int_distribution<int>(0, 4)(random);
+        for (int i = 0; i < count; ++i) {
+            Rule r{QUuid::createUuid(), pick(texts), pick(texts), pick(Rule::allMatchTypes), pick(texts), chance(50)};
+            if (chance(40))
+                r.sourceAppBundleID = pick(texts);
+            if (chance(30))
+                r.browserProfile = pick(texts);
+            r.privateWindow = chance(30);
+            if (chance(10))
+                r.askAmong = QList<RuleTarget>{{QStringLiteral("b") + pick(texts), pick(texts), chance(50)}};
+            r.preferRunning = chance(10);
+            rules << r;
+        }
+        QByteArray json = encodeRules(rules).value();
+        if (round % 3 == 0) {
+            ASSERT_EQ(decodeRules(json), rules) << json.constData();
+            continue;
+        }
+        for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change) {
+            const qsizetype at = std::uniform_int_distribution<qsizetype>(0, json.size())(random);
+            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+            case 0: json.insert(at, pick(inserts)); break;
+            case 1: json.remove(at, std::uniform_int_distribution<int>(1, 3)(random)); break;
+            case 2: json.insert(at, json.mid(std::uniform_int_distribution<qsizetype>(0, json.size())(random), 12)); break;
+            }
+        }
+        const std::optional<QList<Rule>> expected = general(json);
+        ASSERT_EQ(decodeRules(json), expected) << json.constData();
+        ++(expected ? readBack : refused);
+    }
+    // Both kinds of text were met often.
+    EXPECT_GT(readBack, 200);
+    EXPECT_GT(refused, 200);
 }
 
 TEST(RuleList, EncodesInOrderAndReadsBackEqual)
