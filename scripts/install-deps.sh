@@ -28,8 +28,9 @@ packages=(
   # a real Wayland compositor for the Wayland tests, run headless, with its screenshot and
   # typing tools
   sway grim wtype
-  # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray
-  kwin-wayland plasma-workspace qtwayland5
+  # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray, and the
+  # description of KWin's fake-input protocol, with which the tests type on KWin's seat
+  kwin-wayland plasma-workspace qtwayland5 plasma-wayland-protocols
   # the desktop portal, which hands sandboxed applications' links on, with KDE's implementation
   xdg-desktop-portal xdg-desktop-portal-kde
   # GNOME Shell, for the tests under the real Shell with Pathwick's extension, and the logind

@@ -28,6 +28,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,10 @@ constexpr int kWidth = 360;
 constexpr qreal kMostOfScreen = 0.8;
 constexpr int kIconSize = 22;
 constexpr int kKeyedButtons = 9;
+// How long the window stays, at most, for the browser picked to come to the front: a running
+// browser does in a fraction of a second, one that starts may take longer and then comes as the
+// compositor pleases.
+constexpr std::chrono::milliseconds kHandOffLimit{3000};
 
 QLabel *styledLabel(const QString &name, Style::Text text, Style::Tone tone, QWidget *parent)
 {
@@ -142,6 +148,10 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     m_remember->installEventFilter(this);
     m_onlyFromSource->installEventFilter(this);
 
+    m_handOff = new QTimer(this);
+    m_handOff->setSingleShot(true);
+    m_handOff->setInterval(kHandOffLimit);
+    connect(m_handOff, &QTimer::timeout, this, &ChooserWindow::leave);
     connect(&m_queue, &ChooserQueue::currentChanged, this, &ChooserWindow::showCurrent);
     connect(&m_browsers, &BrowserDetector::recordsChanged, this, &ChooserWindow::fillBrowsers);
     fillBrowsers();
@@ -155,10 +165,21 @@ ChooserWindow::~ChooserWindow() = default;
 void ChooserWindow::showCurrent()
 {
     const ChoiceRequest *request = m_queue.current();
+    const bool pickedWithToken = std::exchange(m_pickedWithToken, false);
     if (!request) {
-        hide();
+        // Where the compositor checks the token when the browser uses it, the window that it was
+        // made for stays until the browser has taken the focus, or for a moment if it never does;
+        // gone at once, it would leave the browser behind the window in front. It stays enabled
+        // (with no link, a key or click does nothing): a window enabled again asks to be
+        // activated, with a new token that KWin takes in place of the browser's.
+        if (pickedWithToken && isVisible() && m_display.tokenNeedsItsWindow()) {
+            m_handOff->start();
+            return;
+        }
+        leave();
         return;
     }
+    m_handOff->stop();
     const bool appearing = !isVisible();
     if (request->targets != m_offered) {
         m_offered = request->targets;
@@ -359,7 +380,14 @@ void ChooserWindow::pickAt(int index, bool privateWindow)
     pick.rememberSubdomains = pick.remember && m_rememberScope->currentIndex() == 1;
     pick.onlyFromSource = pick.remember && m_onlyFromSource->isVisible() && m_onlyFromSource->isChecked();
     pick.activationToken = m_display.launchToken(*windowHandle(), quint32(m_inputTime));
+    m_pickedWithToken = !pick.activationToken.isEmpty();
     m_queue.pick(pick);
+}
+
+void ChooserWindow::leave()
+{
+    m_handOff->stop();
+    hide();
 }
 
 int ChooserWindow::selectedIndex() const
@@ -443,6 +471,14 @@ void ChooserWindow::keyPressEvent(QKeyEvent *event)
 {
     if (!handleKey(event))
         QWidget::keyPressEvent(event);
+}
+
+void ChooserWindow::changeEvent(QEvent *event)
+{
+    // The browser picked came to the front.
+    if (event->type() == QEvent::ActivationChange && m_handOff->isActive() && !isActiveWindow())
+        leave();
+    QWidget::changeEvent(event);
 }
 
 void ChooserWindow::closeEvent(QCloseEvent *event)

@@ -15,6 +15,7 @@ class QComboBox;
 class QIcon;
 class QLabel;
 class QPushButton;
+class QTimer;
 class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
@@ -48,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -62,6 +64,8 @@ private:
     QIcon iconOf(const QString &bundleID);
     void appear(const QString &activationToken);
     void pickAt(int index, bool privateWindow = false);
+    // Hides the window, also while it stays for a browser to come to the front.
+    void leave();
     bool handleKey(QKeyEvent *event);
     void moveSelection(int step);
     int selectedIndex() const;
@@ -96,4 +100,8 @@ private:
     bool m_watchingWindow = false;
     // The display server's time of the latest key press or click in this window.
     unsigned long m_inputTime = 0;
+    // Whether the last pick gave the browser a focus token of this window's.
+    bool m_pickedWithToken = false;
+    // Runs while the window, done, stays for the browser picked to take the focus with its token.
+    QTimer *m_handOff;
 };

@@ -31,6 +31,11 @@ public:
     // `inputTime` (the display server's time of the key press or click, 0 when unknown); empty
     // where there is none to make.
     virtual QString launchToken(QWindow &window, quint32 inputTime) = 0;
+    // Whether the display server honours such a token only while `window` is still on the screen
+    // with the focus when the application uses it (Wayland: GNOME Shell checks the keyboard focus
+    // and the input then, KWin that the window is still active), so that the window must stay
+    // until the application has come to the front.
+    virtual bool tokenNeedsItsWindow() const { return false; }
 
     // The links that came with the startup id `token` have been handed on (to a browser, or to
     // the chooser): the busy cursor the launcher started for this program may go. X11 only; on

@@ -63,6 +63,28 @@ protected:
                                                           {QStringLiteral("org.example.Mail"), QStringLiteral("Mail")}));
     }
 
+    // A browser that is running already, with its window on screen (`window`), and a rule that
+    // asks, for each link, whether it opens there (key 1) or in another browser.
+    void askWithARunningBrowser(QProcess &window)
+    {
+        session.xdg().addBusBrowser(kRunning, QStringLiteral("Running"), QString());
+        session.xdg().addBrowser(fallback, QStringLiteral("Fallback"));
+        Rule ask = makeRule(Rule::MatchType::domain, QStringLiteral("example.com"), kRunning);
+        ask.askAmong = QList<RuleTarget>{{kRunning, {}, false}, {fallback, {}, false}};
+        session.writeSettings({ask}, fallback);
+        showWindow(window, m_compositor->asCompositorUser(QStringLiteral(PATHWICK_WAYLAND_WINDOW),
+                                                          {kRunning, QStringLiteral("Running"), QStringLiteral("serve")}));
+    }
+    // The link and the focus token that the running browser's window was handed.
+    static QStringList opened(QProcess &window)
+    {
+        if (!window.canReadLine())
+            window.waitForReadyRead(10000);
+        return QString::fromUtf8(window.readLine()).trimmed().split(u' ');
+    }
+    const QString kRunning = QStringLiteral("org.example.Running");
+    const QString kChooser = QStringLiteral("Open Link With");
+
     // Hands `link` to the default browser as a plain process does.
     void open(const QString &link)
     {

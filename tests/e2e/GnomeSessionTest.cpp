@@ -48,6 +48,16 @@ protected:
     {
         return waitUntil([&] { return focusedTitle() == u'"' + title + u'"'; }, 5000);
     }
+    // A key (Clutter's name of its keyval) pressed or released on the Shell's own virtual keyboard.
+    void key(const char *keyval, const char *state)
+    {
+        shell.eval(QStringLiteral("const Clutter = imports.gi.Clutter;"
+                                  "global._pathwickKeyboard = global._pathwickKeyboard || Clutter.get_default_backend()"
+                                  "  .get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);"
+                                  "global._pathwickKeyboard.notify_keyval(imports.gi.GLib.get_monotonic_time(),"
+                                  "  Clutter.%1, Clutter.KeyState.%2)")
+                       .arg(QLatin1String(keyval), QLatin1String(state)));
+    }
     bool activate(const QString &title)
     {
         shell.eval(kWindows + QStringLiteral(".filter(w => w.get_title() === '%1')"
@@ -120,12 +130,7 @@ TEST_F(GnomeSession, TheFocusedWindowsApplicationIsTheSourceAndOnlyTheShellIsBel
     // of routing it, in its chooser, a Wayland window (client type 0) of its desktop entry.
     // The virtual keyboard's key reaches the Shell's state on a later turn of its loop.
     const auto shift = [&](const char *state, const char *held) {
-        shell.eval(QStringLiteral("const Clutter = imports.gi.Clutter;"
-                                         "global._pathwickKeyboard = global._pathwickKeyboard || Clutter.get_default_backend()"
-                                         "  .get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);"
-                                         "global._pathwickKeyboard.notify_keyval(imports.gi.GLib.get_monotonic_time(),"
-                                         "  Clutter.KEY_Shift_L, Clutter.KeyState.%1)")
-                       .arg(QLatin1String(state)));
+        key("KEY_Shift_L", state);
         return waitUntil([&] {
             return shell.eval(QStringLiteral("global.get_pointer()[2] & imports.gi.Clutter.ModifierType.SHIFT_MASK"))
                 == QLatin1String(held);
@@ -151,6 +156,40 @@ TEST_F(GnomeSession, TheFocusedWindowsApplicationIsTheSourceAndOnlyTheShellIsBel
     }, 10000)) << session.busLog().toStdString();
 
     close({&chatWindow, &mailWindow});
+}
+
+// The user works in Mail when a link that a rule asks about arrives: the chooser comes to the
+// front, a key picks the browser that is running already, and the Shell brings that browser's
+// window to the front on the token the chooser made for it. The Shell honours such a token only
+// while the chooser still has the keyboard focus, so the chooser goes only after that.
+TEST_F(GnomeSession, TheChoosersPickRaisesTheRunningBrowser)
+{
+    QProcess browserWindow;
+    askWithARunningBrowser(browserWindow);
+    QProcess mailWindow;
+    showMail(mailWindow);
+    ASSERT_TRUE(activate(QStringLiteral("Mail"))) << focusedTitle().toStdString();
+
+    open(QStringLiteral("https://example.com/chosen"));
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle() == u'"' + kChooser + u'"'; }, 10000))
+        << focusedTitle().toStdString() << session.busLog().toStdString();
+    // The first key of a new virtual keyboard can reach the window before its keymap does.
+    for (int attempt = 0; attempt < 5 && !browserWindow.canReadLine(); ++attempt) {
+        key("KEY_1", "PRESSED");
+        key("KEY_1", "RELEASED");
+        browserWindow.waitForReadyRead(2000);
+    }
+    const QStringList opened = this->opened(browserWindow);
+    ASSERT_EQ(opened.value(0), QStringLiteral("open")) << opened.join(u' ').toStdString() << session.busLog().toStdString();
+    EXPECT_EQ(opened.value(1), QStringLiteral("https://example.com/chosen"));
+    EXPECT_FALSE(opened.value(2).isEmpty()) << "the chooser gave the browser no token";
+    EXPECT_TRUE(waitForFocus(QStringLiteral("Running")))
+        << focusedTitle().toStdString() << " after " << opened.join(u' ').toStdString() << shell.log().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return shell.eval(kWindows + QStringLiteral(".filter(w => w.get_title() === '%1').length").arg(kChooser))
+               == QStringLiteral("0");
+    }, 5000));
+    close({&browserWindow, &mailWindow});
 }
 
 // The Shell's own account of Pathwick's extension, as the settings window asks it: off until

@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <linux/input-event-codes.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,13 @@ protected:
                            .arg(caption),
                        &error);
         return waitUntil([&] { return activeCaption() == caption; }, 5000);
+    }
+
+    bool hasWindow(const QString &caption)
+    {
+        QString error;
+        return kwin.runScript(QStringLiteral("workspace.clientList().forEach(function (c) { say(c.caption); });"), &error)
+            .contains(caption);
     }
 
     bool scriptLoaded()
@@ -134,4 +143,30 @@ TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
     ASSERT_TRUE(session.stopService());
     EXPECT_FALSE(scriptLoaded()) << "the script stayed loaded after Pathwick quit";
     close({&chatWindow, &mailWindow});
+}
+
+// The user works in Mail when a link no rule catches arrives: the chooser comes to the front, a
+// key picks the browser that is running already, and KWin brings that browser's window to the
+// front on the token the chooser made for it; the chooser is gone.
+TEST_F(KdeSession, TheChoosersPickRaisesTheRunningBrowser)
+{
+    QProcess browserWindow;
+    askWithARunningBrowser(browserWindow);
+    QProcess mailWindow;
+    showMail(mailWindow);
+    ASSERT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Mail"); }, 5000)) << kwin.log().toStdString();
+
+    open(QStringLiteral("https://example.com/chosen"));
+    ASSERT_TRUE(waitUntil([&] { return activeCaption() == kChooser; }, 10000))
+        << activeCaption().toStdString() << session.busLog().toStdString();
+    QString error;
+    ASSERT_TRUE(kwin.pressKeys({KEY_1}, &error)) << error.toStdString();
+    const QStringList opened = this->opened(browserWindow);
+    ASSERT_EQ(opened.value(0), QStringLiteral("open")) << opened.join(u' ').toStdString() << session.busLog().toStdString();
+    EXPECT_EQ(opened.value(1), QStringLiteral("https://example.com/chosen"));
+    EXPECT_FALSE(opened.value(2).isEmpty()) << "the chooser gave the browser no token";
+    EXPECT_TRUE(waitUntil([&] { return activeCaption() == QLatin1String("Running"); }, 5000))
+        << activeCaption().toStdString() << " after " << opened.join(u' ').toStdString() << kwin.log().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !hasWindow(kChooser); }, 5000));
+    close({&browserWindow, &mailWindow});
 }

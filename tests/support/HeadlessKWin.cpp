@@ -8,6 +8,13 @@
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kKeyHelper = QStringLiteral(PATHWICK_BINARY_DIR "/tests/support/pathwick_kwin_key");
+
+} // namespace
 
 bool HeadlessKWin::start(const QString &busAddress, QString *error, bool *cannotRun)
 {
@@ -20,7 +27,7 @@ bool HeadlessKWin::start(const QString &busAddress, QString *error, bool *cannot
             *cannotRun = true;
         return false;
     }
-    if (!prepare(error, cannotRun))
+    if (!prepare(error, cannotRun) || !allowKeys(error))
         return false;
     m_busAddress = busAddress;
     const QString bin = path(QStringLiteral("bin"));
@@ -34,7 +41,10 @@ bool HeadlessKWin::start(const QString &busAddress, QString *error, bool *cannot
     ::chmod(QFile::encodeName(copy).constData(), 0755);
 
     const QString socket = QStringLiteral("wayland-kwin");
-    if (!startAsUser(environment(busAddress), copy,
+    QProcessEnvironment env = environment(busAddress);
+    // KWin says why it refuses a window the focus only in its debug messages.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kwin_core.debug=true"));
+    if (!startAsUser(env, copy,
                      {QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"), QStringLiteral("--socket"), socket,
                       QStringLiteral("--width"), QStringLiteral("1280"), QStringLiteral("--height"), QStringLiteral("800")})) {
         *error = QStringLiteral("cannot start KWin");
@@ -51,6 +61,46 @@ bool HeadlessKWin::start(const QString &busAddress, QString *error, bool *cannot
     if (!up || !running()) {
         *error = QStringLiteral("KWin did not come up: ") + log();
         return false;
+    }
+    return true;
+}
+
+bool HeadlessKWin::pressKeys(const QList<int> &keys, QString *error) const
+{
+    QStringList codes;
+    for (const int key : keys)
+        codes << QString::number(key);
+    const QStringList command = asCompositorUser(kKeyHelper, codes);
+    const ProgramResult typed = runProgram(command.first(), command.mid(1),
+                                           clientEnvironment(QProcessEnvironment::systemEnvironment()), QString(), 10000);
+    if (typed.exitCode != 0)
+        *error = QStringLiteral("KWin did not take the keys: ") + typed.err;
+    return typed.exitCode == 0;
+}
+
+bool HeadlessKWin::allowKeys(QString *error) const
+{
+    // KWin offers its fake input only to a program whose desktop entry asks for it, found among
+    // its user's applications as they were when KWin first looked.
+    const QString applications = home() + QStringLiteral("/.local/share/applications");
+    QDir().mkpath(applications);
+    QFile entry(applications + QStringLiteral("/pathwick-kwin-key.desktop"));
+    if (!entry.open(QIODevice::WriteOnly)
+        || entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Keys of Pathwick's tests\n"
+                                      "NoDisplay=true\nExec=%1\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+                           .arg(kKeyHelper)
+                           .toUtf8())
+            < 0) {
+        *error = QStringLiteral("cannot write ") + entry.fileName();
+        return false;
+    }
+    entry.close();
+    for (const QString &made : QStringList{home() + QStringLiteral("/.local"), home() + QStringLiteral("/.local/share"),
+                                           applications, entry.fileName()}) {
+        if (::chown(QFile::encodeName(made).constData(), m_account->uid, m_account->gid) != 0) {
+            *error = QStringLiteral("cannot give %1 to the compositor's user").arg(made);
+            return false;
+        }
     }
     return true;
 }

@@ -18,9 +18,13 @@ public:
     // Runs `code` as a KWin script of its own and returns what it printed with say(), one line
     // each; empty when it failed, and then `error` says why.
     QStringList runScript(const QString &code, QString *error) const;
+    // Presses and releases each key (a Linux key code) on KWin's seat, as a keyboard does;
+    // false with `error` set when KWin did not take them.
+    bool pressKeys(const QList<int> &keys, QString *error) const;
     // Calls a method of KWin's /Scripting object, as any client of the bus may; gdbus's answer.
     ProgramResult scripting(const QString &method, const QStringList &arguments) const;
 
 private:
+    bool allowKeys(QString *error) const;
     ProgramResult callKWin(const QString &path, const QString &method, const QStringList &arguments) const;
 };

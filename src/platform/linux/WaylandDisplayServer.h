@@ -30,6 +30,7 @@ public:
     void activate(QWindow &window, const QString &token) override;
     // Waits (on its own queue) for the compositor's answer; empty when there is none.
     QString launchToken(QWindow &window, quint32 inputTime) override;
+    bool tokenNeedsItsWindow() const override { return m_activation != nullptr; }
 
 private:
     WaylandDisplayServer(wl_display *display, wl_event_queue *queue, xdg_activation_v1 *activation);
