@@ -445,6 +445,18 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>Quit Pathwick</source>
         <translation>Pathwick beenden</translation>
     </message>
+    <message>
+        <source>Recent Links…</source>
+        <translation>Letzte Links …</translation>
+    </message>
+    <message>
+        <source>Recent Links</source>
+        <translation>Letzte Links</translation>
+    </message>
+    <message>
+        <source>The last links that went through, and what was decided for each</source>
+        <translation>Die zuletzt angekommenen Links und was für jeden entschieden wurde</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesPage</name>
@@ -518,6 +530,109 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>The previous default browser could not be restored: %1</source>
         <translation>Der frühere Standardbrowser ließ sich nicht wiederherstellen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecentLinksPage</name>
+    <message>
+        <source>Asked which browser</source>
+        <translation>Nach dem Browser gefragt</translation>
+    </message>
+    <message>
+        <source>Not opened</source>
+        <translation>Nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>The last %1 links that went through, newest first.</source>
+        <translation>Die letzten %1 Links, die bei Pathwick ankamen, die neuesten zuerst.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Clear Recent Links</source>
+        <translation>Letzte Links leeren</translation>
+    </message>
+    <message>
+        <source>Forget every recent link, also those kept on disk</source>
+        <translation>Alle letzten Links vergessen, auch die auf dem Datenträger gespeicherten</translation>
+    </message>
+    <message>
+        <source>Recent Links</source>
+        <translation>Letzte Links</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Decision</source>
+        <translation>Entscheidung</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>No links have gone through yet. Each link you open appears here, with what Pathwick decided for it.</source>
+        <translation>Noch ist kein Link angekommen. Jeder Link, den Sie öffnen, erscheint hier, mit dem, was Pathwick für ihn entschieden hat.</translation>
+    </message>
+    <message>
+        <source>Open Again in…</source>
+        <translation>Erneut öffnen in …</translation>
+    </message>
+    <message>
+        <source>Open Again in</source>
+        <translation>Erneut öffnen in</translation>
+    </message>
+    <message>
+        <source>Make a Rule…</source>
+        <translation>Regel erstellen …</translation>
+    </message>
+    <message>
+        <source>Make a Rule</source>
+        <translation>Regel erstellen</translation>
+    </message>
+    <message>
+        <source>A rule for this link&apos;s site, from the application it came from</source>
+        <translation>Eine Regel für die Website dieses Links, aus der Anwendung, aus der er kam</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Test This Link</source>
+        <translation>Diesen Link testen</translation>
+    </message>
+    <message>
+        <source>Show in Test a Link what the rules decide for this link now</source>
+        <translation>Unter „Link testen“ zeigen, was die Regeln jetzt für diesen Link entscheiden</translation>
+    </message>
+    <message>
+        <source>Keep Across Restarts</source>
+        <translation>Über Neustarts hinweg behalten</translation>
+    </message>
+    <message>
+        <source>Keep the recent links in a file only you can read, so that they are still here after Pathwick restarts. Off, they are forgotten when Pathwick quits.</source>
+        <translation>Die letzten Links in einer Datei behalten, die nur Sie lesen können, damit sie nach einem Neustart von Pathwick noch da sind. Aus: Sie werden vergessen, wenn Pathwick beendet wird.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>No browsers found</source>
+        <translation>Keine Browser gefunden</translation>
     </message>
 </context>
 <context>
@@ -1052,6 +1167,10 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Redo</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Recent Links</source>
+        <translation>Letzte Links</translation>
     </message>
 </context>
 <context>

@@ -75,7 +75,10 @@ Program::Program(Platform &platform, bool withDisplay)
                                                m_addOn.get()},
                                m_engine, m_scheduler, [this] { quit(); },
                                [this] {
-                                   return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, *m_autostart);
+                                   return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, *m_autostart,
+                                                           SettingsView::RecentLinksAccess{m_recent, [this](const LaunchRequest &request) {
+                                                               m_engine.openChosen(request);
+                                                           }});
                                })
                          : nullptr),
       m_notifications(platform.notifications()),
@@ -224,8 +227,13 @@ void Program::startTheRest()
             m_browsers.refresh();
         });
     });
-    if (m_tray)
+    if (m_tray) {
+        m_tray->setRecentLinksOpener([](QWidget &content) {
+            if (auto *settings = qobject_cast<SettingsView *>(&content))
+                settings->showPage(SettingsView::Page::recentLinks);
+        });
         m_tray->setup();
+    }
 }
 
 void Program::stop()

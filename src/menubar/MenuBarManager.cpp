@@ -169,7 +169,10 @@ void MenuBarManager::openPanel()
 
 MenuBarView *MenuBarManager::makeMenuBarView()
 {
-    return new MenuBarView(m_services, MenuBarActions{[this] { openSettings(); }, [this] { m_quit(); }});
+    MenuBarActions actions{[this] { openSettings(); }, [this] { m_quit(); }};
+    if (m_showRecentLinks)
+        actions.openRecentLinks = [this] { openRecentLinks(); };
+    return new MenuBarView(m_services, std::move(actions));
 }
 
 std::optional<QRectF> MenuBarManager::panelAnchor() const
@@ -216,6 +219,7 @@ void MenuBarManager::openSettings(const QString &activationToken)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         QWidget *view = m_settingsContent();
+        m_settingsView = view;
         layout->addWidget(view);
         // Where the tray icon is not shown, the settings window is the only way back in: it says
         // so under its content, and goes quiet once a tray shows the icon.
@@ -241,6 +245,13 @@ void MenuBarManager::openSettings(const QString &activationToken)
     m_settingsWindow->activateWindow();
     if (m_displayServer && !activationToken.isEmpty() && m_settingsWindow->windowHandle())
         m_displayServer->activate(*m_settingsWindow->windowHandle(), activationToken);
+}
+
+void MenuBarManager::openRecentLinks()
+{
+    openSettings();
+    if (m_showRecentLinks && m_settingsView)
+        m_showRecentLinks(*m_settingsView);
 }
 
 void MenuBarManager::addAddOnOffer(QBoxLayout &layout)

@@ -50,6 +50,11 @@ public:
     // `activationToken`, the focus token of the request, lets a Wayland compositor bring the
     // window to the front, which a program cannot do on its own there.
     void openSettings(const QString &activationToken = QString());
+    // What brings the settings window's content to its recent links; without it the panel
+    // offers none.
+    void setRecentLinksOpener(std::function<void(QWidget &content)> show) { m_showRecentLinks = std::move(show); }
+    // Opens the settings window at its recent links.
+    void openRecentLinks();
     // How windows come to the front with a focus token; none: as the toolkit manages.
     void setDisplayServer(DisplayServer *displayServer) { m_displayServer = displayServer; }
     // Closes the panel, which ends its watch for clicks outside it.
@@ -92,6 +97,8 @@ private:
     Scheduler &m_scheduler;
     std::function<void()> m_quit;
     SettingsContent m_settingsContent;
+    std::function<void(QWidget &content)> m_showRecentLinks;
+    QWidget *m_settingsView = nullptr;
 
     bool m_setUp = false;
     QSystemTrayIcon *m_trayIcon = nullptr; // a child of this manager, once a tray shows it

@@ -162,11 +162,22 @@ QString MenuBarView::lastLinkText() const
 QWidget *MenuBarView::lastLink()
 {
     // What happened to the last link, in plain words; Debug Mode below adds how it was decided.
-    auto *column = section<QVBoxLayout>(QStringLiteral("lastLink"), 2, {12, 6, 12, 6});
+    auto *column = section<QVBoxLayout>(QStringLiteral("lastLink"), 2, {0, 6, 0, m_actions.openRecentLinks ? 2 : 6});
     auto *line = label(QStringLiteral("lastLinkLine"), lastLinkText(), Style::font(Text::caption2),
                        Style::color(Tone::secondary, palette()), 2);
     line->setToolTip(m_services.debugStore.lastEvent()->url);
-    column->addWidget(line);
+    // The line keeps the panel's margins; the button under it spans the width, as menu buttons do.
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(12, 0, 12, 0);
+    lines->addWidget(line);
+    column->addLayout(lines);
+    if (m_actions.openRecentLinks) {
+        QWidget *recent = menuButton(tr("Recent Links…"), QIcon(), m_actions.openRecentLinks);
+        recent->setObjectName(QStringLiteral("openRecentLinks"));
+        recent->setAccessibleName(tr("Recent Links"));
+        recent->setToolTip(tr("The last links that went through, and what was decided for each"));
+        column->addWidget(recent);
+    }
     return column->parentWidget();
 }
 

@@ -13,6 +13,8 @@ struct Rule;
 struct MenuBarActions {
     std::function<void()> openSettings;
     std::function<void()> quit;
+    // The settings window at its recent links; none where it has none.
+    std::function<void()> openRecentLinks = {};
 };
 
 // The panel's content: whether any rule is on, the last routing decision in debug mode, the

@@ -152,7 +152,13 @@ RuleEditorView::RuleEditorView(std::optional<Rule> rule, RulesStore &store,
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), saveIfAllowed);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), saveIfAllowed);
 
-    prefill();
+    prefill(m_rule);
+}
+
+void RuleEditorView::startFrom(const Rule &draft)
+{
+    if (!isEditing())
+        prefill(draft);
 }
 
 void RuleEditorView::showEvent(QShowEvent *event)
@@ -300,11 +306,11 @@ Binding<QString> RuleEditorView::bindingTo(QString RuleEditorState::*field)
             }};
 }
 
-void RuleEditorView::prefill()
+void RuleEditorView::prefill(const std::optional<Rule> &from)
 {
     // The copied-in values count as edits: a stored expression that does not compile shows its
     // error as soon as the sheet opens.
-    m_state = prefilledState(m_rule);
+    m_state = prefilledState(from);
     validateRegex(m_state);
     {
         const QSignalBlocker nameBlocker(m_name);

@@ -51,6 +51,8 @@ public:
 
     void save();
     void cancel();
+    // Adding: starts from `draft`'s fields instead of empty ones (its id is not kept).
+    void startFrom(const Rule &draft);
 
 Q_SIGNALS:
     // The editor is done; its host closes the sheet.
@@ -60,7 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void prefill();
+    void prefill(const std::optional<Rule> &from);
     void setPattern(const QString &pattern);
     void setMatchType(Rule::MatchType type);
     void refresh();

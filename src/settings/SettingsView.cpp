@@ -2,6 +2,7 @@
 
 #include "settings/LinksSection.h"
 #include "settings/PreferencesPage.h"
+#include "settings/RecentLinksPage.h"
 #include "settings/RuleHistory.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
@@ -63,6 +64,13 @@ public:
 SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
                            InstalledAppDetector &appDetector, PreviousDefault &defaultBrowser,
                            Autostart &autostart, QWidget *parent)
+    : SettingsView(store, detector, appDetector, defaultBrowser, autostart, std::nullopt, parent)
+{
+}
+
+SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
+                           PreviousDefault &defaultBrowser, Autostart &autostart,
+                           std::optional<RecentLinksAccess> recent, QWidget *parent)
     : QWidget(parent), m_store(store), m_detector(detector), m_appDetector(appDetector),
       m_previousDefault(defaultBrowser), m_state(new SettingsViewState(this))
 {
@@ -75,7 +83,12 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
 
     m_toolbar = buildToolbar();
     layout->addWidget(m_toolbar);
-    m_pageSwitch = new SegmentedControl({tr("Rules"), tr("Preferences")}, this);
+    m_pageOrder = recent ? QList<Page>{Page::rules, Page::recentLinks, Page::preferences}
+                         : QList<Page>{Page::rules, Page::preferences};
+    QStringList pageNames;
+    for (const Page page : std::as_const(m_pageOrder))
+        pageNames << (page == Page::rules ? tr("Rules") : page == Page::recentLinks ? tr("Recent Links") : tr("Preferences"));
+    m_pageSwitch = new SegmentedControl(pageNames, this);
     m_pageSwitch->setObjectName(QStringLiteral("pageSwitch"));
     m_pageSwitch->setAccessibleName(tr("Page"));
     layout->addWidget(m_pageSwitch, 0, Qt::AlignHCenter);
@@ -92,9 +105,23 @@ SettingsView::SettingsView(RulesStore &store, BrowserDetector &detector,
     preferencesScroller->viewport()->setAutoFillBackground(false);
     preferencesScroller->setWidget(m_preferences);
     m_pages->addWidget(preferencesScroller);
+    if (recent) {
+        m_recentLinks = new RecentLinksPage(recent->links, store, detector, appDetector, m_pages);
+        m_recentLinks->setObjectName(QStringLiteral("recentLinks"));
+        m_pages->addWidget(m_recentLinks);
+        connect(m_recentLinks, &RecentLinksPage::openAgain, this, recent->openAgain);
+        connect(m_recentLinks, &RecentLinksPage::makeRule, this, [this](const Rule &draft) {
+            showPage(Page::rules);
+            m_state->addRuleFrom(draft);
+        });
+        connect(m_recentLinks, &RecentLinksPage::testLink, this, [this](const QString &link, const QString &source) {
+            showPage(Page::rules);
+            m_testLink->test(link, source);
+        });
+    }
     layout->addWidget(m_pages, 1);
     connect(m_pageSwitch, &SegmentedControl::activated, this,
-            [this](int index) { showPage(index == 0 ? Page::rules : Page::preferences); });
+            [this](int index) { showPage(m_pageOrder.value(index, Page::rules)); });
 
     connect(&store, &RulesStore::rulesChanged, this, &SettingsView::showContent);
     connect(&store, &RulesStore::rulesChanged, this, &SettingsView::forgetGoneRules);
@@ -242,14 +269,16 @@ void SettingsView::forgetGoneRules()
 
 SettingsView::Page SettingsView::page() const
 {
-    return m_pages->currentIndex() == 0 ? Page::rules : Page::preferences;
+    // The stack holds them in the order of the enumeration.
+    return Page(m_pages->currentIndex());
 }
 
 void SettingsView::showPage(Page page)
 {
-    const int index = page == Page::rules ? 0 : 1;
-    m_pages->setCurrentIndex(index);
-    m_pageSwitch->setCurrentIndex(index);
+    if (!m_pageOrder.contains(page))
+        return;
+    m_pages->setCurrentIndex(int(page));
+    m_pageSwitch->setCurrentIndex(int(m_pageOrder.indexOf(page)));
 }
 
 LinksSection *SettingsView::linksSection() const
@@ -489,6 +518,8 @@ void SettingsView::presentSheet()
         return;
     auto *editor = new RuleEditorView(adding ? std::nullopt : editing, m_store, m_detector,
                                       m_appDetector);
+    if (adding && m_state->addDraft())
+        editor->startFrom(*m_state->addDraft());
     auto *sheet = new EditorSheet(editor, this);
     m_sheet = sheet;
     const qsizetype rulesBefore = m_store.rules().size();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Autostart;
 class BrowserDetector;
@@ -12,6 +13,9 @@ class InstalledAppDetector;
 class LinksSection;
 class PreferencesPage;
 class PreviousDefault;
+class RecentLinks;
+class RecentLinksPage;
+struct LaunchRequest;
 class ProminentButton;
 class QDialog;
 class QPushButton;
@@ -59,12 +63,21 @@ public:
     // `autostart` is the footer's "Start at Login".
     SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
                  PreviousDefault &defaultBrowser, Autostart &autostart, QWidget *parent = nullptr);
+    // With a Recent Links page between the two, whose "Open Again in…" hands its requests to
+    // `openAgain`.
+    struct RecentLinksAccess {
+        RecentLinks &links;
+        std::function<void(const LaunchRequest &request)> openAgain;
+    };
+    SettingsView(RulesStore &store, BrowserDetector &detector, InstalledAppDetector &appDetector,
+                 PreviousDefault &defaultBrowser, Autostart &autostart, std::optional<RecentLinksAccess> recent,
+                 QWidget *parent = nullptr);
     ~SettingsView() override;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    enum class Page { rules, preferences };
+    enum class Page { rules, preferences, recentLinks };
     Page page() const;
     void showPage(Page page);
     // The switch between the pages.
@@ -77,6 +90,8 @@ public:
     RulesListView *rulesList() const { return m_rulesList; }
     LinksSection *linksSection() const;
     PreferencesPage *preferences() const { return m_preferences; }
+    // None without recent links.
+    RecentLinksPage *recentLinks() const { return m_recentLinks; }
     SettingsFooter *footer() const { return m_footer; }
     UndoBar *undoBar() const { return m_undoBar; }
     SearchField *searchField() const { return m_search; }
@@ -131,6 +146,9 @@ private:
     SegmentedControl *m_pageSwitch;
     QStackedWidget *m_pages;
     PreferencesPage *m_preferences;
+    RecentLinksPage *m_recentLinks = nullptr;
+    // The pages in the order the switch shows them.
+    QList<Page> m_pageOrder;
     QStackedWidget *m_content;
     QWidget *m_emptyState;
     RulesListView *m_rulesList;

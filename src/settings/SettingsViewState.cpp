@@ -9,7 +9,18 @@
 void SettingsViewState::setShowingAddRule(bool showing)
 {
     m_showingAddRule = showing;
+    if (!showing)
+        m_addDraft.reset();
     Q_EMIT showingAddRuleChanged();
+}
+
+void SettingsViewState::addRuleFrom(Rule draft)
+{
+    // A sheet already open stays as it is, with its own edits.
+    if (m_showingAddRule || m_editingRule)
+        return;
+    m_addDraft = std::move(draft);
+    setShowingAddRule(true);
 }
 
 void SettingsViewState::setEditingRule(std::optional<Rule> rule)

@@ -19,6 +19,10 @@ public:
 
     bool showingAddRule() const { return m_showingAddRule; }
     void setShowingAddRule(bool showing);
+    // Shows the sheet that adds a rule, starting from `draft`'s fields.
+    void addRuleFrom(Rule draft);
+    // What the rule being added starts from; none for an empty one. Gone when the sheet closes.
+    const std::optional<Rule> &addDraft() const { return m_addDraft; }
     const std::optional<Rule> &editingRule() const { return m_editingRule; }
     void setEditingRule(std::optional<Rule> rule);
     // The row the keyboard acts on and a Shift-click extends from; one of the selected rows.
@@ -41,6 +45,7 @@ Q_SIGNALS:
 
 private:
     bool m_showingAddRule = false;
+    std::optional<Rule> m_addDraft;
     std::optional<Rule> m_editingRule;
     std::optional<QUuid> m_selectedRuleID;
     QList<QUuid> m_selection;

@@ -57,6 +57,23 @@ TestLinkPanel::TestLinkPanel(RulesStore &store, BrowserDetector &browsers, Insta
     explain();
 }
 
+void TestLinkPanel::test(const QString &link, const QString &sourceAppID)
+{
+    int index = m_source->findData(sourceAppID);
+    if (index < 0) {
+        // An application no longer installed, or not listed: tested under its id.
+        m_source->addItem(tr("From %1").arg(sourceAppID), sourceAppID);
+        index = m_source->count() - 1;
+    }
+    {
+        const QSignalBlocker quiet(m_source);
+        m_source->setCurrentIndex(index);
+    }
+    m_link->setText(link);
+    explain();
+    m_link->setFocus(Qt::OtherFocusReason);
+}
+
 void TestLinkPanel::fillSources()
 {
     const QString current = m_source->currentData().toString();

@@ -27,6 +27,9 @@ public:
     QComboBox *sourcePicker() const { return m_source; }
     // The lines on show, top to bottom; none while the field is empty.
     QStringList shownLines() const { return m_lines; }
+    // Puts `link` into the field as coming from `sourceAppID` (any application when empty), and
+    // the field in focus.
+    void test(const QString &link, const QString &sourceAppID);
 
 Q_SIGNALS:
     // The rule that decides the link as it stands.

@@ -193,6 +193,26 @@ TEST_F(Windows, TheSettingsWindowNamesEveryControlAndEachRowSaysWhatItsRuleDoes)
               QStringLiteral("Work sites: contains wiki.example.com, opens in Firefox, Work profile, from Thunderbird"));
 }
 
+TEST_F(Windows, TheRecentLinksNameEveryControlAndTheListReadsEachLink)
+{
+    f.engine.route(linkTo(QStringLiteral("https://wiki.example.com/Onboarding")), {QStringLiteral("org.mozilla.Thunderbird")}, {});
+    f.engine.route(linkTo(QStringLiteral("mailto:someone@example.com")), {}, {});
+    auto *settings = static_cast<SettingsView *>(f.settingsContent());
+    settings->showPage(SettingsView::Page::recentLinks);
+    show(settings, "Settings", {900, 700});
+    const AccessibleNode root = tree(QStringLiteral("Settings"));
+    expectEveryReachableNodeNamed(root);
+    for (const char *button : {"Make a Rule", "Test This Link", "Clear Recent Links"})
+        EXPECT_NE(root.find(QStringLiteral("push button"), QString::fromUtf8(button)), nullptr) << button;
+    EXPECT_NE(root.find(QStringLiteral("check box"), QStringLiteral("Keep Across Restarts")), nullptr);
+    // Each link's own words are in the list, for a screen reader to read cell by cell.
+    QStringList names;
+    for (const AccessibleNode *node : root.all())
+        names << node->name;
+    for (const char *text : {"Recent Links", "https://wiki.example.com/Onboarding", "Thunderbird", "mailto:someone@example.com"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST_F(Windows, TheRuleEditorNamesEachFieldByItsCaption)
 {
     show(new RuleEditorView(f.store.rules().first(), f.store, f.detector, f.appDetector), "Edit");

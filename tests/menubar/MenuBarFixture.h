@@ -11,6 +11,7 @@
 #include "routing/RulesEngine.h"
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
+#include "storage/RecentLinks.h"
 #include "storage/RulesStore.h"
 #include "support/FakeScheduler.h"
 #include "support/NoWorkspace.h"
@@ -32,9 +33,14 @@ struct MenuBarFixture {
     RecordingDesktop desktop;
     PreviousDefault previousDefault{desktop};
     NullAutostart autostart;
-    // The program's settings window content over these objects.
+    RecentLinks recent{debugStore, store};
+    // The program's settings window content over these objects, its links opened again by the
+    // engine as the program's are.
     MenuBarManager::SettingsContent settingsContent = [this] {
-        return new SettingsView(store, detector, appDetector, previousDefault, autostart);
+        return new SettingsView(store, detector, appDetector, previousDefault, autostart,
+                                SettingsView::RecentLinksAccess{recent, [this](const LaunchRequest &request) {
+                                                                    engine.openChosen(request);
+                                                                }});
     };
 };
 

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/RecentLinksPage.h"
+
+#include <QTreeWidget>
+
 namespace {
 
 class ManagerTest : public ::testing::Test {
@@ -63,6 +67,29 @@ TEST_F(ManagerTest, ToggleOpensHidesAndReopensTheSameWindowWithFreshContent)
 
     manager.teardown();
     EXPECT_FALSE(panelVisible());
+}
+
+TEST_F(ManagerTest, ThePanelsLastLinkOpensTheSettingsWindowAtItsRecentLinks)
+{
+    f.engine.route(linkTo(QStringLiteral("https://news.example.org/")), {}, {});
+    manager.setRecentLinksOpener([](QWidget &content) {
+        if (auto *settings = qobject_cast<SettingsView *>(&content))
+            settings->showPage(SettingsView::Page::recentLinks);
+    });
+    manager.setup();
+    manager.togglePanel();
+    ASSERT_TRUE(panelVisible());
+    MenuButton *recent = panelButton(QStringLiteral("Recent Links…"));
+    ASSERT_NE(recent, nullptr);
+    recent->click();
+    EXPECT_FALSE(panelVisible());
+    ASSERT_TRUE(manager.settingsWindow());
+    EXPECT_TRUE(manager.settingsWindow()->isVisible());
+    auto *settings = manager.settingsWindow()->findChild<SettingsView *>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->page(), SettingsView::Page::recentLinks);
+    ASSERT_NE(settings->recentLinks(), nullptr);
+    EXPECT_EQ(settings->recentLinks()->list()->topLevelItemCount(), 1);
 }
 
 TEST_F(ManagerTest, PanelIsAtLeastTheMinimumAndGrowsToItsContent)

@@ -347,6 +347,18 @@ TEST_F(ViewTest, TheLastLinkIsOneLineInPlainWordsWithoutDebugModeAndTheDotSaysWh
     EXPECT_EQ(texts(view.get(), "lastLinkLine"), QStringList{"github.com → Firefox · Work, from Thunderbird, just now"});
     EXPECT_EQ(view->findChild<QWidget *>("lastLinkLine")->toolTip(), "https://github.com/zorvet/pathwick");
     EXPECT_EQ(view->findChild<QWidget *>("debugPanel"), nullptr) << "the details only in Debug Mode";
+    EXPECT_EQ(view->findChild<QWidget *>("openRecentLinks"), nullptr) << "none where the window has no recent links";
+
+    // Where it has them, the last link leads there.
+    int recentCalls = 0;
+    MenuBarView withRecent(f.services, MenuBarActions{[this] { ++settingsCalls; }, [this] { ++quitCalls; },
+                                                      [&recentCalls] { ++recentCalls; }});
+    auto *recent = withRecent.findChild<MenuButton *>("openRecentLinks");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->accessibleName(), "Recent Links");
+    recent->click();
+    EXPECT_EQ(recentCalls, 1);
+    EXPECT_EQ(settingsCalls, 0);
 }
 
 TEST_F(ViewTest, ALinkOpenedWhileThePanelIsOpenIsAnnouncedAsItsLineSaysIt)

@@ -53,6 +53,8 @@ protected:
     std::unique_ptr<QWidget> window;
     SettingsView *view = nullptr;
     std::unique_ptr<QSignalSpy> saves;
+    // Given before open(): the window has its Recent Links page.
+    std::optional<SettingsView::RecentLinksAccess> recentAccess;
 
     void SetUp() override
     {
@@ -67,7 +69,8 @@ protected:
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new SettingsView(store, browsers, apps, previousDefault, autostart, window.get());
+        view = recentAccess ? new SettingsView(store, browsers, apps, previousDefault, autostart, *recentAccess, window.get())
+                            : new SettingsView(store, browsers, apps, previousDefault, autostart, window.get());
         layout->addWidget(view);
         window->resize(620, 500);
         window->show();

@@ -146,14 +146,17 @@ protected:
         manager.setup();
         manager.openSettings();
         collectTexts(manager.settingsWindow(), shown[QStringLiteral("settings window")]);
-        // And its other page.
+        // And its other pages.
         auto *settings = manager.settingsWindow()->findChild<SettingsView *>();
         EXPECT_NE(settings, nullptr);
-        if (settings) {
-            settings->pageSwitch()->choose(1);
+        for (int page = 1; settings && page < settings->pageSwitch()->segments().size(); ++page) {
+            settings->pageSwitch()->choose(page);
             collectTexts(manager.settingsWindow(), shown[QStringLiteral("settings window")]);
         }
         collectTexts(manager.trayIcon()->contextMenu(), shown[QStringLiteral("tray menu")]);
+        // A link gone through: the panel tells of it and leads to the recent links.
+        manager.setRecentLinksOpener([](QWidget &) {});
+        f.engine.route(linkTo(QStringLiteral("https://news.example.org/first")), {}, {});
         manager.togglePanel();
         if (manager.panel())
             collectTexts(manager.panel(), shown[QStringLiteral("panel")]);
@@ -207,7 +210,9 @@ TEST_F(VisibleTexts, InThePseudoLanguageEveryTextButTheUsersOwnIsMarked)
     // The user's own data and the machine's, which no translation touches.
     const QSet<QString> data{"Work sites", "wiki.example.com", "Corp", "([", "Old intranet", "intranet.example.com",
                              "Firefox", "Chromium", "Thunderbird", "Vivaldi", "Work", "https://news.example.org/today",
-                             "https://news.example.org/later", "Firefox · Work"};
+                             "https://news.example.org/later", "https://news.example.org/first", "Firefox · Work",
+                             // The decision in the words of --explain, which Debug Mode shows as they are.
+                             "Fallback -> org.mozilla.firefox"};
     for (auto it = shown.begin(); it != shown.end(); ++it) {
         for (const QString &text : it.value()) {
             // Numbers too: the keys and the places in the routing order.

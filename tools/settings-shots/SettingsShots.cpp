@@ -9,10 +9,15 @@
 #include "platform/Autostart.h"
 #include "menubar/MenuBarManager.h"
 #include "platform/DesktopIntegration.h"
+#include "routing/InterceptDebugStore.h"
+#include "routing/Launcher.h"
+#include "routing/RulesEngine.h"
+#include "settings/RecentLinksPage.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
 #include "storage/PreviousDefault.h"
+#include "storage/RecentLinks.h"
 #include "storage/RulesStore.h"
 #include "support/NoWorkspace.h"
 
@@ -26,6 +31,7 @@
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QThread>
+#include <QTreeWidget>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -123,7 +129,13 @@ public:
         window.setWindowTitle(QStringLiteral("Pathwick — Settings"));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *view = new SettingsView(store, browsers, apps, previousDefault, autostart, &window);
+        // The links of a morning, routed by the program's engine, which opens nothing here.
+        InterceptDebugStore debug;
+        NullLauncher launcher;
+        RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
+        RecentLinks recent(debug, store);
+        auto *view = new SettingsView(store, browsers, apps, previousDefault, autostart,
+                                      SettingsView::RecentLinksAccess{recent, [](const LaunchRequest &) {}}, &window);
         layout->addWidget(view);
         MenuBarManager::sizeSettingsWindow(window, *view);
         window.move(40, 40);
@@ -140,6 +152,20 @@ public:
         view->showPage(SettingsView::Page::preferences);
         settle();
         save(window, nullptr, QStringLiteral("preferences"), theme, suffix);
+        const std::pair<const char *, const char *> links[] = {
+            {"https://wiki.example.com/Onboarding", "org.mozilla.Thunderbird"},
+            {"https://github.com/zorvet/pathwick/pull/29", "org.mozilla.Thunderbird"},
+            {"https://www.youtube.com/watch?v=dQw4w9WgXcQ", "im.riot.Riot"},
+            {"https://accounts.google.com/signin", ""},
+            {"https://intranet.example.com/lunch", "org.gnome.Terminal"},
+            {"https://news.example.org/2027/01/02/a-very-long-headline-that-goes-on-and-on", ""},
+        };
+        for (const auto &[text, source] : links)
+            engine.route(*Link::parse(QString::fromUtf8(text)), *source ? QStringList{QString::fromUtf8(source)} : QStringList());
+        view->showPage(SettingsView::Page::recentLinks);
+        view->recentLinks()->list()->setCurrentItem(view->recentLinks()->list()->topLevelItem(1));
+        settle();
+        save(window, nullptr, QStringLiteral("recent-links"), theme, suffix);
         view->showPage(SettingsView::Page::rules);
         settle();
 
