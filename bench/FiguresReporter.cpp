@@ -125,17 +125,21 @@ void FiguresReporter::printFigures(std::ostream &out) const
     add("GLib's own listing of the same entries", "BM_GLibListing/2000", "", [&](const Run &run, Row &row) {
         row.measured = duration(seconds(run));
     });
-    add("gio open → browser, through Pathwick (median)", "BM_HandoffThroughPathwick", "≤ 1.15× direct",
-        [&](const Run &run, Row &row) {
-            row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
-            if (const std::optional<double> ratio = counter(run, "x_direct")) {
-                row.measured += format(" (%.2f× direct)", *ratio);
-                row.met = verdict(*ratio <= 1.15);
-            }
-        });
-    add("gio open → browser as the direct default (median)", "BM_HandoffDirect", "", [&](const Run &run, Row &row) {
-        row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
-    });
+    // A way through Pathwick beside the browser as the direct default, timed in turns.
+    const auto addVersusDirect = [&](const std::string &way, const std::string &key, double bound) {
+        add(way + " → browser, through Pathwick (median)", "BM_" + key + "ThroughPathwick",
+            format("≤ %.2f× direct", bound), [&](const Run &run, Row &row) {
+                row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3);
+                if (const std::optional<double> ratio = counter(run, "x_direct")) {
+                    row.measured += format(" (%.2f× direct)", *ratio);
+                    row.met = verdict(*ratio <= bound);
+                }
+            });
+        add(way + " → browser as the direct default (median)", "BM_" + key + "Direct", "",
+            [&](const Run &run, Row &row) { row.measured = duration(counter(run, "median_ms").value_or(0) / 1e3); });
+    };
+    addVersusDirect("gio open", "Handoff", 1.15);
+    addVersusDirect("xdg-open", "XdgOpen", 1.10);
     add("Open call → browser main(), through Pathwick (median)", "BM_OpenToBrowserMain", "≤ 1.2 ms and ≤ 1.3× minimal",
         [&](const Run &run, Row &row) {
             const double median = counter(run, "median_ms").value_or(0) / 1e3;

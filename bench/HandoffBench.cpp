@@ -19,36 +19,66 @@ constexpr int kColdStarts = 15;
 
 enum Way { direct, throughPathwick, kWays };
 
-const PairedSamples &handoffSamples()
+// Links handed over by `time` (gio open, or xdg-open), with Pathwick running, in turns with the
+// browser itself as the default handler.
+PairedSamples pairedHandoffs(const char *kind, double (HandoffSession::*time)(const QString &))
 {
-    static const PairedSamples samples = measurePaired(kWays, 3, kHandoffRounds, [] {
+    return measurePaired(kWays, 3, kHandoffRounds, [kind, time] {
         auto session = std::make_shared<HandoffSession>();
         auto link = std::make_shared<int>(0);
-        return [session, link](int way) {
+        return [session, link, kind, time](int way) {
             static const char *const names[kWays] = {"direct", "pathwick"};
-            const QString url = QStringLiteral("https://example.com/handoff/%1?via=%2").arg(++*link).arg(names[way]);
+            const QString url = QStringLiteral("https://example.com/handoff/%1%2?via=%3").arg(QLatin1String(kind)).arg(++*link).arg(names[way]);
             session->setDirectDefault(way == direct);
             // The first link starts Pathwick.
-            const double seconds = session->timeOpen(url);
+            const double seconds = (*session.*time)(url);
             // Lets the processes of this hand-off finish before the next one is timed.
             QThread::msleep(20);
             return seconds;
         };
     });
+}
+
+void reportHandoff(benchmark::State &state, const PairedSamples &samples, Way way)
+{
+    if (reportWay(state, samples, way) && way == throughPathwick)
+        state.counters["x_direct"] = medianRatio(samples, throughPathwick, direct);
+}
+
+const PairedSamples &handoffSamples()
+{
+    static const PairedSamples samples = pairedHandoffs("", &HandoffSession::timeOpen);
+    return samples;
+}
+
+// xdg-open on a desktop it does not know runs the default entry's command: the browser's, or
+// the desktop entry's sender, which hands the link to the running Pathwick.
+const PairedSamples &xdgOpenSamples()
+{
+    static const PairedSamples samples = pairedHandoffs("xdg/", &HandoffSession::timeXdgOpen);
     return samples;
 }
 
 // `gio open` with Pathwick as the default: the bus call, routing, and Pathwick's launch.
 void BM_HandoffThroughPathwick(benchmark::State &state)
 {
-    if (reportWay(state, handoffSamples(), throughPathwick))
-        state.counters["x_direct"] = medianRatio(handoffSamples(), throughPathwick, direct);
+    reportHandoff(state, handoffSamples(), throughPathwick);
 }
 
 // `gio open` with the browser itself as the default.
 void BM_HandoffDirect(benchmark::State &state)
 {
-    reportWay(state, handoffSamples(), direct);
+    reportHandoff(state, handoffSamples(), direct);
+}
+
+void BM_XdgOpenThroughPathwick(benchmark::State &state)
+{
+    reportHandoff(state, xdgOpenSamples(), throughPathwick);
+}
+
+void BM_XdgOpenDirect(benchmark::State &state)
+{
+    reportHandoff(state, xdgOpenSamples(), direct);
 }
 
 enum ColdWay { coldThroughPathwick, coldDirect, kColdWays };
@@ -88,5 +118,7 @@ void BM_ColdStartDirect(benchmark::State &state)
 
 BENCHMARK(BM_HandoffThroughPathwick)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandoffDirect)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XdgOpenThroughPathwick)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XdgOpenDirect)->Iterations(kHandoffRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStartDirect)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);

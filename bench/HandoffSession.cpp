@@ -81,6 +81,10 @@ HandoffSession::HandoffSession()
           QStringLiteral("inotify: ") + QString::fromLocal8Bit(strerror(errno)));
     for (const QString &variable : m_desktop.environment().toStringList())
         m_environment.push_back(variable.toLocal8Bit());
+    // xdg-open hands a link to the default entry only where there is a display; the session
+    // names no desktop, so it runs the entry's command itself.
+    m_xdgOpenEnvironment = m_environment;
+    m_xdgOpenEnvironment.push_back("WAYLAND_DISPLAY=pathwick-bench-none");
 }
 
 HandoffSession::~HandoffSession()
@@ -123,10 +127,15 @@ void HandoffSession::setDirectDefault(bool direct)
 
 double HandoffSession::timeOpen(const QString &url)
 {
-    return timeCommand({QStringLiteral("gio"), QStringLiteral("open"), url}, url);
+    return timeCommand({QStringLiteral("gio"), QStringLiteral("open"), url}, url, m_environment);
 }
 
-double HandoffSession::timeCommand(const QStringList &command, const QString &url)
+double HandoffSession::timeXdgOpen(const QString &url)
+{
+    return timeCommand({QStringLiteral("xdg-open"), url}, url, m_xdgOpenEnvironment);
+}
+
+double HandoffSession::timeCommand(const QStringList &command, const QString &url, const std::vector<QByteArray> &environment)
 {
     using Clock = std::chrono::steady_clock;
     char buffer[4096] __attribute__((aligned(__alignof__(inotify_event))));
@@ -141,8 +150,8 @@ double HandoffSession::timeCommand(const QStringList &command, const QString &ur
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char *> envp;
-    for (QByteArray &variable : m_environment)
-        envp.push_back(variable.data());
+    for (const QByteArray &variable : environment)
+        envp.push_back(const_cast<char *>(variable.constData()));
     envp.push_back(nullptr);
 
     const Clock::time_point start = Clock::now();

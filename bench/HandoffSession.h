@@ -36,11 +36,14 @@ public:
     // Runs `gio open url` and returns the seconds from its start until the browser has
     // written the link. Throws when the link does not arrive intact within ten seconds.
     double timeOpen(const QString &url);
+    // The same with `xdg-open url` on a desktop it does not know, where it runs the default
+    // entry's own command: the browser's, or the one of Pathwick's entry.
+    double timeXdgOpen(const QString &url);
     // Ends the running Pathwick and waits until its bus name is free.
     void stopService();
 
 private:
-    double timeCommand(const QStringList &command, const QString &url);
+    double timeCommand(const QStringList &command, const QString &url, const std::vector<QByteArray> &environment);
     void drainLog();
 
     DesktopSession m_desktop;
@@ -48,6 +51,7 @@ private:
     QString m_notedRecords;
     int m_inotify = -1;
     std::vector<QByteArray> m_environment;
+    std::vector<QByteArray> m_xdgOpenEnvironment;
 };
 
 // In megabytes of 10^6 bytes.

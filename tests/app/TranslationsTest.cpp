@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/Translations.h"
 #include "support/RunProgram.h"
+#include "texts/QmCatalog.h"
+#include "texts/Utf8.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -150,7 +155,90 @@ TEST(Translations, TheProgramsHelpAndErrorsAreInTheUsersLanguage)
     }
     EXPECT_TRUE(help.out.contains(QStringLiteral("diese Hilfe zeigen und beenden"))) << help.out.toStdString();
 
-    const ProgramResult wrong = runProgram(QStringLiteral(PATHWICK_EXE), {QStringLiteral("--bogus")}, env);
-    EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("pathwick: unbekannte Option --bogus\nAufruf:"))) << wrong.err.toStdString();
+    // The desktop entry's sender leaves options to the program, which says the same.
+    for (const char *program : {PATHWICK_EXE, PATHWICK_SENDER_EXE}) {
+        SCOPED_TRACE(program);
+        const ProgramResult wrong = runProgram(QString::fromUtf8(program), {QStringLiteral("--bogus")}, env);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("pathwick: unbekannte Option --bogus\nAufruf:"))) << wrong.err.toStdString();
+    }
+}
+
+namespace {
+
+struct SourceText {
+    QByteArray context;
+    QByteArray source;
+};
+
+// Every text of a .ts file with its context.
+QList<SourceText> sourceTexts(const QString &tsFile)
+{
+    QFile file(tsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<SourceText> texts;
+    QXmlStreamReader xml(&file);
+    QByteArray context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText().toUtf8();
+        else if (xml.name() == QLatin1String("source"))
+            texts.append({context, xml.readElementText().toUtf8()});
+    }
+    return texts;
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+// The desktop entry's sender reads the program's translations without the toolkit: it must find
+// what Qt finds, for every text, and a damaged file must answer nothing rather than read past it.
+TEST(Translations, TheToolkitFreeReaderFindsWhatQtFindsInEveryTranslation)
+{
+    const QStringList tsFiles = QDir(QStringLiteral(PATHWICK_SOURCE_DIR "/translations")).entryList({QStringLiteral("pathwick_*.ts")});
+    ASSERT_FALSE(tsFiles.isEmpty());
+    for (const QString &ts : tsFiles) {
+        SCOPED_TRACE(ts.toStdString());
+        const QString qm = kBuiltTranslations + u'/' + QString(ts).replace(QStringLiteral(".ts"), QStringLiteral(".qm"));
+        QFile file(qm);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qm.toStdString();
+        const QByteArray catalog = file.readAll();
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(qm));
+        const QList<SourceText> texts = sourceTexts(QStringLiteral(PATHWICK_SOURCE_DIR "/translations/") + ts);
+        ASSERT_GT(texts.size(), 100);
+        for (const SourceText &text : texts) {
+            const QString qt = translator.translate(text.context.constData(), text.source.constData());
+            const std::optional<std::string> ours = QmCatalog::translate(view(catalog), view(text.context), view(text.source));
+            ASSERT_TRUE(ours.has_value()) << text.context.constData() << ": " << text.source.constData();
+            EXPECT_EQ(QString::fromStdString(*ours), qt) << text.source.constData();
+        }
+        // A text it does not hold, and one of another context.
+        EXPECT_FALSE(QmCatalog::translate(view(catalog), "main", "no such text in any context"));
+        EXPECT_FALSE(QmCatalog::translate(view(catalog), "no such context", view(texts.first().source)));
+
+        // Cut anywhere, the file answers as before or not at all; with a byte turned over, it
+        // answers text or nothing, and never reads past its end.
+        const SourceText probe = texts.last();
+        const std::optional<std::string> whole = QmCatalog::translate(view(catalog), view(probe.context), view(probe.source));
+        for (qsizetype length = 0; length < catalog.size(); length += 7) {
+            const std::optional<std::string> cut = QmCatalog::translate(view(catalog.left(length)), view(probe.context), view(probe.source));
+            EXPECT_TRUE(!cut || cut == whole) << length;
+        }
+        for (qsizetype at = 16; at < catalog.size(); at += 13) {
+            QByteArray damaged = catalog;
+            damaged[at] = char(~damaged[at]);
+            // Whatever it answers is text a terminal can show.
+            const std::optional<std::string> answer = QmCatalog::translate(view(damaged), view(probe.context), view(probe.source));
+            EXPECT_TRUE(!answer || Utf8::decode(*answer)) << at;
+        }
+    }
+    EXPECT_FALSE(QmCatalog::translate("not a translation at all", "main", "x"));
 }

@@ -1,6 +1,7 @@
 // The focus token of the click that opened a link travels with that link to the browser, and
 // with no other link; Pathwick's own token never does.
 #include "support/DesktopSession.h"
+#include "support/LinkCommands.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 #include "support/Xvfb.h"
@@ -63,7 +64,11 @@ protected:
 
 const QStringList kNone{QStringLiteral("<unset>"), QStringLiteral("<unset>")};
 
+class FocusTokenCommandLine : public FocusToken, public ::testing::WithParamInterface<LinkCommand> {};
+
 } // namespace
+
+PATHWICK_WITH_EACH_LINK_COMMAND(FocusTokenCommandLine);
 
 TEST_F(FocusToken, AnOpenCallsTokenGoesToItsFirstLinkAndPathwicksOwnToNone)
 {
@@ -84,13 +89,14 @@ TEST_F(FocusToken, AnOpenCallsTokenGoesToItsFirstLinkAndPathwicksOwnToNone)
     EXPECT_EQ(seen.value("https://example.com/5"), kNone);
 }
 
-TEST_F(FocusToken, TheCommandLineHandsOnTheTokenItWasStartedWith)
+TEST_P(FocusTokenCommandLine, HandsOnTheTokenItWasStartedWith)
 {
+    const QString command = session.program(GetParam());
     session.setEnvironment(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("from-the-launcher"));
-    ASSERT_EQ(session.run(session.pathwick(), {QStringLiteral("https://example.com/wayland")}).exitCode, 0);
+    ASSERT_EQ(session.run(command, {QStringLiteral("https://example.com/wayland")}).exitCode, 0);
     session.setEnvironment(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString());
     session.setEnvironment(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("x11-startup-id"));
-    ASSERT_EQ(session.run(session.pathwick(), {QStringLiteral("https://example.com/x11")}).exitCode, 0);
+    ASSERT_EQ(session.run(command, {QStringLiteral("https://example.com/x11")}).exitCode, 0);
 
     const QMap<QString, QStringList> seen = tokens(2);
     EXPECT_EQ(seen.value("https://example.com/wayland"), (QStringList{"from-the-launcher", "from-the-launcher"}));

@@ -1,7 +1,10 @@
 #include "support/DesktopSession.h"
+#include "support/LinkCommands.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -32,7 +35,15 @@ protected:
     }
 };
 
+// What `pathwick URL…` does, run as pathwick itself and as the desktop entry's sender.
+class LinkFlowCommandLine : public LinkFlow, public ::testing::WithParamInterface<LinkCommand> {
+protected:
+    QString command() const { return session.program(GetParam()); }
+};
+
 } // namespace
+
+PATHWICK_WITH_EACH_LINK_COMMAND(LinkFlowCommandLine);
 
 TEST_F(LinkFlow, ColdStartThroughGioOpenReachesTheRightBrowser)
 {
@@ -64,6 +75,36 @@ TEST_F(LinkFlow, XdgOpenOnGnomeHandsLinksOver)
     EXPECT_EQ(firstArguments(session.waitForBrowser(kAlpha, 1)), QStringList{"https://example.com/docs/xdg"});
 }
 
+// A desktop xdg-open does not know runs the entry's own command with the link. Started by a
+// program that quits at once, while no Pathwick runs yet, the link still arrives: the command
+// waits until the link is delivered, whoever started it.
+TEST_F(LinkFlow, ALinkHandedOnByAProgramThatQuitsAtOnceReachesAPathwickThatWasNotRunning)
+{
+    // xdg-open hands links to the desktop entry only where there is a display.
+    session.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
+    const struct {
+        const char *what;
+        QString program;
+        QString link;
+    } cases[] = {
+        {"xdg-open", QStringLiteral("xdg-open"), QStringLiteral("https://example.com/docs/generic")},
+        {"the entry's command", session.sender(), QStringLiteral("https://example.com/docs/entry")},
+    };
+    int opened = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(session.stopService());
+        ASSERT_EQ(session.servicePid(), 0);
+        const DesktopSession::Result quit = session.run(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1 & exit 0"), c.program, c.link});
+        ASSERT_EQ(quit.exitCode, 0) << quit.err.toStdString();
+        const QList<QStringList> runs = session.waitForBrowser(kAlpha, ++opened);
+        ASSERT_EQ(runs.size(), opened) << session.busLog().toStdString();
+        EXPECT_TRUE(firstArguments(runs).contains(c.link)) << firstArguments(runs).join(u' ').toStdString();
+    }
+    EXPECT_TRUE(session.xdg().received(kBeta).isEmpty());
+}
+
 TEST_F(LinkFlow, LinkWithShellMetacharactersArrivesUnchanged)
 {
     const QString link = QStringLiteral("https://Example.COM/docs/$(touch%20pwned);rm%20-rf%20~&x='y'!*,+=%22q%22#Top");
@@ -72,7 +113,7 @@ TEST_F(LinkFlow, LinkWithShellMetacharactersArrivesUnchanged)
     EXPECT_FALSE(QFile::exists(session.xdg().root() + QStringLiteral("/pwned")));
 }
 
-TEST_F(LinkFlow, CommandLineHandsOverLinksAndFilesAndNamesWhatIsNeither)
+TEST_P(LinkFlowCommandLine, HandsOverLinksAndFilesAndNamesWhatIsNeither)
 {
     const QString work = session.xdg().root() + QStringLiteral("/work");
     QDir().mkpath(work + QStringLiteral("/notes"));
@@ -87,7 +128,7 @@ TEST_F(LinkFlow, CommandLineHandsOverLinksAndFilesAndNamesWhatIsNeither)
     const DesktopSession::Result result = session.run(
         QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("exec \"$0\" https://example.com/docs/cli example.com notes/page.html \"$(printf 'caf\\351.html')\" -- -rf.html"),
-         session.pathwick()},
+         command()},
         work);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.err.trimmed(), QStringLiteral("pathwick: No such file or URL: example.com"));
@@ -100,13 +141,55 @@ TEST_F(LinkFlow, CommandLineHandsOverLinksAndFilesAndNamesWhatIsNeither)
     EXPECT_EQ(files, (QStringList{base + "/-rf.html", base + "/caf%E9.html", base + "/notes/page.html"}));
 }
 
-TEST_F(LinkFlow, CommandLineSaysWhenItCannotDeliver)
+TEST_P(LinkFlowCommandLine, SaysWhenItCannotDeliver)
 {
     session.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + session.xdg().root() + QStringLiteral("/no-such-bus"));
-    const DesktopSession::Result result = session.run(session.pathwick(), {QStringLiteral("https://example.com/")});
+    const DesktopSession::Result result = session.run(command(), {QStringLiteral("https://example.com/")});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(QStringLiteral("pathwick:"))) << result.err.toStdString();
+}
+
+// Both commands say alike, in the user's language, why the links were not handed over: the
+// translation that comes with Pathwick, a user's own, and the pseudo-language.
+TEST_F(LinkFlow, BothCommandsSayInTheUsersLanguageWhyTheLinksWereNotHandedOver)
+{
+    const QString own = session.xdg().dataHome() + QStringLiteral("/pathwick/translations");
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_TRUE(QFile::copy(session.prefix() + QStringLiteral("/share/pathwick/translations/pathwick_de.qm"),
+                            own + QStringLiteral("/pathwick_fr.qm")));
+    const std::unique_ptr<QProcess> standIn =
+        session.start(QStringLiteral(PATHWICK_REFUSING_SERVICE), {QStringLiteral("the stand-in takes no links")});
+    ASSERT_TRUE(waitUntil([&] { return session.servicePid() == standIn->processId(); }, 10000)) << session.busLog().toStdString();
+
+    const QString german = QStringLiteral("pathwick: die Links ließen sich Pathwick nicht übergeben: the stand-in takes no links");
+    const struct {
+        const char *language;
+        QString said; // empty: the pseudo-language, whatever both say
+    } cases[] = {
+        {"en", QStringLiteral("pathwick: could not hand the links to Pathwick: the stand-in takes no links")},
+        {"de_AT", german},
+        {"fr", german}, // the user's own file, here a copy of the German one
+        {"en_XA", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        session.setEnvironment(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language));
+        QStringList said;
+        for (const LinkCommand command : {LinkCommand::pathwick, LinkCommand::sender}) {
+            const DesktopSession::Result result = session.run(session.program(command), {QStringLiteral("https://example.com/docs/x")});
+            EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+            said << result.err;
+        }
+        EXPECT_EQ(said[1], said[0]);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("pathwick: [çöüļđ ñöţ ĥáñđ ţĥé ļîñķš ţö Ƥáţĥŵîçķ: the stand-in takes no links ~")))
+                << said[0].toStdString();
+        } else {
+            EXPECT_EQ(said[0].trimmed(), c.said);
+        }
+    }
+    EXPECT_TRUE(session.xdg().received(kAlpha).isEmpty());
 }
 
 TEST_F(LinkFlow, StaysOneRouterAndKeepsRoutingAfterBadCalls)

@@ -180,16 +180,21 @@ TEST_F(NewUser, UntidyLinksReachTheBrowserAsItWouldReceiveThemAndTheBadOnesAreNa
     EXPECT_TRUE(session.busLog().contains(QStringLiteral("Not an absolute URL, not opened: https://exa mple.com/")));
     EXPECT_TRUE(session.busLog().contains(QStringLiteral("Not an absolute URL, not opened: no link")));
 
-    // On the command line, one bad link in a batch stops none of the good ones.
-    const DesktopSession::Result batch = session.run(
-        session.pathwick(), {QStringLiteral("https://exa mple.com/"), QStringLiteral("https://host.example/from cli")});
-    EXPECT_NE(batch.exitCode, 0);
-    EXPECT_EQ(batch.err.trimmed(), QStringLiteral("pathwick: Not an absolute URL: https://exa mple.com/")) << batch.err.toStdString();
-    EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, int(expected.size()) + 1)).contains("https://host.example/from%20cli"));
+    // On the command line, one bad link in a batch stops none of the good ones, whether pathwick
+    // or the desktop entry's sender takes them.
+    int opened = int(expected.size());
+    for (const LinkCommand command : {LinkCommand::pathwick, LinkCommand::sender}) {
+        const QString good = QStringLiteral("https://host.example/from cli %1").arg(opened);
+        const DesktopSession::Result batch =
+            session.run(session.program(command), {QStringLiteral("https://exa mple.com/"), good});
+        EXPECT_EQ(batch.exitCode, 1);
+        EXPECT_EQ(batch.err.trimmed(), QStringLiteral("pathwick: Not an absolute URL: https://exa mple.com/")) << batch.err.toStdString();
+        EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, ++opened)).contains(QString(good).replace(u' ', QStringLiteral("%20"))));
+    }
 
     // And as a desktop's own opener hands it over.
     open(QStringLiteral("http://host.example/by gio"));
-    EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, int(expected.size()) + 2)).contains("http://host.example/by%20gio"));
+    EXPECT_TRUE(firstArguments(session.waitForBrowser(kBeta, opened + 1)).contains("http://host.example/by%20gio"));
 }
 
 TEST_F(NewUser, AHandEditOfTheSettingsFileReachesTheRunningServiceAndStays)

@@ -88,6 +88,7 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
     files.sort();
     const QStringList expected = {
         "usr/bin/pathwick",
+        "usr/libexec/pathwick/pathwick-open",
         "usr/share/applications/com.zorvet.Pathwick.desktop",
         "usr/share/bash-completion/completions/pathwick",
         "usr/share/dbus-1/interfaces/com.zorvet.Pathwick.xml",
@@ -125,7 +126,10 @@ TEST_F(Unpacked, DesktopEntryAndBusServiceStartTheInstalledProgram)
     EXPECT_EQ(validated.out + validated.err, QString()) << describe(validated);
 
     const auto lines = [](const QString &text) { return text.split(u'\n'); };
-    EXPECT_TRUE(lines(readFile(entry)).contains(QStringLiteral("Exec=/usr/bin/pathwick %U")));
+    // Links go to the small sender; the entry's actions and the bus start the program itself.
+    const QStringList entryLines = lines(readFile(entry));
+    EXPECT_TRUE(entryLines.contains(QStringLiteral("Exec=/usr/libexec/pathwick/pathwick-open %U")));
+    EXPECT_TRUE(entryLines.contains(QStringLiteral("Exec=/usr/bin/pathwick --ask-next")));
     EXPECT_TRUE(lines(readFile(file(QStringLiteral("usr/share/dbus-1/services/com.zorvet.Pathwick.service"))))
                     .contains(QStringLiteral("Exec=/usr/bin/pathwick --service")));
 }
@@ -291,6 +295,15 @@ TEST_F(ThrowAwayRoot, InstalledProgramRoutesALinkOnAPrivateBus)
     ASSERT_EQ(opened.exitCode, 0) << describe(opened);
     EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 1)), QStringList{link}) << session.busLog().toStdString();
     EXPECT_EQ(session.xdg().received(beta).size(), 0);
+
+    // The packaged sender hands links to it, and what it leaves to the program reaches the
+    // packaged program beside it.
+    const QString sent = QStringLiteral("https://example.com/docs/sent");
+    const DesktopSession::Result bySender = session.run(session.sender(), {sent});
+    ASSERT_EQ(bySender.exitCode, 0) << describe(bySender);
+    EXPECT_TRUE(firstArguments(session.waitForBrowser(alpha, 2)).contains(sent)) << session.busLog().toStdString();
+    const DesktopSession::Result handedOn = session.run(session.sender(), {QStringLiteral("--version")});
+    EXPECT_EQ(handedOn.out, version.out) << describe(handedOn);
 
     service->terminate();
     EXPECT_TRUE(service->waitForFinished(10000));

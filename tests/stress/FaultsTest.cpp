@@ -299,17 +299,20 @@ TEST(Faults, AProgramHoldingTheBusNameIsNamedAndNothingIsHandedToIt)
 
     struct Case {
         const char *what;
+        LinkCommand command;
         QStringList arguments;
     };
     const Case cases[] = {
-        {"the service", {QStringLiteral("--service")}},
-        {"the tray", {}},
-        {"a link", {QStringLiteral("https://example.com/")}},
-        {"a file", {session.xdg().root()}},
+        {"the service", LinkCommand::pathwick, {QStringLiteral("--service")}},
+        {"the tray", LinkCommand::pathwick, {}},
+        {"a link", LinkCommand::pathwick, {QStringLiteral("https://example.com/")}},
+        {"a file", LinkCommand::pathwick, {session.xdg().root()}},
+        {"a link, by the desktop entry's sender", LinkCommand::sender, {QStringLiteral("https://example.com/")}},
+        {"a file, by the desktop entry's sender", LinkCommand::sender, {session.xdg().root()}},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
-        const DesktopSession::Result result = session.run(session.pathwick(), each.arguments);
+        const DesktopSession::Result result = session.run(session.program(each.command), each.arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.err.contains(named)) << result.err.toStdString();
     }
@@ -329,12 +332,15 @@ TEST(Faults, ABrowserThatHandsLinksBackToTheDefaultBrowserIsStoppedWithinAFewLau
         // On GNOME it runs gio: the link comes back from a grandchild of the browser.
         {"xdg-open", QStringLiteral("XDG_CURRENT_DESKTOP=GNOME xdg-open \"$1\"")},
         {"pathwick", QStringLiteral("'%1' \"$1\"")},
+        {"the desktop entry's sender", QStringLiteral("'%2' \"$1\"")},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.what);
         RoutingSession routing;
         routing.session.xdg().addBrowser(looping, QStringLiteral("Looping"), {},
-                                         QString(each.command).replace(QStringLiteral("%1"), routing.session.pathwick()));
+                                         QString(each.command)
+                                             .replace(QStringLiteral("%1"), routing.session.pathwick())
+                                             .replace(QStringLiteral("%2"), routing.session.sender()));
         routing.browsers << looping;
         routing.session.writeSettings({}, looping);
         const QString link = QStringLiteral("https://example.com/round");

@@ -102,6 +102,11 @@ QString DesktopSession::pathwick() const
     return prefix() + QStringLiteral("/bin/pathwick");
 }
 
+QString DesktopSession::sender() const
+{
+    return prefix() + QStringLiteral("/libexec/pathwick/pathwick-open");
+}
+
 void DesktopSession::setActivationEnvironment(const QString &name, const QString &value)
 {
     setEnvironment(name, value);

@@ -12,6 +12,10 @@
 #include <csignal>
 #include <memory>
 
+// The two programs that take links on the command line and must behave alike: pathwick itself
+// and the small sender that the desktop entry runs with links.
+enum class LinkCommand { pathwick, sender };
+
 // A desktop session of its own for end-to-end tests: a private XDG tree with Pathwick installed
 // into a private prefix and chosen as the handler of web links, fake browsers that record what
 // they receive, and a private session bus that starts Pathwick on demand, as a login session's
@@ -27,6 +31,9 @@ public:
     XdgFixture &xdg() { return m_xdg; }
     QString prefix() const;
     QString pathwick() const;
+    // The desktop entry's sender of links, installed beside the program.
+    QString sender() const;
+    QString program(LinkCommand which) const { return which == LinkCommand::pathwick ? pathwick() : sender(); }
     QProcessEnvironment environment() const { return m_env; }
     void setEnvironment(const QString &name, const QString &value) { m_env.insert(name, value); }
     // Also gives the variable to the programs the bus starts, as a desktop does at login.
