@@ -28,14 +28,18 @@ packages=(
   # a real Wayland compositor for the Wayland tests, run headless, with its screenshot and
   # typing tools
   sway grim wtype
-  # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray, and the
-  # description of KWin's fake-input protocol, with which the tests type on KWin's seat
-  kwin-wayland plasma-workspace qtwayland5 plasma-wayland-protocols
+  # KDE Plasma's compositor and shell, for the tests under the real KWin and its tray, the
+  # desktop's shell package plasmashell loads (org.kde.plasma.desktop), and the description of
+  # KWin's fake-input protocol, with which the tests type on KWin's seat
+  kwin-wayland plasma-workspace plasma-desktop-data qtwayland5 plasma-wayland-protocols
   # the desktop portal, which hands sandboxed applications' links on, with KDE's implementation
   xdg-desktop-portal xdg-desktop-portal-kde
   # GNOME Shell, for the tests under the real Shell with Pathwick's extension, and the logind
   # stand-in it needs on a system bus of its own
   gnome-shell python3-dbusmock
+  # the Shell's AppIndicator extension, which shows tray icons in its top bar, and GTK's portal
+  # backend, which the desktop portal uses under GNOME
+  gnome-shell-extension-appindicator xdg-desktop-portal-gtk
   # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
   # the manual page made from --help, lintian, AppStream and man
   dpkg-dev file help2man lintian appstream man-db

@@ -5,6 +5,7 @@
 // browsers and rules of the source-application tests.
 #include "support/DesktopCompositor.h"
 #include "support/DesktopSession.h"
+#include "support/Wait.h"
 
 #include <QProcess>
 
@@ -84,6 +85,31 @@ protected:
     }
     const QString kRunning = QStringLiteral("org.example.Running");
     const QString kChooser = QStringLiteral("Open Link With");
+
+    // Starts Pathwick as the first link of a session does, before any tray (at login, often): it
+    // says that nothing shows its icon.
+    void startBeforeAnyTray()
+    {
+    session.xdg().addBrowser(fallback, QStringLiteral("Fallback"));
+    session.writeSettings({}, fallback);
+    open(QStringLiteral("https://example.com/0"));
+    ASSERT_EQ(session.waitForBrowser(fallback, 1).size(), 1) << session.busLog().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return session.busLog().contains(QLatin1String("Nothing shows Pathwick's icon")); }))
+        << session.busLog().toStdString();
+    }
+
+    // Hands `link` on through the desktop portal's OpenURI, as a sandboxed application's links
+    // come: the call names neither the application that asked nor a token.
+    void openThroughPortal(const QString &link)
+    {
+        const DesktopSession::Result portal = session.run(
+            QStringLiteral("gdbus"),
+            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+             QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("--object-path"),
+             QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("--method"),
+             QStringLiteral("org.freedesktop.portal.OpenURI.OpenURI"), QString(), link, QStringLiteral("{}")});
+        ASSERT_EQ(portal.exitCode, 0) << portal.err.toStdString();
+    }
 
     // Hands `link` to the default browser as a plain process does.
     void open(const QString &link)

@@ -9,6 +9,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,13 @@ TEST_F(GnomeSession, TheFocusedWindowsApplicationIsTheSourceAndOnlyTheShellIsBel
               (QStringList{"https://example.com/2", "https://example.com/3"}));
     EXPECT_EQ(session.xdg().received(alpha).size(), 1);
 
+    // Through the portal (GNOME's backend is GTK's here), the application in front is the source.
+    openThroughPortal(QStringLiteral("https://example.com/portal"));
+    EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 3)).value(2), QStringLiteral("https://example.com/portal"))
+        << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(QLatin1String("Successfully activated service 'org.freedesktop.portal.Desktop'")))
+        << session.busLog().toStdString();
+
     ASSERT_TRUE(activate(QStringLiteral("Chat")));
     open(QStringLiteral("https://example.com/4"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(alpha, 2)),
@@ -190,6 +198,30 @@ TEST_F(GnomeSession, TheChoosersPickRaisesTheRunningBrowser)
                == QStringLiteral("0");
     }, 5000));
     close({&browserWindow, &mailWindow});
+}
+
+// Started before the AppIndicator extension runs (it comes with the Shell, after Pathwick at
+// times), Pathwick has its icon in the Shell's top bar once the extension is on.
+TEST_F(GnomeSession, TheTrayIconAppearsInTheTopBarWhenTheAppIndicatorExtensionComes)
+{
+    const QString appIndicator = QStringLiteral("ubuntu-appindicators@ubuntu.com");
+    if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/%1/metadata.json").arg(appIndicator)))
+        GTEST_SKIP() << "the AppIndicator extension is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(startBeforeAnyTray());
+
+    const ProgramResult enabled = shell.call(QStringLiteral("/org/gnome/Shell"),
+                                             QStringLiteral("org.gnome.Shell.Extensions.EnableExtension"), {appIndicator});
+    ASSERT_EQ(enabled.exitCode, 0) << enabled.err.toStdString();
+    // The indicators the extension put in the top bar, by their items' titles, when on the stage.
+    const QString shown = QStringLiteral(
+        "Object.keys(imports.ui.main.panel.statusArea).filter(k => k.startsWith('appindicator-'))"
+        ".map(k => imports.ui.main.panel.statusArea[k]).filter(i => i.visible && i.get_stage() !== null)"
+        ".map(i => i._indicator.title)");
+    std::optional<QString> titles;
+    EXPECT_TRUE(waitUntil([&] { return (titles = shell.eval(shown)) == QStringLiteral("[\"Pathwick\"]"); }, 15000))
+        << titles.value_or(QStringLiteral("(no answer)")).toStdString() << session.busLog().toStdString()
+        << shell.log().toStdString();
+    EXPECT_EQ(session.busLog().count(QLatin1String("Nothing shows Pathwick's icon")), 1);
 }
 
 // The Shell's own account of Pathwick's extension, as the settings window asks it: off until

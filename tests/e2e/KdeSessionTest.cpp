@@ -6,6 +6,7 @@
 #include "support/Wait.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <linux/input-event-codes.h>
 
@@ -112,14 +113,7 @@ TEST_F(KdeSession, TheActiveWindowsApplicationIsTheSourceAndOnlyKWinIsBelieved)
 
     // Through the portal, as a sandboxed application's links come: OpenURI names neither the
     // application that asked nor a token, and that application is the one in front.
-    const DesktopSession::Result portal = session.run(
-        QStringLiteral("gdbus"),
-        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("--object-path"),
-         QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("--method"),
-         QStringLiteral("org.freedesktop.portal.OpenURI.OpenURI"), QString(), QStringLiteral("https://example.com/portal"),
-         QStringLiteral("{}")});
-    ASSERT_EQ(portal.exitCode, 0) << portal.err.toStdString();
+    openThroughPortal(QStringLiteral("https://example.com/portal"));
     EXPECT_EQ(firstArguments(session.waitForBrowser(beta, 3)).value(2), QStringLiteral("https://example.com/portal"))
         << session.busLog().toStdString();
     EXPECT_TRUE(session.busLog().contains(QLatin1String("Successfully activated service 'org.freedesktop.portal.Desktop'")))
@@ -169,4 +163,73 @@ TEST_F(KdeSession, TheChoosersPickRaisesTheRunningBrowser)
         << activeCaption().toStdString() << " after " << opened.join(u' ').toStdString() << kwin.log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !hasWindow(kChooser); }, 5000));
     close({&browserWindow, &mailWindow});
+}
+
+// Started before Plasma's desktop shell (at login, often), Pathwick has its icon in Plasma's tray
+// once the shell has come: the item registers with kded's watcher, the tray reads it, and it is
+// an active item, which the tray shows rather than hides.
+TEST_F(KdeSession, TheTrayIconAppearsInPlasmaShellStartedAfterPathwick)
+{
+    ASSERT_NO_FATAL_FAILURE(startBeforeAnyTray());
+
+    // What the tray asks of the items it shows.
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("--address"), session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                   QStringLiteral("type='method_call',interface='org.freedesktop.DBus.Properties',member='GetAll',"
+                                  "arg0='org.kde.StatusNotifierItem'")});
+    ASSERT_TRUE(monitor.waitForReadyRead(10000)) << monitor.readAllStandardError().toStdString();
+    QString error;
+    bool cannotRun = false;
+    if (!kwin.startPlasmaShell(&error, &cannotRun)) {
+        if (cannotRun)
+            GTEST_SKIP() << error.toStdString();
+        FAIL() << error.toStdString();
+    }
+    const auto answer = [&](const QString &name, const QString &path, const QString &method, const QStringList &arguments) {
+        return kwin.callBus(name, path, method, arguments).out;
+    };
+    const auto askBus = [&](const QString &method, const QString &name) {
+        return answer(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                      QStringLiteral("org.freedesktop.DBus.") + method, {name});
+    };
+    // The toolkit's tray icon has a connection of its own.
+    const auto processOf = [&](const QString &name) {
+        return askBus(QStringLiteral("GetConnectionUnixProcessID"), name).trimmed();
+    };
+    const QString pathwick = processOf(QStringLiteral("com.zorvet.Pathwick"));
+    ASSERT_TRUE(pathwick.startsWith(QLatin1String("(uint32 "))) << pathwick.toStdString();
+    QString item;
+    EXPECT_TRUE(waitUntil([&] {
+        const QString items = answer(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                                     QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                     {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+        for (const QString &registered : items.split(u'\'')) {
+            const QString name = registered.section(u'/', 0, 0);
+            if (name.startsWith(u':') || name.startsWith(QLatin1String("org.")))
+                if (processOf(name) == pathwick)
+                    item = name;
+        }
+        return !item.isEmpty();
+    }, 15000)) << session.busLog().toStdString() << kwin.log().toStdString();
+    ASSERT_FALSE(item.isEmpty());
+    const QString shell = QStringLiteral("(uint32 %1,)").arg(kwin.plasmaShell());
+    const QRegularExpression call(QStringLiteral("sender=(\\S+) -> destination=(\\S+) "));
+    QString asked;
+    EXPECT_TRUE(waitUntil([&] {
+        monitor.waitForReadyRead(100);
+        asked += QString::fromUtf8(monitor.readAllStandardOutput());
+        for (const QString &line : asked.split(u'\n')) {
+            const QRegularExpressionMatch match = call.match(line);
+            if (match.hasMatch() && processOf(match.captured(2)) == pathwick && processOf(match.captured(1)) == shell)
+                return true;
+        }
+        return false;
+    }, 15000)) << "the tray did not read the item " << item.toStdString() << ":\n" << asked.toStdString();
+    EXPECT_TRUE(answer(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                       {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Status")})
+                    .contains(QLatin1String("'Active'")));
+    EXPECT_EQ(session.busLog().count(QLatin1String("Nothing shows Pathwick's icon")), 1);
+    monitor.kill();
+    monitor.waitForFinished(5000);
 }

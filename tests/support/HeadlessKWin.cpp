@@ -65,6 +65,52 @@ bool HeadlessKWin::start(const QString &busAddress, QString *error, bool *cannot
     return true;
 }
 
+bool HeadlessKWin::startPlasmaShell(QString *error, bool *cannotRun)
+{
+    *cannotRun = false;
+    const QString activities = QStringLiteral("/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd");
+    for (const QString &needed : {QStringLiteral("/usr/share/plasma/shells/org.kde.plasma.desktop/metadata.json"),
+                                  QStringLiteral("/usr/bin/plasmashell"), QStringLiteral("/usr/bin/kded5"), activities}) {
+        if (!QFile::exists(needed)) {
+            *error = needed + QStringLiteral(" is missing (scripts/install-deps.sh installs Plasma's desktop)");
+            *cannotRun = true;
+            return false;
+        }
+    }
+    QProcessEnvironment env = clientEnvironment(environment(m_busAddress));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    // The shell refuses to load without the activity manager; kded5 loads the watcher only when
+    // asked, as a session's start-up does.
+    if (!startAsUser(env, activities, {}) || !startAsUser(env, QStringLiteral("kded5"), {})) {
+        *error = QStringLiteral("cannot start Plasma's activity manager or kded5");
+        return false;
+    }
+    if (!waitUntil([&] {
+            return callBus(QStringLiteral("org.kde.kded5"), QStringLiteral("/kded"), QStringLiteral("org.kde.kded5.loadModule"),
+                        {QStringLiteral("statusnotifierwatcher")})
+                .out.contains(QLatin1String("true"));
+        }, 20000)) {
+        *error = QStringLiteral("kded5 did not load its StatusNotifierWatcher: ") + log();
+        return false;
+    }
+    const QProcess *shell = startAsUser(env, QStringLiteral("plasmashell"), {QStringLiteral("--no-respawn")});
+    if (!shell) {
+        *error = QStringLiteral("cannot start plasmashell");
+        return false;
+    }
+    if (!waitUntil([&] {
+            return callBus(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                        QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")})
+                .out.contains(QLatin1String("true"));
+        }, 30000)) {
+        *error = QStringLiteral("plasmashell's tray did not register with the watcher: ") + log();
+        return false;
+    }
+    m_plasmaShell = shell->processId();
+    return true;
+}
+
 bool HeadlessKWin::pressKeys(const QList<int> &keys, QString *error) const
 {
     QStringList codes;
@@ -105,16 +151,21 @@ bool HeadlessKWin::allowKeys(QString *error) const
     return true;
 }
 
-ProgramResult HeadlessKWin::callKWin(const QString &path, const QString &method, const QStringList &arguments) const
+ProgramResult HeadlessKWin::callBus(const QString &name, const QString &path, const QString &method,
+                                    const QStringList &arguments) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return runProgram(QStringLiteral("gdbus"),
-                      QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                  QStringLiteral("org.kde.KWin"), QStringLiteral("--object-path"), path,
-                                  QStringLiteral("--method"), method, QStringLiteral("--")}
+                      QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), name,
+                                  QStringLiteral("--object-path"), path, QStringLiteral("--method"), method, QStringLiteral("--")}
                           + arguments,
                       env, QString(), 10000);
+}
+
+ProgramResult HeadlessKWin::callKWin(const QString &path, const QString &method, const QStringList &arguments) const
+{
+    return callBus(QStringLiteral("org.kde.KWin"), path, method, arguments);
 }
 
 ProgramResult HeadlessKWin::scripting(const QString &method, const QStringList &arguments) const
