@@ -216,6 +216,9 @@ void Program::startTheRest()
         m_browsers.refresh();
         m_apps.refresh();
     });
+    QObject::connect(&m_engine, &RulesEngine::chosenOpened, &m_recent, [this](const LaunchRequest &request) {
+        m_recent.noteChosen(request.linkText, request.bundleID, request.profile);
+    });
     // A profile made in a browser is no application change; its files are watched against what
     // the list shows now.
     QObject::connect(&m_browsers, &BrowserDetector::recordsChanged, &m_context, [this] {

@@ -96,7 +96,11 @@ public:
     // The decision for `link` as it stands, without any effect.
     RouteDecision decide(const Link &link, const QStringList &sourceAppIDs);
     // Opens a link in a browser the user chose; this program itself is never launched.
-    void openChosen(const LaunchRequest &request) { open(request); }
+    void openChosen(const LaunchRequest &request)
+    {
+        open(request);
+        Q_EMIT chosenOpened(request);
+    }
 
     const RegexCache &regexCache() const { return m_regexCache; }
 
@@ -110,6 +114,8 @@ Q_SIGNALS:
     // `link` opened nowhere because `missingBrowserID`, the browser it was for, is not installed
     // and no fallback browser could stand in: as lost as a link without any fallback.
     void linkLost(const QUrl &link, const QString &missingBrowserID);
+    // The user chose where `request`'s link opens (in the chooser, or by opening it again).
+    void chosenOpened(const LaunchRequest &request);
 
 private:
     struct CompiledPattern;

@@ -115,6 +115,21 @@ void RecentLinks::clear()
     Q_EMIT linksChanged();
 }
 
+void RecentLinks::noteChosen(const QString &linkText, const QString &bundleID, const QString &profile)
+{
+    for (auto link = m_links.rbegin(); link != m_links.rend(); ++link) {
+        InterceptDebugEvent &event = link->event;
+        if (event.url != linkText || !event.asked || !event.targetBundleID.isEmpty())
+            continue;
+        event.targetBundleID = bundleID;
+        event.targetProfile = profile;
+        Q_EMIT linksChanged();
+        if (m_keeping)
+            scheduleSave();
+        return;
+    }
+}
+
 void RecentLinks::keepingChanged()
 {
     const bool keeping = m_store.keepRecentLinksEnabled();

@@ -49,6 +49,9 @@ public:
     const QList<RecentLink> &links() const { return m_links; }
     // Forgets them all, and removes the file.
     void clear();
+    // The user chose where a link that asked opens: the oldest entry of that link that asked and
+    // opened nowhere yet (the chooser answers links in the order they came) says where it went.
+    void noteChosen(const QString &linkText, const QString &bundleID, const QString &profile);
     // Writes a waiting save at once; for quitting.
     void saveNow();
 

@@ -123,6 +123,43 @@ TEST_F(RecentLinksTest, EachEntrySaysWhatTheExplanationSays)
     EXPECT_EQ(recent->links().first().event.decision, QStringLiteral("No match and no fallback"));
 }
 
+// A link that asked says where the user sent it once the user has chosen.
+TEST_F(RecentLinksTest, ALinkThatAskedSaysWhereTheUserOpenedIt)
+{
+    struct Chooser : LinkChooser {
+        bool askRequested() override { return false; }
+        void choose(const ChoiceRequest &) override {}
+    } chooser;
+    engine.setChooser(&chooser);
+    store.setFallbackAsk(true);
+    const QString asked = QStringLiteral("https://asked.example/");
+    route(asked);
+    route(asked);
+    route(QStringLiteral("https://other.example/"));
+    ASSERT_EQ(recent->links().size(), 3);
+    EXPECT_TRUE(recent->links().at(1).event.asked);
+    EXPECT_TRUE(recent->links().at(1).event.targetBundleID.isEmpty());
+    // The chooser takes the links in the order they came: the older one is answered first.
+    QSignalSpy changed(recent.get(), &RecentLinks::linksChanged);
+    // As the program hands the engine's word on.
+    QObject::connect(&engine, &RulesEngine::chosenOpened, recent.get(), [&](const LaunchRequest &request) {
+        recent->noteChosen(request.linkText, request.bundleID, request.profile);
+    });
+    const auto choose = [&](const QString &browser, const QString &profile) {
+        engine.openChosen({asked, browser, {}, profile});
+    };
+    choose(QStringLiteral("org.example.B"), QStringLiteral("Work"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(recent->links().at(2).event.targetBundleID, QStringLiteral("org.example.B"));
+    EXPECT_EQ(recent->links().at(2).event.targetProfile, QStringLiteral("Work"));
+    EXPECT_TRUE(recent->links().at(1).event.targetBundleID.isEmpty()) << "only the one answered";
+    choose(QStringLiteral("org.example.C"), {});
+    EXPECT_EQ(recent->links().at(1).event.targetBundleID, QStringLiteral("org.example.C"));
+    EXPECT_EQ(recent->links().at(2).event.targetBundleID, QStringLiteral("org.example.B")) << "kept";
+    EXPECT_TRUE(recent->links().at(0).event.targetBundleID.isEmpty());
+    EXPECT_EQ(launcher.launches.size(), 2);
+}
+
 // Links say where the user has been: nothing of them reaches the disk while the switch is off.
 TEST_F(RecentLinksTest, NothingIsWrittenUnlessTheSwitchIsOnAndTheFileGoesWhenItIsOff)
 {
