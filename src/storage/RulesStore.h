@@ -127,8 +127,14 @@ private:
     void writeBool(const QString &key, bool value, bool isSet = true);
     // The user set the switch under `key`: from now on it is saved, whatever the file held.
     void setBoolByUser(const QString &key);
-    // Every entry of the file that the store owns, as text.
-    QMap<QString, QString> storedValues() const;
+    // The settings file's size and time now, and a hash of every entry of it that the store owns.
+    struct Fingerprint {
+        qint64 size = -2; // -1: there is no file; -2: not known
+        qint64 modified = -2; // in milliseconds since the epoch
+        size_t entries = 0;
+    };
+    void stampFile(Fingerprint &fingerprint) const;
+    size_t hashOfEntries() const;
     void watchPaths();
     void outsideChange();
     void keepOutsideVersion();
@@ -162,7 +168,8 @@ private:
     QSet<QString> m_keptNonBooleans;
     QHash<QString, QString> m_warnedNonBooleans;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
-    // The entries as this store last read or wrote them.
-    QMap<QString, QString> m_lastKnown;
+    // The file and its entries as this store last read or wrote them. Only a hash of them: the
+    // rules alone take tens of megabytes in a long list, which a copy would hold again.
+    Fingerprint m_lastKnown;
     std::unique_ptr<QObject> m_pendingReload;
 };

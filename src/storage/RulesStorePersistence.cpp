@@ -178,7 +178,8 @@ bool RulesStore::performSave()
     writeBool(keepRecentLinksKey, m_keepRecentLinksEnabled, m_keepRecentLinksEnabled);
     flush();
     if (m_watcher) {
-        m_lastKnown = storedValues();
+        stampFile(m_lastKnown);
+        m_lastKnown.entries = hashOfEntries();
         watchPaths();
     }
     Q_EMIT saved();

@@ -15,15 +15,15 @@ namespace {
 // Editors and dotfile tools write a file in several steps; the change is read once they are done.
 constexpr std::chrono::milliseconds kSettleTime{200};
 
-// The text of a value as any process reads it back from the file, so that a value this process
-// wrote (a Boolean, say) and the same value read from disk compare equal.
-QString asRead(const QVariant &value)
+// A value as any process reads it back from the file, so that a value this process wrote (a
+// Boolean, say) and the same value read from disk hash alike.
+size_t hashAsRead(const QVariant &value, size_t seed)
 {
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromLatin1(value.toByteArray().toBase64());
-    return value.toString();
+        return qHashMulti(seed, 'b', QByteArrayView(value.toByteArray()));
+    if (value.typeId() == QMetaType::Bool)
+        return qHashMulti(seed, 's', value.toBool() ? QStringView(u"true") : QStringView(u"false"));
+    return qHashMulti(seed, 's', value.toString());
 }
 
 } // namespace
@@ -32,7 +32,10 @@ void RulesStore::watchForOutsideEdits()
 {
     if (!m_settings || m_watcher)
         return;
-    m_lastKnown = storedValues();
+    // The entries as they were loaded; the file's time is not known for them, so that the first
+    // change in the folder compares them with what is on disk then.
+    m_lastKnown = {};
+    m_lastKnown.entries = hashOfEntries();
     m_watcher = std::make_unique<QFileSystemWatcher>();
     watchPaths();
     const auto changed = [this] {
@@ -46,15 +49,22 @@ void RulesStore::watchForOutsideEdits()
     connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
-QMap<QString, QString> RulesStore::storedValues() const
+void RulesStore::stampFile(Fingerprint &fingerprint) const
 {
-    QMap<QString, QString> values;
+    const QFileInfo file(m_settings->fileName());
+    fingerprint.size = file.exists() ? file.size() : -1;
+    fingerprint.modified = file.exists() ? file.lastModified().toMSecsSinceEpoch() : -1;
+}
+
+size_t RulesStore::hashOfEntries() const
+{
+    size_t hash = 0;
     // Another part of the program keeps the previous default browser in the same file.
     for (const QString &key : m_settings->allKeys()) {
         if (key != PreviousDefault::key)
-            values.insert(key, asRead(m_settings->value(key)));
+            hash = qHashMulti(hash, key, hashAsRead(m_settings->value(key), hash));
     }
-    return values;
+    return hash;
 }
 
 void RulesStore::watchPaths()
@@ -85,11 +95,17 @@ void RulesStore::outsideChange()
                    .arg(UserSettings::kMaxBytes);
         return;
     }
+    Fingerprint now;
+    stampFile(now);
+    // The file as this program last read or wrote it: a change in its folder, not to it.
+    if (now.size == m_lastKnown.size && now.modified == m_lastKnown.modified)
+        return;
     m_settings->sync();
-    const QMap<QString, QString> now = storedValues();
-    if (now == m_lastKnown)
-        return; // this program's own save, or a change to nothing the store holds
+    now.entries = hashOfEntries();
+    const bool same = now.entries == m_lastKnown.entries;
     m_lastKnown = now;
+    if (same)
+        return; // this program's own save, or a change to nothing the store holds
     m_rules.clear();
     m_unreadableRules.reset();
     load();
@@ -113,7 +129,7 @@ void RulesStore::keepOutsideVersion()
     if (!QFileInfo::exists(file) || !UserSettings::readableFile(file))
         return;
     m_settings->sync();
-    if (storedValues() == m_lastKnown)
+    if (hashOfEntries() == m_lastKnown.entries)
         return;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString copy = QStringLiteral("%1.replaced-%2").arg(file, stamp);

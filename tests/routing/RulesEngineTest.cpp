@@ -1,4 +1,5 @@
 #include "routing/DomainPattern.h"
+#include "routing/IcuText.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
 #include "routing/TextCase.h"
@@ -10,6 +11,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
 
 #include <random>
 
@@ -101,6 +105,24 @@ TEST(Link, TakesWhatBrowsersTakeEncodedAndKeepsEveryEscape)
         EXPECT_EQ(parsed ? parsed->text : QString(), c.text) << c.arrived.toStdString();
     }
     EXPECT_EQ(Link::parse("http://host%2Eexample/")->url.host(), "host.example");
+}
+
+// Plain ASCII is folded and lowered without ICU; every such character, alone and in a text with
+// others, must come out as ICU has it, and every other text still goes through ICU.
+TEST(TextCase, FoldsAndLowersAsUnicodeDoes)
+{
+    QString ascii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        ascii += QChar(c);
+    const QString texts[] = {ascii, QStringLiteral("ALL UPPER"), QStringLiteral("all lower"), QStringLiteral("Stra\u00dfe"),
+                             QStringLiteral("\u212aELVIN"), QStringLiteral("\u0130stanbul"), QString()};
+    for (const QString &text : texts) {
+        EXPECT_EQ(TextCase::folded(text), IcuText::toQString(IcuText::copy(text).foldCase(U_FOLD_CASE_DEFAULT)))
+            << text.toStdString();
+        EXPECT_EQ(TextCase::lowered(text), IcuText::toQString(IcuText::copy(text).toLower(icu::Locale::getRoot())))
+            << text.toStdString();
+    }
+    EXPECT_EQ(TextCase::folded(QStringLiteral("Stra\u00dfe")), QStringLiteral("strasse"));
 }
 
 TEST_F(EngineTest, EachMatchKindComparesAsDocumented)

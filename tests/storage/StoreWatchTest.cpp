@@ -77,6 +77,28 @@ TEST_F(OutsideEdits, AnEditIsLoadedAndWhatTheStoreSavesLaterKeepsIt)
     EXPECT_TRUE(keptCopies().isEmpty()) << keptCopies().join(u' ').toStdString();
 }
 
+// The store keeps a hash of what it read, not a copy: the file written again with the same
+// entries, or with only the previous default browser added, is no change to its settings, while
+// a switch turned from "0" to "1" (the same size) is.
+TEST_F(OutsideEdits, OnlyAChangeToWhatTheStoreHoldsIsLoaded)
+{
+    QSignalSpy rules(store.get(), &RulesStore::rulesChanged);
+    QVariantMap same{{RulesStore::rulesKey, encodeRules(store->rules()).value()},
+                     {RulesStore::fallbackKey, QStringLiteral("org.example.Mine")},
+                     {RulesStore::debugModeKey, QStringLiteral("0")}};
+    editOutside(same);
+    EXPECT_EQ(rules.size(), 1); // the debug switch was not in the file before
+    same.insert(QStringLiteral("com.zorvet.Pathwick.previousDefault"), QByteArray("recorded elsewhere"));
+    editOutside(same);
+    editOutside(same);
+    EXPECT_EQ(rules.size(), 1);
+    EXPECT_FALSE(store->debugModeEnabled());
+    same.insert(RulesStore::debugModeKey, QStringLiteral("1"));
+    editOutside(same);
+    EXPECT_EQ(rules.size(), 2);
+    EXPECT_TRUE(store->debugModeEnabled());
+}
+
 TEST_F(OutsideEdits, WithAnUnsavedEditOfItsOwnTheStoreWinsAndKeepsTheOtherVersionBeside)
 {
     LogCapture log;
