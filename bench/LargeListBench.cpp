@@ -9,6 +9,7 @@
 #include "routing/RulesEngine.h"
 #include "storage/RulesStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,15 +63,22 @@ void BM_LargeListLoad(benchmark::State &state)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Pathwick.conf"));
     {
-        QSettings settings(file, QSettings::IniFormat);
+        // Written under another name: the settings object of the store must read the file from
+        // disk, not from what this process wrote.
+        const QString draft = folder.filePath(QStringLiteral("draft.conf"));
+        QSettings settings(draft, QSettings::IniFormat);
         settings.setValue(RulesStore::rulesKey, encodeRules(mixedRules(int(state.range(0)))).value());
         settings.setValue(RulesStore::fallbackKey, QStringLiteral("org.example.Fallback"));
+        settings.sync();
+        QFile::rename(draft, file);
     }
     EventLoopScheduler scheduler;
     InterceptDebugStore debug;
     NullLauncher launcher;
     const Link link = *Link::parse(QStringLiteral("https://example.com/handoff/large"));
     for (auto _ : state) {
+        // Each round after the first finds the file in the settings objects' cache, as a reload
+        // after an outside edit does not; the first is what a start costs.
         RulesStore store(std::make_unique<QSettings>(file, QSettings::IniFormat), scheduler);
         store.watchForOutsideEdits();
         RulesEngine engine(store, debug, launcher, QStringLiteral("com.zorvet.Pathwick"));
@@ -82,5 +90,5 @@ void BM_LargeListLoad(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LargeListLoad)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeListLoad)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeList)->Arg(100000)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
