@@ -112,8 +112,11 @@ Program::Program(Platform &platform, bool withDisplay)
     // Asked only for a link that has an application's own form: from the scan of the installed
     // applications, or from the application's entry (an entry the scan does not list, or before
     // the scan has finished), never longer than a second.
+    AppLinks forms(UserAppLinksFile::load(UserAppLinksFile::path()));
+    // The "Open in" picker offers the applications that take a link in one of these forms.
+    m_apps.setTargetSchemes(forms.schemes());
     m_engine.setApplicationForms(
-        AppLinks(UserAppLinksFile::load(UserAppLinksFile::path())),
+        std::move(forms),
         [this, ask = std::make_shared<BoundedAnswer<QStringList>>(std::chrono::seconds(1))](const QString &bundleID) {
             for (const AppInfo &app : m_apps.apps()) {
                 if (app.id == bundleID)

@@ -11,6 +11,7 @@ struct AppRecord {
     QString id;     // bundle identifier: the desktop-entry id without ".desktop"
     QString name;   // shown to the user
     QString appURL; // location: the desktop file's path
+    QString icon{}; // what its entry names as its icon: an icon-theme name or a file's path
     // Browsers only: what Pathwick knows of the install beyond its entry.
     Packaging packaging = Packaging::native;
     bool hasPrivateWindow = false;

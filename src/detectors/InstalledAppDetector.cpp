@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Applications lying in an application folder and in its direct subfolders, none deeper.
@@ -33,7 +35,7 @@ void addApp(Walk &walk, const QString &relativePath)
     if (bundle->hidden || !bundle->shownToUser)
         return;
     const QString fallbackName = QFileInfo(relativePath).completeBaseName();
-    AppInfo app{id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath};
+    AppInfo app{id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath, bundle->icon};
     app.urlSchemes = bundle->urlSchemes;
     app.webBrowser = bundle->webBrowser;
     walk.results.append(std::move(app));
@@ -76,4 +78,19 @@ QList<AppInfo> InstalledAppDetector::scan(const Workspace &workspace)
     }
     sortByName(results);
     return results;
+}
+
+QList<AppInfo> InstalledAppDetector::linkTargets() const
+{
+    QList<AppInfo> targets;
+    for (const AppInfo &app : apps()) {
+        if (app.webBrowser)
+            continue;
+        const bool takes = std::any_of(app.urlSchemes.begin(), app.urlSchemes.end(), [this](const QString &scheme) {
+            return scheme == QLatin1String("https") || scheme == QLatin1String("http") || m_targetSchemes.contains(scheme);
+        });
+        if (takes)
+            targets.append(app);
+    }
+    return targets;
 }

@@ -15,4 +15,14 @@ public:
     QList<AppInfo> scan() const { return scanNow(); }
 
     static QList<AppInfo> scan(const Workspace &workspace);
+
+    // The URL schemes of the applications' own forms of links that the program knows; web links
+    // (http and https) count without being named.
+    void setTargetSchemes(QStringList schemes) { m_targetSchemes = std::move(schemes); }
+    // The applications, not web browsers, that a link can be opened in: those whose entries say
+    // they open web links or one of the target schemes, in the list's order.
+    QList<AppInfo> linkTargets() const;
+
+private:
+    QStringList m_targetSchemes;
 };

@@ -8,6 +8,7 @@
 #include "platform/DisplayServer.h"
 #include "platform/Workspace.h"
 #include "routing/Link.h"
+#include "ui/AppIcon.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>
@@ -52,25 +53,6 @@ QLabel *styledLabel(const QString &name, Style::Text text, Style::Tone tone, QWi
     palette.setColor(QPalette::WindowText, Style::color(tone, parent->palette()));
     label->setPalette(palette);
     return label;
-}
-
-// The icon an entry names (a theme name or a file), else the theme's generic browser, else an
-// empty square that keeps the names in line.
-QIcon browserIcon(const QString &named)
-{
-    QIcon icon;
-    if (QDir::isAbsolutePath(named))
-        icon = QIcon(named);
-    else if (!named.isEmpty())
-        icon = QIcon::fromTheme(named);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("web-browser"));
-    if (icon.isNull()) {
-        QPixmap blank(kIconSize, kIconSize);
-        blank.fill(Qt::transparent);
-        icon = QIcon(blank);
-    }
-    return icon;
 }
 
 } // namespace
@@ -260,7 +242,8 @@ void ChooserWindow::resizeEvent(QResizeEvent *event)
 QIcon ChooserWindow::iconOf(const QString &bundleID)
 {
     const Workspace &workspace = m_workspace;
-    return browserIcon(m_iconNames([&workspace, bundleID] { return workspace.iconName(bundleID); }).value_or(QString()));
+    return appIcon(m_iconNames([&workspace, bundleID] { return workspace.iconName(bundleID); }).value_or(QString()),
+                   QStringLiteral("web-browser"), kIconSize);
 }
 
 void ChooserWindow::fillBrowsers()

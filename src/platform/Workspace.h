@@ -27,6 +27,8 @@ struct BundleInfo {
     QStringList urlSchemes{};
     // It says it is a web browser (the WebBrowser category).
     bool webBrowser = false;
+    // The icon it names for itself: an icon-theme name or an absolute file path; empty for none.
+    QString icon{};
 
     // The name to show: the localized one, else the unlocalized one, else `fallback`. An empty
     // name counts as a name.

@@ -2,11 +2,15 @@
 
 #include "detectors/BrowserDetector.h"
 #include "detectors/InstalledAppDetector.h"
+#include "settings/PickerPopup.h"
+#include "ui/AppIcon.h"
 #include "ui/Style.h"
 
 #include <QEvent>
 #include <QWheelEvent>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -18,17 +22,19 @@ QList<BundlePicker::Entry> entriesOf(const QList<AppRecord> &records)
     QList<BundlePicker::Entry> entries;
     entries.reserve(records.size());
     for (const AppRecord &record : records)
-        entries.append({record.id, record.name, record.profiles});
+        entries.append({record.id, record.name, record.icon, record.profiles});
     return entries;
 }
 
 } // namespace
 
 BundlePicker::BundlePicker(Detector &detector, const QString &placeholder, Binding<QString> selected,
-                           QWidget *parent)
-    : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected)), m_detector(detector)
+                           const QString &genericIcon, QWidget *parent)
+    : QComboBox(parent), m_placeholder(placeholder), m_selected(std::move(selected)), m_detector(detector),
+      m_genericIcon(genericIcon)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fitIconToFont();
     // A wheel turned over the picker, say while scrolling the list above it, neither focuses nor
     // changes it.
     setFocusPolicy(Qt::StrongFocus);
@@ -60,26 +66,90 @@ void BundlePicker::setEntries(QList<Entry> entries)
     rebuild();
 }
 
+void BundlePicker::fitIconToFont()
+{
+    // The icons grow with the text beside them.
+    const int size = fontMetrics().height();
+    setIconSize(QSize(size, size));
+}
+
 void BundlePicker::rebuild()
 {
     const QSignalBlocker blocker(this);
     clear();
     m_unlistedIndex = -1;
+    // The choices that are no application leave an icon's room, so that all names line up.
+    const QIcon blank = appIcon(QString(), QString(), iconSize().width());
     if (m_leading)
-        addItem(m_leading->title);
-    addItem(m_placeholder, QString());
+        addItem(blank, m_leading->title);
+    addItem(blank, m_placeholder, QString());
     setItemData(placeholderIndex(), Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
     insertSeparator(placeholderIndex() + 1);
-    for (const Entry &entry : std::as_const(m_entries)) {
-        addItem(entry.name, entry.id);
-        if (!m_profile)
-            continue;
-        for (const BrowserProfile &profile : entry.profiles) {
-            addItem(entry.name + QStringLiteral(" · ") + profile.name, entry.id);
-            setItemData(count() - 1, profile.key, profileRole);
-        }
+    QList<Entry> records = m_entries;
+    QList<Entry> applications;
+    if (m_apps) {
+        applications = entriesOf(m_apps->linkTargets());
+        QSet<QString> ids;
+        for (const Entry &application : std::as_const(applications))
+            ids.insert(application.id);
+        records.removeIf([&ids](const Entry &entry) { return ids.contains(entry.id); });
+    }
+    if (!applications.isEmpty() && !records.isEmpty())
+        addHeading(tr("Browsers"));
+    for (const Entry &entry : std::as_const(records))
+        addEntry(entry);
+    if (!applications.isEmpty()) {
+        addHeading(tr("Applications"));
+        for (const Entry &entry : std::as_const(applications))
+            addEntry(entry);
     }
     showChosen();
+}
+
+void BundlePicker::addEntry(const Entry &entry)
+{
+    const QIcon icon = appIcon(entry.icon, m_genericIcon, iconSize().width());
+    addItem(icon, entry.name, entry.id);
+    if (!m_profile)
+        return;
+    for (const BrowserProfile &profile : entry.profiles) {
+        addItem(icon, entry.name + QStringLiteral(" · ") + profile.name, entry.id);
+        setItemData(count() - 1, profile.key, profileRole);
+    }
+}
+
+void BundlePicker::addHeading(const QString &title)
+{
+    addItem(title);
+    const int row = count() - 1;
+    QFont font = this->font();
+    font.setWeight(QFont::DemiBold);
+    setItemData(row, font, Qt::FontRole);
+    setItemData(row, Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
+    setItemData(row, true, kPickerHeadingRole);
+    if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+        items->item(row)->setFlags(Qt::NoItemFlags);
+}
+
+void BundlePicker::offerApplications(InstalledAppDetector &apps)
+{
+    m_apps = &apps;
+    connect(&apps, &Detector::recordsChanged, this, &BundlePicker::rebuild);
+    rebuild();
+}
+
+void BundlePicker::showPopup()
+{
+    if (!m_popup)
+        m_popup = new PickerPopup(*this);
+    m_popup->open();
+}
+
+void BundlePicker::hidePopup()
+{
+    if (m_popup)
+        m_popup->hide();
+    QComboBox::hidePopup();
 }
 
 void BundlePicker::setLeadingChoice(const QString &title, Binding<bool> chosen)
@@ -125,7 +195,8 @@ void BundlePicker::showChosen()
         const QSignalBlocker blocker(this);
         // Shown rather than a blank control, so that the user sees what the setting holds.
         if (chosen < 0 && !bound.isEmpty()) {
-            addItem(m_detector.isInstalled(bound) ? bound : tr("%1 (not installed)").arg(bound), bound);
+            addItem(appIcon(QString(), QString(), iconSize().width()),
+                    m_detector.isInstalled(bound) ? bound : tr("%1 (not installed)").arg(bound), bound);
             chosen = m_unlistedIndex = count() - 1;
         }
         setCurrentIndex(chosen);
@@ -149,6 +220,8 @@ void BundlePicker::wheelEvent(QWheelEvent *event)
 void BundlePicker::changeEvent(QEvent *event)
 {
     QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitIconToFont();
     if (event->type() == QEvent::PaletteChange && !m_styling) {
         m_styling = true;
         setItemData(placeholderIndex(), Style::color(Style::Tone::secondary, palette()), Qt::ForegroundRole);
@@ -169,12 +242,12 @@ QList<std::optional<QString>> BundlePicker::tags() const
 
 BrowserPicker::BrowserPicker(BrowserDetector &detector, const QString &placeholder,
                              Binding<QString> selected, QWidget *parent)
-    : BundlePicker(detector, placeholder, std::move(selected), parent)
+    : BundlePicker(detector, placeholder, std::move(selected), QStringLiteral("web-browser"), parent)
 {
 }
 
 AppPicker::AppPicker(InstalledAppDetector &appDetector, const QString &placeholder,
                      Binding<QString> selected, QWidget *parent)
-    : BundlePicker(appDetector, placeholder, std::move(selected), parent)
+    : BundlePicker(appDetector, placeholder, std::move(selected), QStringLiteral("application-x-executable"), parent)
 {
 }

@@ -79,6 +79,13 @@ protected:
     }
 };
 
+// As wide as the design at the default font, wider when the font needs it for the names and icons.
+void fitPicker(QComboBox *picker)
+{
+    picker->setMinimumContentsLength(16);
+    picker->setFixedWidth(std::max(kPickerWidth, picker->sizeHint().width()));
+}
+
 StyledLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label =
@@ -222,7 +229,7 @@ QWidget *RuleEditorView::buildForm()
     fromAppLayout->setSpacing(4);
     m_appPicker = new AppPicker(m_appDetector, tr("Any app"),
                                 bindingTo(&RuleEditorState::sourceAppBundleID), fromApp);
-    m_appPicker->setFixedWidth(kPickerWidth);
+    fitPicker(m_appPicker);
     fromAppLayout->addWidget(m_appPicker);
     m_appNote = new StyledLabel(tr("Rule only fires when a URL is opened by this app."),
                                 Style::Text::caption, Style::Tone::purple, StyledLabel::Lines::wrap,
@@ -278,7 +285,9 @@ QWidget *RuleEditorView::buildForm()
     m_browserPicker = new BrowserPicker(m_detector, tr("Choose browser…"),
                                         bindingTo(&RuleEditorState::browserBundleID), openIn);
     m_browserPicker->setProfileChoice(bindingTo(&RuleEditorState::browserProfile));
-    m_browserPicker->setFixedWidth(kPickerWidth);
+    // Meeting, music and chat links can go to their applications.
+    m_browserPicker->offerApplications(m_appDetector);
+    fitPicker(m_browserPicker);
     openInLayout->addWidget(m_browserPicker);
     m_private = new SwitchButton(tr("Private window"), 0.8, openIn);
     m_private->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -84,14 +84,30 @@ TEST(InstalledAppDetectorGio, EachApplicationCarriesTheSchemesItOpensAndWhetherI
         xdg.writeEntry(home, QLatin1String(id) + QStringLiteral(".desktop"), XdgFixture::applicationEntry(QLatin1String(id), extra));
     };
     write("zoom", {"MimeType=x-scheme-handler/zoommtg;X-Scheme-Handler/ZoomUS;application/x-zoom;x-scheme-handler/zoommtg;",
-                   "Categories=Network;Application;"});
-    write("browser", {"MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;", "Categories=Network;WebBrowser;"});
+                   "Categories=Network;Application;", "Icon=Zoom"});
+    write("browser", {"MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;", "Categories=Network;WebBrowser;",
+                      "Icon=/opt/browser/icon.png"});
     write("notes", {"MimeType=text/plain;"});
     write("reader", {"MimeType=x-scheme-handler/https;x-scheme-handler/;", "Categories=Office;"});
     xdg.exportEnvironment();
     LinuxWorkspace workspace;
+    InstalledAppDetector detector(workspace);
     QStringList seen;
-    for (const AppInfo &app : InstalledAppDetector(workspace).scan())
-        seen << app.id + u'|' + app.urlSchemes.join(u',') + (app.webBrowser ? QStringLiteral("|browser") : QString());
-    EXPECT_EQ(seen, (QStringList{"browser|http,https|browser", "notes|", "reader|https", "zoom|zoommtg,zoomus"}));
+    for (const AppInfo &app : detector.scan())
+        seen << app.id + u'|' + app.urlSchemes.join(u',') + (app.webBrowser ? QStringLiteral("|browser") : QString())
+                    + u'|' + app.icon;
+    EXPECT_EQ(seen, (QStringList{"browser|http,https|browser|/opt/browser/icon.png", "notes||", "reader|https|",
+                                 "zoom|zoommtg,zoomus|Zoom"}));
+
+    // What a link can be opened in besides a browser: what takes web links or a known form.
+    detector.setApps(detector.scan());
+    const auto targets = [&] {
+        QStringList ids;
+        for (const AppInfo &app : detector.linkTargets())
+            ids << app.id;
+        return ids;
+    };
+    EXPECT_EQ(targets(), (QStringList{"reader"}));
+    detector.setTargetSchemes({QStringLiteral("spotify"), QStringLiteral("zoommtg")});
+    EXPECT_EQ(targets(), (QStringList{"reader", "zoom"}));
 }

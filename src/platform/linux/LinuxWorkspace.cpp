@@ -56,6 +56,7 @@ std::optional<BundleInfo> loadDesktopEntry(const QString &location, const QStrin
         if (!scheme.isEmpty() && !bundle.urlSchemes.contains(scheme))
             bundle.urlSchemes.append(scheme);
     }
+    bundle.icon = takeString(g_desktop_app_info_get_string(info.p, G_KEY_FILE_DESKTOP_KEY_ICON)).value_or(QString());
     if (const char *categories = g_desktop_app_info_get_categories(info.p))
         bundle.webBrowser = QString::fromUtf8(categories).split(u';').contains(QLatin1String("WebBrowser"));
     return bundle;
