@@ -1,5 +1,6 @@
 // Saves pictures of the settings window: empty, with rules, and the rule editor adding a rule,
-// choosing a profile and showing a regular-expression error, and the preferences, each in a light
+// choosing a profile and showing a regular-expression error, its "Open in" list with the
+// applications under their heading and its "From app" list searched, and the preferences, each in a light
 // and a dark palette, at the default font, at 13 and at 20 points, with sixty rules in the list. Each is what the X server shows: the window at the size
 // and minimum the program gives it, and the editor as the separate dialog the program opens.
 #include "../common/DarkPalette.h"
@@ -13,6 +14,8 @@
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
 #include "settings/RecentLinksPage.h"
+#include "settings/BundlePicker.h"
+#include "settings/PickerPopup.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
@@ -25,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -113,17 +117,25 @@ public:
         NullDesktopIntegration desktop;
         PreviousDefault previousDefault(desktop);
         NullAutostart autostart;
-        BrowserInfo chromium{"org.chromium.Chromium", "Chromium", {}};
+        BrowserInfo chromium{"org.chromium.Chromium", "Chromium", {}, "chromium"};
         chromium.hasPrivateWindow = true;
-        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}, "firefox-esr"};
         firefox.hasPrivateWindow = true;
         firefox.profiles = {{"x7k2.Work", "Work"}, {"ab12.default-release", "Personal"}};
         BrowserInfo chrome{"com.google.Chrome", "Google Chrome", {}};
         chrome.hasPrivateWindow = true;
         browsers.setBrowsers({chrome, chromium, firefox});
+        AppInfo zoom{"Zoom", "Zoom Workplace", {}};
+        zoom.urlSchemes = {QStringLiteral("zoommtg")};
+        AppInfo vlc{"vlc", "VLC media player", {}, "vlc"};
+        vlc.urlSchemes = {QStringLiteral("https")};
         apps.setApps({{"im.riot.Riot", "Element", {}},
-                      {"org.gnome.Terminal", "Terminal", {}},
-                      {"org.mozilla.Thunderbird", "Thunderbird", {}}});
+                      {"org.gnome.Nautilus", "Files", {}, "org.gnome.Nautilus"},
+                      {"org.gnome.Terminal", "Terminal", {}, "utilities-terminal"},
+                      {"org.mozilla.Thunderbird", "Thunderbird Mail", {}},
+                      {"thunar", "Thunar File Manager", {}, "system-file-manager"},
+                      vlc, zoom});
+        apps.setTargetSchemes({QStringLiteral("zoommtg"), QStringLiteral("spotify")});
 
         QWidget window;
         window.setWindowTitle(QStringLiteral("Pathwick — Settings"));
@@ -173,6 +185,18 @@ public:
         view->viewState().setShowingAddRule(true);
         settle();
         save(window, view->sheet(), QStringLiteral("editor-new"), theme, suffix);
+        // The pickers' lists: every target with its icon, and the applications searched.
+        BrowserPicker *openIn = view->sheetEditor()->browserPicker();
+        openIn->showPopup();
+        settle();
+        save(window, view->sheet(), QStringLiteral("picker-open-in"), theme, suffix, openIn->popup());
+        openIn->hidePopup();
+        AppPicker *fromApp = view->sheetEditor()->appPicker();
+        fromApp->showPopup();
+        fromApp->popup()->searchField()->setText(QStringLiteral("th"));
+        settle();
+        save(window, view->sheet(), QStringLiteral("picker-from-app"), theme, suffix, fromApp->popup());
+        fromApp->hidePopup();
         view->sheetEditor()->cancel();
         settle();
 
@@ -196,11 +220,14 @@ public:
 
 private:
     // What the X server shows of the window, and of the editor's dialog over it when one is open.
-    void save(QWidget &window, QWidget *sheet, const QString &what, const QString &theme, const QString &suffix)
+    void save(QWidget &window, QWidget *sheet, const QString &what, const QString &theme, const QString &suffix,
+              QWidget *popup = nullptr)
     {
         QRect area = window.frameGeometry();
         if (sheet)
             area = area.united(sheet->frameGeometry());
+        if (popup)
+            area = area.united(popup->frameGeometry());
         QScreen *screen = QGuiApplication::primaryScreen();
         area = area.intersected(screen->geometry());
         const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
