@@ -20,6 +20,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using Style::Text;
@@ -32,6 +33,13 @@ ElidedLabel *label(const QString &name, const QString &text, const QFont &font, 
 {
     auto *label = new ElidedLabel(text, maxLines);
     label->setObjectName(name);
+    // A text that wraps takes the width the rest of the panel gives it rather than asking for
+    // the width of all of it on one line.
+    if (maxLines > 1) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        label->setSizePolicy(policy);
+    }
     label->setFont(font);
     label->setColor(color);
     return label;
@@ -64,12 +72,29 @@ Layout *section(const QString &name, int spacing, const QMargins &margins)
     return boxLayout<Layout>(widget, spacing, margins);
 }
 
+// The panel's least width at the default font, which it keeps as the font grows in the same
+// measure; its most, as a share of the screen's width.
+constexpr int kLeastWidth = 290;
+constexpr int kLeastCharacters = 26;
+constexpr qreal kMostOfScreen = 0.5;
+
 } // namespace
+
+int MenuBarView::leastWidth() const
+{
+    return std::max(kLeastWidth, kLeastCharacters * QFontMetrics(Style::font(Text::body)).averageCharWidth());
+}
+
+int MenuBarView::mostWidth() const
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = shown ? shown->availableGeometry().width() : 2 * kLeastWidth / kMostOfScreen;
+    return std::max(leastWidth(), int(screenWidth * kMostOfScreen));
+}
 
 MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions, QWidget *parent)
     : QWidget(parent), m_services(services), m_actions(std::move(actions))
 {
-    setFixedWidth(kWidth);
     // The padding above and below lies outside the body's background.
     boxLayout<QVBoxLayout>(this, 0, {0, 4, 0, 4});
     redraw();
@@ -100,6 +125,8 @@ void MenuBarView::redraw()
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
+    setMinimumWidth(leastWidth());
+    setMaximumWidth(mostWidth());
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("body"));
     m_body->setAutoFillBackground(true);

@@ -17,15 +17,19 @@ struct MenuBarActions {
     std::function<void()> openRecentLinks = {};
 };
 
-// The panel's content: whether any rule is on, the last routing decision in debug mode, the
+// The panel's content: whether any rule is on, the last link, the routing decision in debug mode, the
 // first rules with their browsers, and the Settings and Quit buttons. It changes nothing and
 // redraws as soon as one of the shared objects publishes a change.
 class MenuBarView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 290;
-
     MenuBarView(const MenuBarServices &services, MenuBarActions actions, QWidget *parent = nullptr);
+
+    // The panel is as wide as its names and buttons ask, never narrower than its least width at
+    // the current font, and never wider than its share of the screen; past that the names are
+    // elided. Texts of more than one line (the link, the details) wrap at the width the rest gives.
+    int leastWidth() const;
+    int mostWidth() const;
 
 Q_SIGNALS:
     // After each redraw, so that the host can fit itself to the new content.

@@ -262,7 +262,7 @@ TEST_F(ViewTest, LongTextsKeepToTheirLineLimits)
             continue;
         const QStringList shown = label->shownLines(label->width());
         EXPECT_EQ(shown.size(), c.lines) << c.name;
-        EXPECT_LE(label->width(), MenuBarView::kWidth - 24) << c.name;
+        EXPECT_LE(label->width(), view->mostWidth() - 24) << c.name;
         for (const QString &line : shown)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << c.name;
         if (label->text() != "Source: unknown") {
@@ -309,7 +309,7 @@ TEST_F(ViewTest, ButtonsCallTheirActionsFromAnywhereInTheirRectangle)
     EXPECT_EQ(buttons[0]->text(), "Settings…");
     EXPECT_EQ(buttons[1]->text(), "Quit Pathwick");
     for (MenuButton *button : buttons) {
-        EXPECT_EQ(button->width(), MenuBarView::kWidth);
+        EXPECT_EQ(button->width(), view->width());
         EXPECT_EQ(button->height(), std::max(16, button->fontMetrics().height()) + 14);
     }
     QTest::mouseClick(buttons[0], Qt::LeftButton, {}, QPoint(2, 2));
