@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 constexpr qreal kDraggingOpacity = 0.55;
 
@@ -108,7 +110,7 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     layout->addWidget(m_position);
 
     auto *switchFrame = new QWidget(this);
-    switchFrame->setFixedWidth(38);
+    switchFrame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *switchLayout = new QHBoxLayout(switchFrame);
     switchLayout->setContentsMargins(0, 0, 0, 0);
     m_switch = new SwitchButton({}, 0.75, switchFrame);
@@ -137,7 +139,9 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(column, 1);
 
-    m_handle = new StyledLabel(Symbol::line3Horizontal, kHandleSize, Style::Tone::tertiary, this);
+    // As large as the text beside it grows.
+    const int handleSize = int(std::lround(kHandleSize * Style::fontGrowth(Style::font(Style::Text::body))));
+    m_handle = new StyledLabel(Symbol::line3Horizontal, handleSize, Style::Tone::tertiary, this);
     m_handle->setCursor(Qt::OpenHandCursor);
     m_handle->setToolTip(tr("Drag to reorder"));
     m_handle->setAccessibleDescription(tr("Drag to reorder; Alt+Up and Alt+Down move the selected rule"));

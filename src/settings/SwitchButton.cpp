@@ -3,6 +3,7 @@
 #include "ui/Style.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,9 +72,21 @@ SwitchButton::SwitchButton(const QString &caption, qreal scale, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+qreal SwitchButton::drawnScale() const
+{
+    return m_scale * Style::fontGrowth(font());
+}
+
 QSizeF SwitchButton::trackSize() const
 {
-    return {kTrackWidth * m_scale, kTrackHeight * m_scale};
+    return {kTrackWidth * drawnScale(), kTrackHeight * drawnScale()};
+}
+
+void SwitchButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
 }
 
 int SwitchButton::captionWidth() const
@@ -121,7 +134,7 @@ void SwitchButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(track, radius, radius);
 
-    const qreal inset = 2 * m_scale;
+    const qreal inset = 2 * drawnScale();
     const qreal knob = track.height() - 2 * inset;
     const qreal x = isChecked() != mirrored ? track.right() - inset - knob : track.left() + inset;
     painter.setBrush(QColor(0, 0, 0, 40));

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 // A switch-style toggle: an optional caption on its left, then the switch. `scale` draws the
-// switch smaller or larger about its centre.
+// switch smaller or larger about its centre; it grows with the font as the caption does.
 class SwitchButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -15,8 +15,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // `scale` times the font's growth over the size the switch was drawn for.
+    qreal drawnScale() const;
     QSizeF trackSize() const;
     int captionWidth() const;
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <algorithm>
 
@@ -58,6 +59,13 @@ QFont font(Text style)
     else if (style == Text::headline)
         font.setWeight(QFont::Bold);
     return font;
+}
+
+qreal fontGrowth(const QFont &font)
+{
+    constexpr qreal kDrawnForPoints = 9.0;
+    const qreal points = QFontInfo(font).pointSizeF();
+    return points > 0 ? std::max(1.0, points / kDrawnForPoints) : 1.0;
 }
 
 QFont monospaced(Text style)

@@ -27,6 +27,10 @@ enum class Text {
     title2,       // 18
 };
 QFont font(Text style);
+// How much larger than the 9 points that the fixed drawings (switches, handles, marks) were made
+// for `font` is; never below 1. Such drawings multiply their sizes by it, so that they grow with
+// the text beside them.
+qreal fontGrowth(const QFont &font);
 // The style's size in the fixed-pitch font.
 QFont monospaced(Text style);
 

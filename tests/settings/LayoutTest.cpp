@@ -8,6 +8,7 @@
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
 #include "settings/TipsBanner.h"
+#include "ui/Style.h"
 
 #include "support/Wait.h"
 
@@ -202,6 +203,26 @@ TEST_P(SettingsLayoutTest, TheWidthStaysWhateverTheSettingsShow)
     expectSameWidth("the tips off");
     view->showPage(SettingsView::Page::preferences);
     expectSameWidth("the preferences on show");
+}
+
+TEST_P(SettingsLayoutTest, TheRowsSwitchAndHandleGrowWithTheText)
+{
+    openAsTheWindowDoes(sixtyRules());
+    const RuleRow *row = rows().first();
+    const int text = QFontMetrics(Style::font(Style::Text::body)).height();
+    const SwitchButton *toggle = row->enableSwitch();
+    // The track is what shows of the switch: its height is the switch's less its focus ring's room.
+    EXPECT_GE(toggle->height() - 8, text * 8 / 10) << "the switch stands as tall as the text beside it";
+    EXPECT_GE(toggle->width(), toggle->sizeHint().width());
+    EXPECT_GE(row->dragHandle()->height(), text * 8 / 10) << "and so does the handle";
+    EXPECT_GE(row->dragHandle()->width(), row->dragHandle()->height());
+    // Every row's switch and handle are the same, so that the columns line up.
+    for (const RuleRow *other : rows()) {
+        if (!other->isVisible())
+            continue;
+        EXPECT_EQ(other->enableSwitch()->geometry(), toggle->geometry());
+        EXPECT_EQ(other->dragHandle()->width(), row->dragHandle()->width());
+    }
 }
 
 // The scale is in the names, so that the two programs' tests have names of their own.
