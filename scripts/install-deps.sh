@@ -18,6 +18,8 @@ packages=(
   libglib2.0-dev libglib2.0-bin desktop-file-utils
   libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev
   libsystemd-dev
+  # the public suffix list and its library, which tell a host's registrable domain
+  libpsl-dev publicsuffix
   # a real X server, a real session bus and desktop helpers for the end-to-end tests
   xvfb xauth dbus dbus-x11 xdotool x11-utils xdg-utils imagemagick
   # the accessibility bus and its registry, and the AT-SPI client the accessibility tests read

@@ -1,31 +1,86 @@
 #include "menubar/ChooserTexts.h"
 
+#include "routing/Site.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QUrl>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// The host too wide for the line: its start gives way, a label at a time, and its end stays:
+// at least the registrable domain, which says whose site it is, whatever a phisher put before
+// it. The scheme stays in front; userinfo and what follows the host are left to the tooltip.
+QString hostEnd(const QString &linkText, qsizetype schemeEnd, qsizetype hostStart, qsizetype hostEndAt,
+                const QFontMetrics &metrics, int width)
+{
+    const QString front = linkText.left(schemeEnd + 3) + kEllipsis;
+    const QString host = linkText.mid(hostStart, hostEndAt - hostStart);
+    const QString after = linkText.mid(hostEndAt);
+    const QString back = after.size() > 1 ? QString(kEllipsis) : after;
+    QString kept = registrableDomain(host);
+    if (kept.isEmpty())
+        kept = host.mid(host.lastIndexOf(u'.') + 1);
+    const QStringList before = host.left(host.size() - kept.size()).split(u'.', Qt::SkipEmptyParts);
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        const QString longer = before.at(i) + u'.' + kept;
+        if (metrics.horizontalAdvance(front + longer + back) > width)
+            break;
+        kept = longer;
+    }
+    return front + kept + back;
+}
+
+} // namespace
+
+namespace {
+
+struct HostSpan {
+    qsizetype schemeEnd = -1;
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+// Where the host stands in the link as written, in either of its forms.
+HostSpan hostSpan(const QString &linkText)
+{
+    HostSpan span;
+    const QUrl url(linkText);
+    span.schemeEnd = linkText.indexOf(QLatin1String("://"));
+    for (const QString &host : {url.host(QUrl::FullyEncoded), url.host(QUrl::PrettyDecoded)}) {
+        const qsizetype at = host.isEmpty() || span.schemeEnd < 0 ? -1 : linkText.indexOf(host, span.schemeEnd + 3, Qt::CaseInsensitive);
+        if (at >= 0) {
+            span.start = at;
+            span.end = at + host.size();
+            break;
+        }
+    }
+    return span;
+}
+
+} // namespace
+
+QString chooserLinkHead(const QString &linkText)
+{
+    const HostSpan span = hostSpan(linkText);
+    return span.end < 0 ? linkText : linkText.left(span.end);
+}
 
 QString chooserLinkText(const QString &linkText, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(linkText) <= width)
         return linkText;
-    // The host as written in the link, in either of its forms; the text is cut after it.
-    const QUrl url(linkText);
-    const qsizetype schemeEnd = linkText.indexOf(QLatin1String("://"));
-    qsizetype split = -1;
-    for (const QString &host : {url.host(QUrl::FullyEncoded), url.host(QUrl::PrettyDecoded)}) {
-        const qsizetype at = host.isEmpty() || schemeEnd < 0 ? -1 : linkText.indexOf(host, schemeEnd + 3, Qt::CaseInsensitive);
-        if (at >= 0) {
-            split = at + host.size();
-            break;
-        }
-    }
-    if (split < 0)
+    // The text is cut after the host.
+    const HostSpan span = hostSpan(linkText);
+    if (span.end < 0)
         return metrics.elidedText(linkText, Qt::ElideMiddle, width);
-    const QString head = linkText.left(split);
+    const QString head = linkText.left(span.end);
     const int rest = width - metrics.horizontalAdvance(head);
-    if (rest <= metrics.horizontalAdvance(QChar(0x2026)))
-        return head + QChar(0x2026);
-    return head + metrics.elidedText(linkText.mid(split), Qt::ElideMiddle, rest);
+    if (rest < metrics.horizontalAdvance(kEllipsis))
+        return hostEnd(linkText, span.schemeEnd, span.start, span.end, metrics, width);
+    return head + metrics.elidedText(linkText.mid(span.end), Qt::ElideMiddle, rest);
 }
 
 QString chooserCountText(int position, int total)

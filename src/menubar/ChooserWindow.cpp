@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -70,12 +71,21 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(6);
 
-    // The link has the whole width: where it goes is what the user must see, so its host is
-    // never cut, the window widens for it, and the whole link is in the tooltip.
+    // The link has the whole width: where it goes is what the user must see, so the window widens
+    // for its host up to most of the screen, past that the host gives way at its start but never
+    // its registrable domain, and the whole link is in the tooltip and what Copy Link copies.
     m_link = styledLabel(QStringLiteral("link"), Style::Text::bodySemibold, Style::Tone::primary, this);
     m_link->setTextFormat(Qt::PlainText);
     m_link->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_link->setMinimumWidth(1);
+    // What the label shows may be elided; copying from it copies the whole link.
+    m_link->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_link, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(m_link);
+        menu.setObjectName(QStringLiteral("linkMenu"));
+        menu.addAction(tr("Copy Link"), this, &ChooserWindow::copyLink);
+        menu.exec(m_link->mapToGlobal(at));
+    });
     layout->addWidget(m_link);
     auto *second = new QHBoxLayout;
     m_source = styledLabel(QStringLiteral("source"), Style::Text::caption, Style::Tone::secondary, this);
@@ -202,13 +212,13 @@ void ChooserWindow::showCurrent()
 void ChooserWindow::fitWidth()
 {
     // Wide enough for the host and what follows it up to a bound, and for every control; past
-    // the bound the rest of the link gives way, never the host.
+    // the bound the rest of the link gives way, then the start of the host.
     const ChoiceRequest *request = m_queue.current();
     const QMargins margins = layout()->contentsMargins();
     int wanted = layout()->sizeHint().width();
     if (request) {
         const QFontMetrics metrics = m_link->fontMetrics();
-        const QString head = chooserLinkText(request->linkText, metrics, 1);
+        const QString head = chooserLinkHead(request->linkText);
         wanted = std::max(wanted, metrics.horizontalAdvance(head) + metrics.horizontalAdvance(QStringLiteral("/xxxxxxxxxx"))
                                       + margins.left() + margins.right());
     }

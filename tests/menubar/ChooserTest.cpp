@@ -21,7 +21,9 @@
 #include <QSystemTrayIcon>
 #include <QPushButton>
 #include <QSettings>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -467,11 +469,43 @@ TEST(ChooserTexts, TheHostStaysWholeAndTheRestIsElidedInTheMiddle)
     EXPECT_TRUE(shown.startsWith("https://a-rather-long-host-name.example.com/")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("end")) << shown.toStdString();
     EXPECT_LE(metrics.horizontalAdvance(shown), width);
-    EXPECT_EQ(chooserLinkText(link, metrics, 10), "https://a-rather-long-host-name.example.com" + QString(QChar(0x2026)))
-        << "never cut inside the host";
+    EXPECT_EQ(chooserLinkHead(link), "https://a-rather-long-host-name.example.com");
     EXPECT_EQ(chooserLinkText("https://e.com/", metrics, 1000), "https://e.com/");
     EXPECT_EQ(chooserCountText(1, 1), "");
     EXPECT_EQ(chooserCountText(2, 3), "2 of 3");
+}
+
+// Where even the host does not fit, its start gives way a label at a time and its registrable
+// domain stays whole: what a phishing link puts in front of it is what goes.
+TEST(ChooserTexts, AHostTooWideGivesWayAtItsStartAndKeepsItsRegistrableDomain)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString e(QChar(0x2026));
+    const auto widthOf = [&](const QString &text) { return metrics.horizontalAdvance(text); };
+    const struct {
+        QString link;
+        QString shownAt; // the text whose width the line has
+        QString shown;
+    } cases[] = {
+        {"https://paypal.com.secure-login.account-verify.evil-example.co.uk/signin?x=1",
+         "https://" + e + "account-verify.evil-example.co.uk" + e,
+         "https://" + e + "account-verify.evil-example.co.uk" + e},
+        {"https://paypal.com.secure-login.account-verify.evil-example.co.uk/signin?x=1",
+         "https://" + e + "account-verify.evil-example.co.u",
+         "https://" + e + "evil-example.co.uk" + e},
+        {"https://paypal.com.secure-login.account-verify.evil-example.co.uk/signin?x=1", "x",
+         "https://" + e + "evil-example.co.uk" + e}, // never cut, whatever the width
+        {"https://paypal.com@login.accounts.example.com/", "https://" + e + "accounts.example.com/",
+         "https://" + e + "accounts.example.com/"}, // what stands before the @ is not the host
+        {"https://www.bbc.co.uk", "https://" + e + "bbc.co.uk", "https://" + e + "bbc.co.uk"},
+        {"http://10.20.30.40:8080/x", "http://" + e + "30.40" + e,
+         "http://" + e + "30.40" + e}, // an address has no domain: it gives way from its start too
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const QString shown = chooserLinkText(c.link, metrics, widthOf(c.shownAt));
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST_F(ChooserTest, ALongLinkShowsItsWholeHostTheWholeLinkOnDemandAndABrowserChosenFromTheStart)
@@ -512,4 +546,40 @@ TEST_F(ChooserTest, ALongLinkShowsItsWholeHostTheWholeLinkOnDemandAndABrowserCho
     ASSERT_EQ(f.launcher.launches.size(), 1);
     EXPECT_EQ(f.launcher.launches.at(0).bundleID, "org.chromium.Chromium");
     EXPECT_TRUE(f.launcher.launches.at(0).privateWindow);
+}
+
+TEST_F(ChooserTest, AHostWiderThanMostOfTheScreenShowsItsDomainAndCopiesWhole)
+{
+    const QString labels = QStringLiteral("secure-login.accounts.paypal.com.verify-your-identity.session-renewal."
+                                          "customer-support.notifications.security-team.account-review.");
+    const QString host = labels.repeated(2) + QStringLiteral("evil-phisher.co.uk");
+    const QString link = "https://" + host + "/signin?next=%2Faccount";
+    arrive(link);
+    ASSERT_TRUE(window->isVisible());
+    const QLabel *shown = window->linkLabel();
+    const int screenWidth = window->screen()->availableGeometry().width();
+    ASSERT_GT(shown->fontMetrics().horizontalAdvance(host), screenWidth) << "a host wider than the screen";
+    EXPECT_LE(window->width(), int(screenWidth * 0.8) + 1) << "the window stops at most of the screen";
+    const QString text = shown->text();
+    EXPECT_TRUE(text.startsWith("https://" + QString(QChar(0x2026)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(".evil-phisher.co.uk" + QString(QChar(0x2026)))) << text.toStdString();
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(text), shown->width()) << "nothing is cut off";
+    EXPECT_EQ(shown->toolTip(), link);
+    EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // Copying from the label's menu, or with Ctrl+C, copies the whole link, not what shows.
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(0, [] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), "Copy Link");
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    Q_EMIT window->linkLabel()->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+    QGuiApplication::clipboard()->clear();
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
 }
