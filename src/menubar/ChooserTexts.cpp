@@ -10,16 +10,11 @@ namespace {
 
 const QChar kEllipsis(0x2026);
 
-// The host too wide for the line: its start gives way, a label at a time, and its end stays:
-// at least the registrable domain, which says whose site it is, whatever a phisher put before
-// it. The scheme stays in front; userinfo and what follows the host are left to the tooltip.
-QString hostEnd(const QString &linkText, qsizetype schemeEnd, qsizetype hostStart, qsizetype hostEndAt,
-                const QFontMetrics &metrics, int width)
+// A host too wide for the line between `front` and `back`: its start gives way, a label at a
+// time, and its end stays: at least the registrable domain, which says whose site it is,
+// whatever a phisher put before it.
+QString hostEnd(const QString &front, const QString &host, const QString &back, const QFontMetrics &metrics, int width)
 {
-    const QString front = linkText.left(schemeEnd + 3) + kEllipsis;
-    const QString host = linkText.mid(hostStart, hostEndAt - hostStart);
-    const QString after = linkText.mid(hostEndAt);
-    const QString back = after.size() > 1 ? QString(kEllipsis) : after;
     QString kept = registrableDomain(host);
     if (kept.isEmpty())
         kept = host.mid(host.lastIndexOf(u'.') + 1);
@@ -79,8 +74,20 @@ QString chooserLinkText(const QString &linkText, const QFontMetrics &metrics, in
     const QString head = linkText.left(span.end);
     const int rest = width - metrics.horizontalAdvance(head);
     if (rest < metrics.horizontalAdvance(kEllipsis))
-        return hostEnd(linkText, span.schemeEnd, span.start, span.end, metrics, width);
+    {
+        // The scheme stays in front; userinfo and what follows the host are left to the tooltip.
+        const QString after = linkText.mid(span.end);
+        return hostEnd(linkText.left(span.schemeEnd + 3) + kEllipsis, linkText.mid(span.start, span.end - span.start),
+                       after.size() > 1 ? QString(kEllipsis) : after, metrics, width);
+    }
     return head + metrics.elidedText(linkText.mid(span.end), Qt::ElideMiddle, rest);
+}
+
+QString chooserHostText(const QString &host, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(host) <= width)
+        return host;
+    return hostEnd(QString(kEllipsis), host, QString(), metrics, width);
 }
 
 QString chooserCountText(int position, int total)

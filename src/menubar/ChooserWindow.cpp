@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,7 +40,13 @@ namespace {
 // The least width, and the share of the screen's width it may take for a long host.
 constexpr int kWidth = 360;
 constexpr qreal kMostOfScreen = 0.8;
+// At 9 points; the icons grow with the font.
 constexpr int kIconSize = 22;
+
+int iconSize(const QFont &font)
+{
+    return int(std::lround(kIconSize * Style::fontGrowth(font)));
+}
 constexpr int kKeyedButtons = 9;
 // How long the window stays, at most, for the browser picked to come to the front: a running
 // browser does in a fraction of a second, one that starts may take longer and then comes as the
@@ -180,12 +188,11 @@ void ChooserWindow::showCurrent()
     fillLink();
     // A rule asked: a rule remembered after it at the end of the list would never decide.
     const QString host = m_offered.isEmpty() ? Link::matchedHost(QUrl(request->linkText)) : QString();
-    m_remember->setText(tr("Remember for %1").arg(host));
+    m_rememberedHost = host;
+    m_rememberScope->clear();
+    fillRemember(QWIDGETSIZE_MAX);
     m_remember->setVisible(!host.isEmpty());
     m_remember->setChecked(false);
-    m_rememberScope->clear();
-    m_rememberScope->addItem(tr("this host (%1)").arg(host));
-    m_rememberScope->addItem(tr("this site and its subdomains (*.%1)").arg(siteOfHost(host)));
     m_rememberScope->setVisible(!host.isEmpty());
     m_rememberScope->setEnabled(false);
     const QString source = request->sourceAppIDs.isEmpty()
@@ -204,6 +211,8 @@ void ChooserWindow::showCurrent()
     if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus(Qt::TabFocusReason);
     fitWidth();
+    // The host in "Remember for" gives way as the link's does, so that nothing is cut.
+    fillRemember(width() - layout()->contentsMargins().left() - layout()->contentsMargins().right());
     adjustSize();
     if (appearing)
         appear(request->activationToken);
@@ -226,6 +235,29 @@ void ChooserWindow::fitWidth()
     if (const QScreen *shown = screen())
         bound = std::max(kWidth, int(shown->availableGeometry().width() * kMostOfScreen));
     setFixedWidth(std::clamp(wanted, kWidth, bound));
+}
+
+void ChooserWindow::fillRemember(int width)
+{
+    const QString &host = m_rememberedHost;
+    const QFontMetrics metrics = m_remember->fontMetrics();
+    const auto fitted = [&](const QString &text, int around) {
+        const int room = width - around - metrics.horizontalAdvance(text.arg(QString()));
+        return text.arg(chooserHostText(host, metrics, std::max(room, 1)));
+    };
+    // The box and the arrow of the controls, as the style draws them.
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_remember)
+                    + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_remember) + 4;
+    const int arrow = m_rememberScope->fontMetrics().height() * 2 + 24;
+    m_remember->setText(fitted(tr("Remember for %1"), box));
+    const int scope = m_rememberScope->currentIndex();
+    m_rememberScope->clear();
+    m_rememberScope->addItem(fitted(tr("this host (%1)"), arrow));
+    const QString site = siteOfHost(host);
+    m_rememberScope->addItem(tr("this site and its subdomains (*.%1)")
+                                 .arg(chooserHostText(site, metrics, std::max(1, width - arrow
+                                      - metrics.horizontalAdvance(tr("this site and its subdomains (*.%1)").arg(QString()))))));
+    m_rememberScope->setCurrentIndex(std::max(scope, 0));
 }
 
 void ChooserWindow::copyLink()
@@ -253,7 +285,7 @@ QIcon ChooserWindow::iconOf(const QString &bundleID)
 {
     const Workspace &workspace = m_workspace;
     return appIcon(m_iconNames([&workspace, bundleID] { return workspace.iconName(bundleID); }).value_or(QString()),
-                   QStringLiteral("web-browser"), kIconSize);
+                   QStringLiteral("web-browser"), iconSize(font()));
 }
 
 void ChooserWindow::fillBrowsers()
@@ -306,7 +338,7 @@ void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &ti
     button->setProperty("bundleID", target.browserBundleID);
     button->setProperty("profile", target.browserProfile);
     button->setIcon(icon);
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIconSize(QSize(iconSize(font()), iconSize(font())));
     button->setText(title);
     // The chosen browser stands out in the selection colour from the moment the window opens.
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"

@@ -57,6 +57,8 @@ private:
     void fillBrowsers();
     void fillLink();
     void fitWidth();
+    // The texts of "Remember", with the host elided to `width` where it needs to be.
+    void fillRemember(int width);
     void copyLink();
     void addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon,
                           const QString &spokenName);
@@ -92,6 +94,7 @@ private:
     // The browser chosen last, which the buttons below act on.
     int m_chosen = 0;
     QCheckBox *m_remember;
+    QString m_rememberedHost;
     QComboBox *m_rememberScope;
     QCheckBox *m_onlyFromSource;
     // The focus token to bring the window forward with once it is on the screen.

@@ -566,6 +566,15 @@ TEST_F(ChooserTest, AHostWiderThanMostOfTheScreenShowsItsDomainAndCopiesWhole)
     EXPECT_LE(shown->fontMetrics().horizontalAdvance(text), shown->width()) << "nothing is cut off";
     EXPECT_EQ(shown->toolTip(), link);
     EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // "Remember" gives way in the same manner rather than running off the window's edge.
+    QCheckBox *remember = window->rememberBox();
+    EXPECT_TRUE(remember->text().startsWith("Remember for " + QString(QChar(0x2026)))) << remember->text().toStdString();
+    EXPECT_TRUE(remember->text().endsWith(".evil-phisher.co.uk")) << remember->text().toStdString();
+    EXPECT_GE(remember->width(), remember->sizeHint().width()) << remember->text().toStdString();
+    EXPECT_LE(remember->geometry().right(), window->width());
+    for (int i = 0; i < window->rememberScopeBox()->count(); ++i)
+        EXPECT_TRUE(window->rememberScopeBox()->itemText(i).endsWith("evil-phisher.co.uk)")) << i;
+    EXPECT_LE(window->rememberScopeBox()->geometry().right(), window->width());
 
     // Copying from the label's menu, or with Ctrl+C, copies the whole link, not what shows.
     QGuiApplication::clipboard()->clear();
@@ -582,4 +591,22 @@ TEST_F(ChooserTest, AHostWiderThanMostOfTheScreenShowsItsDomainAndCopiesWhole)
     QGuiApplication::clipboard()->clear();
     press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+}
+
+TEST_F(ChooserTest, TheBrowsersIconsGrowWithTheFont)
+{
+    const QFont saved = QApplication::font();
+    for (const int points : {9, 13, 20}) {
+        SCOPED_TRACE(points);
+        QFont font = saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        f.detector.setBrowsers(f.detector.browsers());
+        arrive(QStringLiteral("https://example.com/"));
+        ASSERT_FALSE(window->browserButtons().isEmpty());
+        for (const QPushButton *button : window->browserButtons())
+            EXPECT_GE(button->iconSize().height(), button->fontMetrics().height() * 9 / 10) << button->text().toStdString();
+        press(Qt::Key_Escape);
+    }
+    QApplication::setFont(saved);
 }

@@ -45,7 +45,16 @@ bool chooserShots(const ShotContext &context)
                              "https://news.example.com/", "https://shop.example.net/"})
         queue.choose({QString::fromUtf8(text), {QStringLiteral("org.mozilla.Thunderbird")}, {}});
     window.rememberBox()->setChecked(true);
-    const bool ok = context.save(window, QStringLiteral("chooser"));
+    bool ok = context.save(window, QStringLiteral("chooser"));
+    // A host wider than most of the screen, as phishing links make them: its start gives way.
+    for (int i = 0; i < 3; ++i)
+        queue.dismiss();
+    queue.choose({QStringLiteral("https://secure-login.accounts.paypal.com.verify-your-identity.session-renewal"
+                                 ".customer-support.notifications.security-team.account-review.evil-phisher.co.uk"
+                                 "/signin?next=%2Faccount"),
+                  {QStringLiteral("org.mozilla.Thunderbird")}, {}});
+    ok = context.save(window, QStringLiteral("chooser-long-host")) && ok;
+    queue.dismiss();
     window.hide();
     QCursor::setPos(pointer);
     f.detector.setBrowsers(listed);

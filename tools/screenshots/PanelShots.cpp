@@ -8,6 +8,8 @@ bool panelShots(const ShotContext &context)
     Fixture &f = context.fixture;
     bool ok = true;
     for (const bool debug : {false, true}) {
+        // Drawn afresh, in the font of the moment.
+        f.store.setDebugModeEnabled(!debug);
         f.store.setDebugModeEnabled(debug);
         f.manager.togglePanel();
         PanelWindow *panel = f.manager.panel();

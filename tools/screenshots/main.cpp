@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QCursor>
 #include <QDir>
+#include <QFont>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -25,13 +26,14 @@ namespace {
 struct ShotSet {
     const char *name;
     bool (*take)(const ShotContext &);
+    bool atEveryFont;
 };
 
 // Add new sets here.
 const ShotSet kSets[] = {
-    {"chooser", chooserShots},
-    {"panel", panelShots},
-    {"tray", trayShots},
+    {"chooser", chooserShots, true},
+    {"panel", panelShots, true},
+    {"tray", trayShots, false},
 };
 
 
@@ -99,14 +101,27 @@ int main(int argc, char *argv[])
     // Where a tray at the top right of the screen would be clicked.
     QCursor::setPos(1200, 12);
     bool ok = true;
-    for (const auto &[scheme, palette] : {std::pair{QStringLiteral("light"), QApplication::style()->standardPalette()},
-                                          std::pair{QStringLiteral("dark"), darkPalette()}}) {
-        QApplication::setPalette(palette);
-        const ShotContext context{fixture, directory, scheme};
-        for (const ShotSet &set : kSets) {
-            if (wanted.isEmpty() || wanted.contains(QLatin1String(set.name)))
-                ok = set.take(context) && ok;
+    // At the default font, then the chooser and the panel again at 13 and at 20 points
+    // ("chooser-light-13pt.png").
+    const QFont defaultFont = QApplication::font();
+    for (const int points : {0, 13, 20}) {
+        QFont font = defaultFont;
+        if (points > 0)
+            font.setPointSize(points);
+        QApplication::setFont(font);
+        const QString suffix = points > 0 ? QStringLiteral("-%1pt").arg(points) : QString();
+        for (const auto &[scheme, palette] : {std::pair{QStringLiteral("light"), QApplication::style()->standardPalette()},
+                                              std::pair{QStringLiteral("dark"), darkPalette()}}) {
+            QApplication::setPalette(palette);
+            const ShotContext context{fixture, directory, scheme + suffix};
+            for (const ShotSet &set : kSets) {
+                if (points > 0 && !set.atEveryFont)
+                    continue;
+                if (wanted.isEmpty() || wanted.contains(QLatin1String(set.name)))
+                    ok = set.take(context) && ok;
+            }
         }
     }
+    QApplication::setFont(defaultFont);
     return ok ? 0 : 1;
 }
