@@ -11,7 +11,6 @@ struct AppRecord {
     QString id;     // bundle identifier: the desktop-entry id without ".desktop"
     QString name;   // shown to the user
     QString appURL; // location: the desktop file's path
-    QString icon{}; // what its entry names as its icon: an icon-theme name or a file's path
     // Browsers only: what Pathwick knows of the install beyond its entry.
     Packaging packaging = Packaging::native;
     bool hasPrivateWindow = false;
@@ -20,6 +19,8 @@ struct AppRecord {
     // web browser.
     QStringList urlSchemes{};
     bool webBrowser = false;
+    // What its entry names as its icon: an icon-theme name or a file's path; empty for none.
+    QString icon{};
 
     friend bool operator==(const AppRecord &a, const AppRecord &b) { return a.id == b.id; }
 };

@@ -63,8 +63,9 @@ void add(const Workspace &workspace, const QString &bundleID, QList<BrowserInfo>
     // every link it is given straight back.
     if (bundle && bundle->startsThisProgram)
         return;
-    BrowserInfo browser{bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location,
-                        bundle ? bundle->icon : QString()};
+    BrowserInfo browser{bundleID, bundle ? bundle->nameOr(bundleID) : bundleID, *location};
+    if (bundle)
+        browser.icon = bundle->icon;
     const BrowserTraits traits = workspace.browserTraits(bundleID, *location);
     browser.packaging = traits.packaging;
     browser.hasPrivateWindow = traits.privateWindow;

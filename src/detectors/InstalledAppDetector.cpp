@@ -35,7 +35,8 @@ void addApp(Walk &walk, const QString &relativePath)
     if (bundle->hidden || !bundle->shownToUser)
         return;
     const QString fallbackName = QFileInfo(relativePath).completeBaseName();
-    AppInfo app{id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath, bundle->icon};
+    AppInfo app{id, bundle->nameOr(fallbackName), walk.folder + u'/' + relativePath};
+    app.icon = bundle->icon;
     app.urlSchemes = bundle->urlSchemes;
     app.webBrowser = bundle->webBrowser;
     walk.results.append(std::move(app));

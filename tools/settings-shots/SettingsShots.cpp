@@ -117,9 +117,11 @@ public:
         NullDesktopIntegration desktop;
         PreviousDefault previousDefault(desktop);
         NullAutostart autostart;
-        BrowserInfo chromium{"org.chromium.Chromium", "Chromium", {}, "chromium"};
+        BrowserInfo chromium{"org.chromium.Chromium", "Chromium", {}};
+        chromium.icon = QStringLiteral("chromium");
         chromium.hasPrivateWindow = true;
-        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}, "firefox-esr"};
+        BrowserInfo firefox{"org.mozilla.firefox", "Firefox", {}};
+        firefox.icon = QStringLiteral("firefox-esr");
         firefox.hasPrivateWindow = true;
         firefox.profiles = {{"x7k2.Work", "Work"}, {"ab12.default-release", "Personal"}};
         BrowserInfo chrome{"com.google.Chrome", "Google Chrome", {}};
@@ -127,13 +129,14 @@ public:
         browsers.setBrowsers({chrome, chromium, firefox});
         AppInfo zoom{"Zoom", "Zoom Workplace", {}};
         zoom.urlSchemes = {QStringLiteral("zoommtg")};
-        AppInfo vlc{"vlc", "VLC media player", {}, "vlc"};
+        AppInfo vlc{"vlc", "VLC media player", {}};
+        vlc.icon = QStringLiteral("vlc");
         vlc.urlSchemes = {QStringLiteral("https")};
         apps.setApps({{"im.riot.Riot", "Element", {}},
-                      {"org.gnome.Nautilus", "Files", {}, "org.gnome.Nautilus"},
-                      {"org.gnome.Terminal", "Terminal", {}, "utilities-terminal"},
+                      {"org.gnome.Nautilus", "Files", {}},
+                      {"org.gnome.Terminal", "Terminal", {}},
                       {"org.mozilla.Thunderbird", "Thunderbird Mail", {}},
-                      {"thunar", "Thunar File Manager", {}, "system-file-manager"},
+                      {"thunar", "Thunar File Manager", {}},
                       vlc, zoom});
         apps.setTargetSchemes({QStringLiteral("zoommtg"), QStringLiteral("spotify")});
 
