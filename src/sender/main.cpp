@@ -1,6 +1,7 @@
 // pathwick-open, what the desktop entry runs with the links it is given: it hands plain links to
 // the running Pathwick over the session bus, which starts Pathwick when it is not running, and
-// waits until they are delivered. Starting the toolkit for that cost a link more than all the
+// waits until they are delivered. The call itself finds out whether Pathwick holds the name: a
+// program that serves no such call answers it with an error and keeps nothing. Starting the toolkit for that cost a link more than all the
 // rest of its way. Everything else (no arguments, options, files, texts that are no links, no
 // session bus, a bus name held by a program that is not Pathwick) goes to the full pathwick,
 // which does and says what it always has: the command line has one meaning, whichever of the
@@ -252,6 +253,7 @@ struct Answer {
     std::string errorName;
     std::string errorText; // the error's message, else its name, as the full client shows it
     bool remote = false;
+    bool sent = false; // false: the call never left, and nothing can have been delivered
     bool ok() const { return reply != nullptr; }
 };
 
@@ -276,6 +278,7 @@ Answer call(sd_bus *bus, const char *interface, const char *method,
         answer.errorText = kNoReply;
         return answer;
     }
+    answer.sent = true;
     struct Wait {
         uint64_t cookie;
         Message reply;
@@ -316,15 +319,20 @@ Answer call(sd_bus *bus, const char *interface, const char *method,
     return answer;
 }
 
-// Whether the name's owner is Pathwick (its object declares Pathwick's interface); asking
-// starts it when it is not running.
-bool servedByPathwick(sd_bus *bus)
+// Errors that say the links went nowhere because no Pathwick holds the name: nobody (and
+// nothing the bus could start), or a program that serves no such call. The full program sees to
+// those, as it always has: it names such a program, or says why the bus could not start one.
+bool notPathwicksAnswer(const Answer &answer)
 {
-    const Answer answer = call(bus, "org.freedesktop.DBus.Introspectable", "Introspect", [](sd_bus_message *) { return 0; });
-    const char *xml = nullptr;
-    if (!answer.ok() || sd_bus_message_read(answer.reply.get(), "s", &xml) < 0 || !xml)
-        return false;
-    return std::string_view(xml).find(std::string("<interface name=\"") + kInterface + "\">") != std::string_view::npos;
+    static constexpr std::string_view nobody[] = {
+        "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+        "org.freedesktop.DBus.Error.UnknownMethod",  "org.freedesktop.DBus.Error.UnknownInterface",
+        "org.freedesktop.DBus.Error.UnknownObject",
+    };
+    const std::string_view name = answer.errorName;
+    return answer.remote
+        && (std::find(std::begin(nobody), std::end(nobody), name) != std::end(nobody)
+            || name.starts_with("org.freedesktop.DBus.Error.Spawn."));
 }
 
 } // namespace
@@ -354,7 +362,9 @@ int main(int argc, char *argv[])
     if (sd_bus_open_user(&opened) < 0)
         handOn(argv);
     const Bus bus(opened);
-    if (!servedByPathwick(bus.get()))
+    // Connected and greeted by the bus, or no session bus to speak of: the full program says so.
+    const char *unique = nullptr;
+    if (sd_bus_get_unique_name(bus.get(), &unique) < 0)
         handOn(argv);
 
     const auto withLinks = [&](sd_bus_message *m) { return sd_bus_message_append_strv(m, links.data()); };
@@ -372,6 +382,8 @@ int main(int argc, char *argv[])
         answer = call(bus.get(), kInterface, "OpenURLs", withLinks);
     if (answer.ok())
         return 0;
+    if (!answer.sent || notPathwicksAnswer(answer))
+        handOn(argv);
     if (std::string_view(answer.errorText).starts_with(kRefused)) {
         for (size_t start = 0; start <= answer.errorText.size();) {
             const size_t end = std::min(answer.errorText.find('\n', start), answer.errorText.size());
