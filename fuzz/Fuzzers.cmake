@@ -1,5 +1,5 @@
 # The fuzz targets and their sources; read by fuzz/ (libFuzzer builds) and tests/ (replays).
-set(PATHWICK_FUZZERS rule_json patterns intake proc_records rewrite rule_check app_links)
+set(PATHWICK_FUZZERS rule_json patterns intake proc_records rewrite rule_check app_links chooser_targets)
 set(PATHWICK_FUZZ_SOURCES_rule_json RuleJsonFuzzer.cpp)
 set(PATHWICK_FUZZ_SOURCES_patterns PatternsFuzzer.cpp)
 set(PATHWICK_FUZZ_SOURCES_intake IntakeFuzzer.cpp)
@@ -7,3 +7,4 @@ set(PATHWICK_FUZZ_SOURCES_proc_records ProcRecordsFuzzer.cpp)
 set(PATHWICK_FUZZ_SOURCES_rewrite RewriteFuzzer.cpp)
 set(PATHWICK_FUZZ_SOURCES_rule_check RuleCheckFuzzer.cpp)
 set(PATHWICK_FUZZ_SOURCES_app_links AppLinksFuzzer.cpp)
+set(PATHWICK_FUZZ_SOURCES_chooser_targets ChooserTargetsFuzzer.cpp)

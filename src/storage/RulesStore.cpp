@@ -91,6 +91,13 @@ void RulesStore::setKeepRecentLinksEnabled(bool enabled)
     Q_EMIT keepRecentLinksEnabledChanged();
 }
 
+void RulesStore::setChooserTargets(std::optional<QList<ChooserEntry>> entries)
+{
+    m_chooserTargets = std::move(entries);
+    m_chooserTargetsByUser = true;
+    Q_EMIT chooserTargetsChanged();
+}
+
 void RulesStore::add(const Rule &rule)
 {
     m_rules.append(rule);

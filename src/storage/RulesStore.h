@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routing/ChooserTargets.h"
 #include "routing/Rule.h"
 #include "routing/RuleSource.h"
 
@@ -45,6 +46,12 @@ public:
     // Whether the recent links are kept across restarts, in a file of their own; off, they stay in
     // memory only. Stored only when on.
     static inline const QString keepRecentLinksKey = QStringLiteral("com.zorvet.Pathwick.keepRecentLinks");
+    // The user's arrangement of the chooser, as JSON text; stored only when set.
+    static inline const QString chooserTargetsKey = QStringLiteral("com.zorvet.Pathwick.chooserTargets");
+    // Where an arrangement of the chooser that could not be read is kept once the user arranges
+    // it again.
+    static inline const QString unreadableChooserTargetsKey =
+        QStringLiteral("com.zorvet.Pathwick.chooserTargets.unreadable");
     // Where rule data that could not be read is kept, so that the user can recover it after a
     // save has replaced it under `rulesKey`.
     static inline const QString unreadableRulesKey =
@@ -82,6 +89,9 @@ public:
     void setRemoveTrackingEnabled(bool enabled);
     bool keepRecentLinksEnabled() const { return m_keepRecentLinksEnabled; }
     void setKeepRecentLinksEnabled(bool enabled);
+    // None: the chooser lists the browsers in the browser list's order, keyed 1 to 9.
+    const std::optional<QList<ChooserEntry>> &chooserTargets() const { return m_chooserTargets; }
+    void setChooserTargets(std::optional<QList<ChooserEntry>> entries);
     RewriteOptions rewriteOptions() const override { return {m_unwrapLinksEnabled, m_removeTrackingEnabled}; }
 
     // Appends at the end (lowest priority), without looking for an equal id.
@@ -112,6 +122,7 @@ Q_SIGNALS:
     void unwrapLinksEnabledChanged();
     void removeTrackingEnabledChanged();
     void keepRecentLinksEnabledChanged();
+    void chooserTargetsChanged();
     // The save-request channel; carries nothing.
     void saveSubject();
     // A save has been handed to the settings file.
@@ -122,6 +133,8 @@ private:
     // Starts the quiet period afresh; the save follows at its end.
     void scheduleSave();
     void load();
+    void loadChooserTargets();
+    void saveChooserTargets();
     // The Boolean stored under `key`, if one is; a value that is none is kept out of saves.
     std::optional<bool> readBool(const QString &key);
     void writeBool(const QString &key, bool value, bool isSet = true);
@@ -153,6 +166,12 @@ private:
     bool m_unwrapLinksEnabled = true;
     bool m_removeTrackingEnabled = false;
     bool m_keepRecentLinksEnabled = false;
+    std::optional<QList<ChooserEntry>> m_chooserTargets;
+    // What `chooserTargetsKey` held at load when it could not be read: left as it is until the
+    // user arranges the chooser, then kept under `unreadableChooserTargetsKey`.
+    std::optional<QVariant> m_unreadableChooserTargets;
+    bool m_chooserTargetsByUser = false;
+    QString m_warnedChooserTargets;
 
     std::unique_ptr<QSettings> m_settings;
     Scheduler *m_scheduler = nullptr;

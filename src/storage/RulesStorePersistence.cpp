@@ -144,12 +144,53 @@ void RulesStore::load()
     m_unwrapLinksEnabled = readBool(unwrapLinksKey).value_or(true);
     m_removeTrackingEnabled = readBool(removeTrackingKey).value_or(false);
     m_keepRecentLinksEnabled = readBool(keepRecentLinksKey).value_or(false);
+    loadChooserTargets();
 
     // The legacy entry goes only once its list is safely under `rulesKey`.
     if (decoded && fromLegacy && performSave()) {
         m_settings->remove(legacyRulesKey);
         flush();
     }
+}
+
+void RulesStore::loadChooserTargets()
+{
+    m_chooserTargets.reset();
+    m_unreadableChooserTargets.reset();
+    m_chooserTargetsByUser = false;
+    const QVariant stored = m_settings->value(chooserTargetsKey);
+    if (!stored.isValid())
+        return;
+    QString error = QStringLiteral("not a text");
+    if (stored.typeId() == QMetaType::QString)
+        m_chooserTargets = decodeChooserEntries(stored.toString().toUtf8(), &error);
+    if (m_chooserTargets)
+        return;
+    m_unreadableChooserTargets = stored;
+    // Named once, not again at each reload of a file that still holds it.
+    const QString shown = shownValue(stored);
+    if (std::exchange(m_warnedChooserTargets, shown) == shown)
+        return;
+    qCWarning(lcStorage).noquote()
+        << QStringLiteral("Cannot read %1 in %2 (%3); the chooser lists every browser in the browser list's order "
+                          "and the value is left as it is until the chooser is arranged again")
+               .arg(chooserTargetsKey, m_settings->fileName(), error);
+}
+
+void RulesStore::saveChooserTargets()
+{
+    // A value that could not be read stays until the user arranges the chooser, then moves aside.
+    if (m_unreadableChooserTargets && !m_chooserTargetsByUser)
+        return;
+    if (m_unreadableChooserTargets) {
+        m_settings->setValue(unreadableChooserTargetsKey, *m_unreadableChooserTargets);
+        m_unreadableChooserTargets.reset();
+    }
+    const std::optional<QByteArray> encoded = m_chooserTargets ? encodeChooserEntries(*m_chooserTargets) : std::nullopt;
+    if (encoded)
+        m_settings->setValue(chooserTargetsKey, QString::fromUtf8(*encoded));
+    else
+        m_settings->remove(chooserTargetsKey);
 }
 
 bool RulesStore::performSave()
@@ -176,6 +217,7 @@ bool RulesStore::performSave()
     writeBool(unwrapLinksKey, m_unwrapLinksEnabled);
     writeBool(removeTrackingKey, m_removeTrackingEnabled);
     writeBool(keepRecentLinksKey, m_keepRecentLinksEnabled, m_keepRecentLinksEnabled);
+    saveChooserTargets();
     flush();
     if (m_watcher) {
         stampFile(m_lastKnown);

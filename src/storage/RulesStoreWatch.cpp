@@ -120,6 +120,7 @@ void RulesStore::outsideChange()
     Q_EMIT unwrapLinksEnabledChanged();
     Q_EMIT removeTrackingEnabledChanged();
     Q_EMIT keepRecentLinksEnabledChanged();
+    Q_EMIT chooserTargetsChanged();
 }
 
 void RulesStore::keepOutsideVersion()

@@ -152,3 +152,56 @@ TEST(SaveFailure, AnUnwritableFileIsReportedOnceAndTheStoreGoesOn)
     EXPECT_EQ(store.fallbackBrowserID(), "org.example.F");
     EXPECT_EQ(store.rules().size(), 1);
 }
+
+TEST_F(SaveTest, TheChooserArrangementIsStoredOnlyWhileSetAndReadBackWhole)
+{
+    store->saveNow();
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::chooserTargetsKey));
+
+    // An entry for a browser that is not installed is stored as any other: the store does not
+    // know what is installed, and the chooser passes over it.
+    const QList<ChooserEntry> arranged{{"chromium", {}, false, "c"}, {"firefox", "x7k2.Work", true}, {"gone.Browser"}};
+    store->setChooserTargets(arranged);
+    store->saveNow();
+    EXPECT_EQ(file.onDisk().value(RulesStore::chooserTargetsKey).toString(),
+              R"([{"browserBundleID":"chromium","key":"c"},{"browserBundleID":"firefox","browserProfile":"x7k2.Work","hidden":true},)"
+              R"({"browserBundleID":"gone.Browser"}])");
+    EXPECT_EQ(file.store()->chooserTargets(), arranged) << "a new start reads it back";
+
+    store->setChooserTargets(std::nullopt);
+    store->saveNow();
+    EXPECT_FALSE(file.onDisk().contains(RulesStore::chooserTargetsKey));
+}
+
+TEST_F(SaveTest, AnUnreadableChooserArrangementIsNamedOnceAndLostNeither)
+{
+    const QList<ChooserEntry> arranged{{"chromium", {}, false, "c"}};
+    const QVariant wrongs[] = {
+        QStringLiteral(R"([{"browserBundleID":"a","key":"ab"}])"),
+        QStringLiteral("["),
+        QStringLiteral(R"([{"browserBundleID":"a","key":"k"},{"browserBundleID":"b","key":"K"}])"),
+        QStringList{QStringLiteral("[{\"a\":1}"), QStringLiteral("2]")}, // a hand-written list, unquoted
+    };
+    for (const QVariant &wrong : wrongs) {
+        SCOPED_TRACE(wrong.toString().toStdString());
+        LogCapture log;
+        file.seed({{RulesStore::chooserTargetsKey, wrong}, {RulesStore::fallbackKey, QStringLiteral("firefox")}});
+        const QVariant asWritten = file.onDisk().value(RulesStore::chooserTargetsKey);
+        std::unique_ptr<RulesStore> reread = file.store();
+        EXPECT_FALSE(reread->chooserTargets()) << "the chooser goes on in the browser list's order";
+        EXPECT_EQ(reread->fallbackBrowserID(), "firefox") << "the rest of the file is read";
+        ASSERT_EQ(log.messages(QStringLiteral("com.zorvet.Pathwick.storage")).size(), 1);
+        EXPECT_TRUE(log.messages().first().contains(RulesStore::chooserTargetsKey));
+
+        // Other saves leave it as it is.
+        reread->setDebugModeEnabled(true);
+        reread->saveNow();
+        EXPECT_EQ(file.onDisk().value(RulesStore::chooserTargetsKey), asWritten);
+        // Arranged again: the new arrangement is stored and the old value kept aside.
+        reread->setChooserTargets(arranged);
+        reread->saveNow();
+        EXPECT_EQ(file.store()->chooserTargets(), arranged);
+        EXPECT_EQ(file.onDisk().value(RulesStore::unreadableChooserTargetsKey), asWritten);
+        EXPECT_EQ(log.messages(QStringLiteral("com.zorvet.Pathwick.storage")).size(), 1);
+    }
+}
