@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AskAmongDialog</name>
+    <message>
+        <source>Ask Among</source>
+        <translation>Fragen zwischen</translation>
+    </message>
+    <message>
+        <source>When this rule matches a link, the chooser asks which of the ticked browsers opens it. The rule&apos;s own browser comes first, and opens the link when there is no one to ask.</source>
+        <translation>Wenn diese Regel auf einen Link zutrifft, fragt die Auswahl, welcher der angehakten Browser ihn öffnet. Der eigene Browser der Regel steht zuerst und öffnet den Link, wenn niemand gefragt werden kann.</translation>
+    </message>
+    <message>
+        <source>Browsers to ask among</source>
+        <translation>Browser, zwischen denen gefragt wird</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (nicht installiert)</translation>
+    </message>
+    <message>
+        <source>Open the one that is already running without asking, when only one is</source>
+        <translation>Den bereits laufenden ohne Nachfrage öffnen, wenn nur einer läuft</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
     <name>Autostart</name>
     <message>
         <source>The program&apos;s own path cannot be written into a login entry: %1</source>
@@ -36,6 +67,77 @@
     </message>
 </context>
 <context>
+    <name>ChooserSection</name>
+    <message>
+        <source>Browsers in the chooser</source>
+        <translation>Browser in der Auswahl</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Taste</translation>
+    </message>
+    <message>
+        <source>No browsers found.</source>
+        <translation>Keine Browser gefunden.</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>List the selected browser one place earlier in the chooser.</source>
+        <translation>Den gewählten Browser in der Auswahl eine Stelle früher zeigen.</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>List the selected browser one place later in the chooser.</source>
+        <translation>Den gewählten Browser in der Auswahl eine Stelle später zeigen.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset the chooser</source>
+        <translation>Auswahl zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Show every browser in the order they were found, with the keys 1 to 9.</source>
+        <translation>Jeden Browser in der gefundenen Reihenfolge zeigen, mit den Tasten 1 bis 9.</translation>
+    </message>
+    <message>
+        <source>Untick a browser to leave it out of the chooser; a rule that asks among it still offers it. Type a letter or digit to give a browser its own key.</source>
+        <translation>Entfernen Sie den Haken, um einen Browser aus der Auswahl zu nehmen; eine Regel, die unter ihm fragt, bietet ihn weiter an. Tippen Sie einen Buchstaben oder eine Ziffer, um einem Browser eine eigene Taste zu geben.</translation>
+    </message>
+    <message>
+        <source>Ticked: %1 is in the chooser.</source>
+        <translation>Angehakt: %1 steht in der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Key for %1</source>
+        <translation>Taste für %1</translation>
+    </message>
+    <message>
+        <source>The key that picks %1 in the chooser: a letter or digit.</source>
+        <translation>Die Taste, die in der Auswahl %1 wählt: ein Buchstabe oder eine Ziffer.</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be a key: type a letter from A to Z or a digit.</source>
+        <translation>„%1“ kann keine Taste sein: Tippen Sie einen Buchstaben von A bis Z oder eine Ziffer.</translation>
+    </message>
+    <message>
+        <source>%1 is already the key of %2. Give that one another key first.</source>
+        <translation>%1 ist schon die Taste von %2. Geben Sie diesem zuerst eine andere Taste.</translation>
+    </message>
+</context>
+<context>
     <name>ChooserWindow</name>
     <message>
         <source>%1 of %2</source>
@@ -60,10 +162,6 @@
     <message>
         <source>only from %1</source>
         <translation>nur von %1</translation>
-    </message>
-    <message>
-        <source>%1 · %2</source>
-        <translation>%1 · %2</translation>
     </message>
     <message>
         <source>this host (%1)</source>
@@ -531,6 +629,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>General:</source>
         <translation>Allgemein:</translation>
     </message>
+    <message>
+        <source>Chooser:</source>
+        <translation>Auswahl:</translation>
+    </message>
 </context>
 <context>
     <name>PreviousDefault</name>
@@ -941,6 +1043,18 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Add “%1”</source>
         <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Ask Among…</source>
+        <translation>Fragen zwischen…</translation>
+    </message>
+    <message>
+        <source>Ask Among</source>
+        <translation>Fragen zwischen</translation>
+    </message>
+    <message>
+        <source>Let the chooser ask which of several browsers opens the links this rule matches.</source>
+        <translation>Die Auswahl fragen lassen, welcher von mehreren Browsern die Links öffnet, auf die diese Regel zutrifft.</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,9 @@ public:
     bool askRequested() override;
     void choose(const ChoiceRequest &request) override;
 
+    // Where the user's arrangement of the chooser is kept.
+    const RulesStore &store() const { return m_store; }
+
     bool askForNextLink() const { return m_askForNextLink; }
     void setAskForNextLink(bool ask);
 

@@ -7,7 +7,9 @@
 #include "menubar/PanelPlacement.h"
 #include "platform/DisplayServer.h"
 #include "platform/Workspace.h"
+#include "routing/ChooserTargets.h"
 #include "routing/Link.h"
+#include "storage/RulesStore.h"
 #include "ui/AppIcon.h"
 #include "ui/Style.h"
 
@@ -47,7 +49,6 @@ int iconSize(const QFont &font)
 {
     return int(std::lround(kIconSize * Style::fontGrowth(font)));
 }
-constexpr int kKeyedButtons = 9;
 // How long the window stays, at most, for the browser picked to come to the front: a running
 // browser does in a fraction of a second, one that starts may take longer and then comes as the
 // compositor pleases.
@@ -154,6 +155,7 @@ ChooserWindow::ChooserWindow(ChooserQueue &queue, BrowserDetector &browsers, Ins
     connect(m_handOff, &QTimer::timeout, this, &ChooserWindow::leave);
     connect(&m_queue, &ChooserQueue::currentChanged, this, &ChooserWindow::showCurrent);
     connect(&m_browsers, &BrowserDetector::recordsChanged, this, &ChooserWindow::fillBrowsers);
+    connect(&m_queue.store(), &RulesStore::chooserTargetsChanged, this, &ChooserWindow::fillBrowsers);
     fillBrowsers();
     // Made while a link already waits, the window shows it at once.
     if (m_queue.current())
@@ -293,19 +295,30 @@ void ChooserWindow::fillBrowsers()
     qDeleteAll(m_buttons);
     m_buttons.clear();
     m_targets.clear();
-    for (const RuleTarget &target : std::as_const(m_offered)) {
-        const QString name = targetName(target.browserBundleID, target.browserProfile, m_browsers.browsers());
-        addBrowserButton(target, target.privateWindow ? tr("%1 · Private").arg(name) : name,
-                         iconOf(target.browserBundleID), spokenTargetName(target));
-    }
+    m_keys.clear();
+    // The user's arrangement gives the order, leaves out the hidden ones and gives the keys; a
+    // rule that asks keeps its own order and targets, with the user's keys where they are given.
+    const std::optional<QList<ChooserEntry>> &arrangement = m_queue.store().chooserTargets();
+    QList<ChooserButton> buttons;
     if (m_offered.isEmpty()) {
+        QList<RuleTarget> found;
         for (const BrowserInfo &browser : m_browsers.browsers()) {
-            const QIcon icon = iconOf(browser.id);
-            addBrowserButton({browser.id}, browser.name, icon, browser.name);
+            found.append({browser.id});
             for (const BrowserProfile &profile : browser.profiles)
-                addBrowserButton({browser.id, profile.key}, tr("%1 · %2").arg(browser.name, profile.name), icon,
-                                 tr("%1, %2 profile").arg(browser.name, profile.name));
+                found.append({browser.id, profile.key});
         }
+        buttons = arrangeChooser(found, arrangement);
+    } else {
+        buttons = keyAskTargets(m_offered, arrangement);
+    }
+    QHash<QString, QIcon> icons;
+    for (const ChooserButton &button : std::as_const(buttons)) {
+        const RuleTarget &target = button.target;
+        const QString name = targetName(target.browserBundleID, target.browserProfile, m_browsers.browsers());
+        if (!icons.contains(target.browserBundleID))
+            icons.insert(target.browserBundleID, iconOf(target.browserBundleID));
+        addBrowserButton(target, button.key, target.privateWindow ? tr("%1 · Private").arg(name) : name,
+                         icons.value(target.browserBundleID), spokenTargetName(target));
     }
     m_noBrowsers->setVisible(m_buttons.isEmpty());
     setTabOrder(m_buttons.isEmpty() ? nullptr : m_buttons.last(), m_remember);
@@ -329,8 +342,8 @@ QString ChooserWindow::spokenTargetName(const RuleTarget &target) const
     return target.privateWindow ? tr("%1, private window").arg(spoken) : spoken;
 }
 
-void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon,
-                                     const QString &spokenName)
+void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &key, const QString &title,
+                                     const QIcon &icon, const QString &spokenName)
 {
     const int index = int(m_buttons.size());
     auto *button = new QPushButton(m_buttonBox);
@@ -344,16 +357,16 @@ void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &ti
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"
                                          "QPushButton:focus { background: palette(highlight);"
                                          " color: palette(highlighted-text); border-radius: 4px; }"));
-    if (index < kKeyedButtons) {
+    if (!key.isEmpty()) {
         // The key stands at the right, where a menu shows its shortcuts.
         auto *keyLabel = styledLabel(QStringLiteral("key"), Style::Text::caption, Style::Tone::secondary, button);
-        keyLabel->setText(QString::number(index + 1));
+        keyLabel->setText(key.toUpper());
         auto *row = new QHBoxLayout(button);
         row->setContentsMargins(8, 0, 10, 0);
         row->addStretch();
         row->addWidget(keyLabel);
         // A screen reader says the key with the browser, as the button shows it.
-        button->setAccessibleName(tr("%1, key %2").arg(spokenName).arg(index + 1));
+        button->setAccessibleName(tr("%1, key %2").arg(spokenName, key.toUpper()));
     } else {
         button->setAccessibleName(spokenName);
     }
@@ -362,6 +375,7 @@ void ChooserWindow::addBrowserButton(const RuleTarget &target, const QString &ti
     m_buttonBox->layout()->addWidget(button);
     m_buttons.append(button);
     m_targets.append(target);
+    m_keys.append(key);
 }
 
 void ChooserWindow::appear(const QString &activationToken)
@@ -461,11 +475,20 @@ bool ChooserWindow::handleKey(QKeyEvent *event)
     default:
         break;
     }
-    if (modifiers == Qt::NoModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
-        pickAt(event->key() - Qt::Key_1);
-        return true;
-    }
-    return false;
+    // A button's own key: a letter or digit without a modifier, whatever the keyboard layout.
+    if (modifiers != Qt::NoModifier)
+        return false;
+    QString pressed;
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        pressed = QChar(u'0' + (event->key() - Qt::Key_0));
+    else if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        pressed = QChar(u'a' + (event->key() - Qt::Key_A));
+    if (pressed.isEmpty())
+        return false;
+    if (const qsizetype index = m_keys.indexOf(pressed); index >= 0)
+        pickAt(int(index));
+    // A key that picks nothing does nothing, rather than reach the control with the focus.
+    return true;
 }
 
 bool ChooserWindow::eventFilter(QObject *watched, QEvent *event)

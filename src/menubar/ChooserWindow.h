@@ -19,12 +19,13 @@ class QTimer;
 class Workspace;
 
 // The small window that asks which browser opens a link: the link, where it came from, one
-// button per browser and per profile with its key (1 to 9 for the first nine), or one per target
-// of the rule that asks among them, and "Remember for <host>" with the choice of this host or this
-// site and its subdomains. It shows the chooser queue's current link, appears when one arrives, and leaves when
-// none is left. Keys: digits pick, Up/Down and Tab move, Return opens the selected browser,
-// Shift+Return opens it in a private window, Ctrl+C copies the link, Escape closes without
-// opening.
+// button per browser and per profile with its key, in the order, without the hidden ones and with
+// the keys of the user's arrangement (else every one in the browser list's order and 1 to 9 for
+// the first nine), or one per target of the rule that asks among them, and "Remember for <host>"
+// with the choice of this host or this site and its subdomains. It shows the chooser queue's
+// current link, appears when one arrives, and leaves when none is left. Keys: a button's letter or
+// digit picks it, Up/Down and Tab move, Return opens the selected browser, Shift+Return opens it
+// in a private window, Ctrl+C copies the link, Escape closes without opening.
 class ChooserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -60,7 +61,8 @@ private:
     // The texts of "Remember", with the host elided to `width` where it needs to be.
     void fillRemember(int width);
     void copyLink();
-    void addBrowserButton(const RuleTarget &target, const QString &title, const QIcon &icon,
+    // `key` is the letter or digit that picks it, empty for none.
+    void addBrowserButton(const RuleTarget &target, const QString &key, const QString &title, const QIcon &icon,
                           const QString &spokenName);
     QString spokenTargetName(const RuleTarget &target) const;
     QIcon iconOf(const QString &bundleID);
@@ -86,6 +88,8 @@ private:
     QList<QPushButton *> m_buttons;
     // What each button opens, in the order of the buttons.
     QList<RuleTarget> m_targets;
+    // The key of each button, in lower case; empty for none.
+    QStringList m_keys;
     // The targets of the link on show when a rule asks among some; empty for every browser.
     QList<RuleTarget> m_offered;
     QLabel *m_noBrowsers;

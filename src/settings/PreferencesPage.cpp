@@ -3,6 +3,7 @@
 #include "detectors/BrowserDetector.h"
 #include "platform/Autostart.h"
 #include "settings/BundlePicker.h"
+#include "settings/ChooserSection.h"
 #include "settings/LinksSection.h"
 #include "settings/StoreSwitch.h"
 #include "settings/StyledLabel.h"
@@ -70,6 +71,10 @@ PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, A
     m_links = new LinksSection(store, this);
     m_links->setObjectName(QStringLiteral("linksSection"));
     addGroup(tr("Links:"), m_links);
+
+    m_chooser = new ChooserSection(store, detector, this);
+    m_chooser->setObjectName(QStringLiteral("chooserSection"));
+    addGroup(tr("Chooser:"), m_chooser);
 
     m_tips = storeSwitch(store, tr("Tips"), tr("Show or hide the getting started help panel in Settings."),
                          &RulesStore::showTipsEnabled, &RulesStore::setShowTipsEnabled,

@@ -5,6 +5,7 @@
 class Autostart;
 class BrowserDetector;
 class BrowserPicker;
+class ChooserSection;
 class LinksSection;
 class QGridLayout;
 class RulesStore;
@@ -12,7 +13,7 @@ class StyledLabel;
 class SwitchButton;
 
 // The settings that are not rules, one under another: the fallback browser, what is done to a
-// link before the rules see it, and the window's and the program's own switches. Every write to
+// link before the rules see it, how the chooser lists the browsers, and the window's and the program's own switches. Every write to
 // the store is followed by a save request; "Start at Login" writes the desktop's login entry
 // instead. Each group is a caption beside a column of controls, so that the page's width is the
 // widest control's and does not change when one of them comes or goes.
@@ -26,6 +27,7 @@ public:
     // Where the fallback browser has a private window, or the switch is on.
     SwitchButton *fallbackPrivateSwitch() const { return m_fallbackPrivate; }
     LinksSection *linksSection() const { return m_links; }
+    ChooserSection *chooserSection() const { return m_chooser; }
     SwitchButton *tipsSwitch() const { return m_tips; }
     SwitchButton *debugSwitch() const { return m_debug; }
     SwitchButton *startAtLoginSwitch() const { return m_startAtLogin; }
@@ -50,6 +52,7 @@ private:
     BrowserPicker *m_fallback;
     SwitchButton *m_fallbackPrivate;
     LinksSection *m_links;
+    ChooserSection *m_chooser;
     SwitchButton *m_tips;
     SwitchButton *m_debug;
     SwitchButton *m_startAtLogin;

@@ -43,6 +43,8 @@ RuleEditorState prefilledState(const std::optional<Rule> &rule)
     state.sourceAppBundleID = rule->sourceAppBundleID.value_or(QString());
     state.browserProfile = rule->browserProfile;
     state.privateWindow = rule->privateWindow;
+    state.askAmong = rule->askAmong;
+    state.preferRunning = rule->preferRunning;
     return state;
 }
 
@@ -61,11 +63,16 @@ Rule ruleToSave(const RuleEditorState &state, const std::optional<Rule> &editing
         rule.sourceAppBundleID = source;
         rule.browserProfile = state.browserProfile;
         rule.privateWindow = state.privateWindow;
+        rule.askAmong = state.askAmong;
+        rule.preferRunning = state.preferRunning;
         return rule;
     }
-    return Rule{QUuid::createUuid(),  state.name,           state.pattern, state.matchType,
-                state.browserBundleID, /*isEnabled=*/true, source,        state.browserProfile,
-                state.privateWindow};
+    Rule rule{QUuid::createUuid(),  state.name,           state.pattern, state.matchType,
+              state.browserBundleID, /*isEnabled=*/true, source,        state.browserProfile,
+              state.privateWindow};
+    rule.askAmong = state.askAmong;
+    rule.preferRunning = state.preferRunning;
+    return rule;
 }
 
 void validateRegex(RuleEditorState &state)

@@ -19,6 +19,9 @@ struct RuleEditorState {
     std::optional<QString> regexError;
     QString browserProfile;
     bool privateWindow = false;
+    // The targets the rule asks among, none when it does not ask; stored only when set.
+    std::optional<QList<RuleTarget>> askAmong;
+    bool preferRunning = false;
 
     friend bool operator==(const RuleEditorState &, const RuleEditorState &) = default;
 };

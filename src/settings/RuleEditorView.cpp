@@ -1,5 +1,6 @@
 #include "settings/RuleEditorView.h"
 
+#include "settings/AskAmongDialog.h"
 #include "settings/BundlePicker.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleHistory.h"
@@ -299,6 +300,17 @@ QWidget *RuleEditorView::buildForm()
     m_privateNote = new StyledLabel(privateWindowRefusal(), Style::Text::caption, Style::Tone::red,
                                     StyledLabel::Lines::wrap, openIn);
     openInLayout->addWidget(m_privateNote);
+    m_askAmong = new QPushButton(tr("Ask Among…"), openIn);
+    m_askAmong->setObjectName(QStringLiteral("askAmongButton"));
+    m_askAmong->setAccessibleName(tr("Ask Among"));
+    m_askAmong->setToolTip(tr("Let the chooser ask which of several browsers opens the links this rule matches."));
+    m_askAmong->setAutoDefault(false);
+    m_askAmong->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_askAmong, &QPushButton::clicked, this, &RuleEditorView::chooseAskAmong);
+    openInLayout->addWidget(m_askAmong, 0, Qt::AlignLeft);
+    m_asksAmong = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, openIn);
+    m_asksAmong->setObjectName(QStringLiteral("asksAmong"));
+    openInLayout->addWidget(m_asksAmong);
     StyledLabel *openInCaption = addRow(tr("Open in:"), openIn, true, m_browserPicker);
     openInCaption->setFixedHeight(m_browserPicker->sizeHint().height());
     // The switch and its note follow the browsers as they are detected.
@@ -367,6 +379,15 @@ void RuleEditorView::refresh()
     m_private->setChecked(m_state.privateWindow);
     m_private->setVisible(offersPrivateWindow(m_state, m_detector.browsers()));
     m_privateNote->setVisible(privateWindowRefused(m_state, m_detector.browsers()));
+    // What the rows will say of it.
+    const Rule asRow = ruleToSave(m_state, m_rule);
+    const QList<BrowserInfo> &browsers = m_detector.browsers();
+    m_asksAmong->setText(asRow.askTargets().isEmpty()
+                             ? QString()
+                             : ruleTargetText(asRow, [&browsers](const QString &id, const QString &profile) {
+                                   return targetName(id, profile, browsers);
+                               }));
+    m_asksAmong->setVisible(!m_asksAmong->text().isEmpty());
 
     m_save->setEnabled(!isSaveDisabled());
 }
@@ -406,6 +427,19 @@ void RuleEditorView::save()
                                             m_store.add(rule);
                                     });
     Q_EMIT dismiss();
+}
+
+void RuleEditorView::chooseAskAmong()
+{
+    auto *dialog = new AskAmongDialog(m_detector.browsers(), {m_state.browserBundleID, m_state.browserProfile, m_state.privateWindow},
+                                      m_state.askAmong, m_state.preferRunning, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        m_state.askAmong = dialog->targets();
+        m_state.preferRunning = dialog->preferRunning();
+        refresh();
+    });
+    dialog->open();
 }
 
 void RuleEditorView::cancel()

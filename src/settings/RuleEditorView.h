@@ -41,6 +41,10 @@ public:
     BrowserPicker *browserPicker() const { return m_browserPicker; }
     SwitchButton *privateSwitch() const { return m_private; }
     StyledLabel *privateNote() const { return m_privateNote; }
+    // Opens the choice of the targets the rule asks among.
+    QPushButton *askAmongButton() const { return m_askAmong; }
+    // "asks among …", shown while the rule asks.
+    StyledLabel *asksAmongLabel() const { return m_asksAmong; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
     QString titleText() const;
@@ -66,6 +70,7 @@ private:
     void setPattern(const QString &pattern);
     void setMatchType(Rule::MatchType type);
     void refresh();
+    void chooseAskAmong();
     QWidget *buildForm();
     Binding<QString> bindingTo(QString RuleEditorState::*field);
 
@@ -86,6 +91,8 @@ private:
     BrowserPicker *m_browserPicker;
     SwitchButton *m_private;
     StyledLabel *m_privateNote;
+    QPushButton *m_askAmong;
+    StyledLabel *m_asksAmong;
     QPushButton *m_cancel;
     QPushButton *m_save;
     BrowserDetector &m_detector;

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QSettings>
 
+#include <utility>
+
 namespace {
 
 // A data value is a byte string; any other type counts as no data.

@@ -610,3 +610,57 @@ TEST_F(ChooserTest, TheBrowsersIconsGrowWithTheFont)
     }
     QApplication::setFont(saved);
 }
+
+TEST_F(ChooserTest, TheUsersArrangementGivesTheOrderTheHiddenEntriesAndTheKeys)
+{
+    const auto buttons = [&] {
+        QStringList names;
+        for (QPushButton *button : window->browserButtons()) {
+            const QLabel *key = button->findChild<QLabel *>("key");
+            names << button->text() + u' ' + (key ? key->text() : QStringLiteral("-"));
+        }
+        return names;
+    };
+    f.store.setChooserTargets(QList<ChooserEntry>{
+        {"org.gnome.Epiphany", {}, false, "w"}, {"org.mozilla.firefox", {}, true, "f"}, {"gone.Browser", {}, false, "1"}});
+    const struct {
+        const char *name;
+        Qt::Key key;
+        QString opened;
+    } cases[] = {
+        {"its own key", Qt::Key_W, "org.gnome.Epiphany"},
+        {"the first free digit", Qt::Key_1, "org.chromium.Chromium"},
+        {"Return opens the first listed", Qt::Key_Return, "org.gnome.Epiphany"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        f.launcher.launches.clear();
+        arrive(QStringLiteral("https://example.com/a"));
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(buttons(), (QStringList{"Web W", "Chromium 1"})) << "Firefox is hidden, the browser that is gone passed over";
+        for (Qt::Key nothing : {Qt::Key_2, Qt::Key_F, Qt::Key_X})
+            press(nothing); // the digit went with Firefox, whose own key is hidden with it
+        EXPECT_TRUE(f.launcher.launches.isEmpty());
+        EXPECT_TRUE(window->isVisible());
+        press(row.key);
+        ASSERT_EQ(f.launcher.launches.size(), 1);
+        EXPECT_EQ(f.launcher.launches.first().bundleID, row.opened);
+    }
+
+    // A rule that asks offers its targets, hidden ones too, each with its own key.
+    Rule asking = makeRule("Meetings", "meet.example", "org.chromium.Chromium");
+    asking.askAmong = QList<RuleTarget>{{"org.mozilla.firefox"}, {"org.gnome.Epiphany", {}, true}};
+    f.store.setRules({asking});
+    f.launcher.launches.clear();
+    arrive(QStringLiteral("https://meet.example/room/7"));
+    EXPECT_EQ(buttons(), (QStringList{"Chromium 1", "Firefox F", "Web · Private W"}));
+    press(Qt::Key_F);
+    ASSERT_EQ(f.launcher.launches.size(), 1);
+    EXPECT_EQ(f.launcher.launches.first().bundleID, "org.mozilla.firefox");
+
+    // Arranged again while it shows a link: the buttons follow.
+    arrive(QStringLiteral("https://example.com/b"));
+    f.store.setChooserTargets(std::nullopt);
+    EXPECT_EQ(buttons(), (QStringList{"Firefox 1", "Chromium 2", "Web 3"}));
+    press(Qt::Key_Escape);
+}

@@ -1,5 +1,7 @@
 #include "SettingsFixture.h"
 
+#include "settings/AskAmongDialog.h"
+#include "support/QtPrinters.h"
 #include "settings/BundlePicker.h"
 #include "settings/PreferencesPage.h"
 #include "settings/SegmentedControl.h"
@@ -9,7 +11,9 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -522,4 +526,87 @@ TEST_F(ProfileEditorTest, APrivateWindowIsOfferedWhereTheBrowserHasOneAndRefused
     EXPECT_TRUE(editor->privateSwitch()->isChecked());
     EXPECT_TRUE(refusalShown());
     EXPECT_FALSE(editor->saveButton()->isEnabled());
+}
+
+TEST_F(RuleEditorTest, AskAmongPicksTheTargetsTheRuleStoresAndShowsThemAsTheRowsSayThem)
+{
+    BrowserInfo firefox{"org.mozilla.firefox", "Firefox"};
+    firefox.profiles = {{"w0rk.Work", "Work"}};
+    firefox.hasPrivateWindow = true;
+    browsers.setBrowsers({{"org.chromium.Chromium", "Chromium"}, firefox});
+    Rule meet = makeRule("Meetings", "meet.example", Rule::MatchType::domain, "org.mozilla.firefox");
+    Rule gone = makeRule("Old", "old.example", Rule::MatchType::domain, "org.mozilla.firefox");
+    gone.askAmong = QList<RuleTarget>{{"com.vivaldi.Vivaldi"}, {"org.mozilla.firefox"}};
+    open({meet, gone});
+    const auto dialog = [this]() -> AskAmongDialog * {
+        QTest::mouseClick(editor->askAmongButton(), Qt::LeftButton);
+        settle();
+        return editor->findChild<AskAmongDialog *>();
+    };
+    // "name" per row, "+" before a ticked one.
+    const auto rows = [](AskAmongDialog *shown) {
+        QStringList out;
+        for (int i = 0; i < shown->list()->count(); ++i) {
+            const QListWidgetItem *item = shown->list()->item(i);
+            out << (item->checkState() == Qt::Checked ? QStringLiteral("+") : QString()) + item->text();
+        }
+        return out;
+    };
+    const auto tick = [](AskAmongDialog *shown, const QString &name, bool on) {
+        const QList<QListWidgetItem *> found = shown->list()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        found.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    };
+
+    openEditSheet(meet);
+    EXPECT_TRUE(editor->asksAmongLabel()->isHidden());
+    AskAmongDialog *first = dialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rows(first), (QStringList{"Chromium", "+Firefox", "Firefox · Private", "Firefox · Work", "Firefox · Work · Private"}))
+        << "the rule's own browser ticked to begin with, private windows where there are some";
+    EXPECT_FALSE(first->preferRunningBox()->isChecked());
+    tick(first, "Firefox · Work · Private", true);
+    tick(first, "Chromium", true);
+    first->preferRunningBox()->setChecked(true);
+    first->doneButton()->click();
+    settle();
+    EXPECT_EQ(editor->asksAmongLabel()->fullText(), "asks among Firefox, Firefox · Work · Private, Chromium");
+    EXPECT_FALSE(editor->asksAmongLabel()->isHidden());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    Rule asking = meet;
+    asking.askAmong = QList<RuleTarget>{{"org.chromium.Chromium"}, {"org.mozilla.firefox"}, {"org.mozilla.firefox", "w0rk.Work", true}};
+    asking.preferRunning = true;
+    EXPECT_EQ(store.rules().first(), asking);
+
+    // Opened again: as stored. Nothing ticked is a rule that does not ask.
+    openEditSheet(asking);
+    AskAmongDialog *again = dialog();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rows(again), (QStringList{"+Chromium", "+Firefox", "Firefox · Private", "Firefox · Work", "+Firefox · Work · Private"}));
+    EXPECT_TRUE(again->preferRunningBox()->isChecked());
+    for (const char *name : {"Chromium", "Firefox", "Firefox · Work · Private"})
+        tick(again, name, false);
+    EXPECT_FALSE(again->preferRunningBox()->isEnabled());
+    again->doneButton()->click();
+    settle();
+    EXPECT_TRUE(editor->asksAmongLabel()->isHidden());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store.rules().first(), meet) << "stored as before it asked";
+
+    // A target that is not installed is listed, ticked, and kept when the choice is cancelled or
+    // made again with it.
+    openEditSheet(gone);
+    EXPECT_EQ(editor->asksAmongLabel()->fullText(), "asks among Firefox, Vivaldi");
+    AskAmongDialog *kept = dialog();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(rows(kept).last(), "+Vivaldi (not installed)");
+    tick(kept, "Chromium", true);
+    kept->doneButton()->click();
+    settle();
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store.rules().at(1).askAmong,
+              (QList<RuleTarget>{{"org.chromium.Chromium"}, {"org.mozilla.firefox"}, {"com.vivaldi.Vivaldi"}}));
 }
