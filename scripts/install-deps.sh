@@ -45,6 +45,8 @@ packages=(
   # the Debian package and what checks it: its dependencies (dpkg-shlibdeps, which needs file),
   # the manual page made from --help, lintian, AppStream and man
   dpkg-dev file help2man lintian appstream man-db
+  # checks the rules document's JSON Schema against documents the program writes and refuses
+  python3-jsonschema
   # real browsers that links are routed to in the tests, and the GIO module desktops load
   # (it changes what GLib makes of links, so the tests must have it)
   firefox-esr chromium gvfs

@@ -5,6 +5,7 @@
 #include "app/AskNext.h"
 #include "app/Explain.h"
 #include "app/Program.h"
+#include "app/RulesCommands.h"
 #include "app/ServiceClient.h"
 #include "app/Translations.h"
 #include "platform/RunningApplications.h"
@@ -118,6 +119,12 @@ int main(int argc, char *argv[])
     case CommandLine::Mode::askNext: {
         QCoreApplication app(argc, argv);
         return askForNextLink(platform);
+    }
+    case CommandLine::Mode::validateRules:
+    case CommandLine::Mode::exportRules:
+    case CommandLine::Mode::importRules: {
+        QCoreApplication app(argc, argv);
+        return RulesCommands::run(line, platform);
     }
     case CommandLine::Mode::restoreDefault: {
         QCoreApplication app(argc, argv);

@@ -68,6 +68,23 @@ CommandLine CommandLine::parse(const QList<QByteArray> &arguments, const QString
                     line.error = tr("--explain needs a URL");
                 else
                     line.explainURL = QString::fromLocal8Bit(arguments.at(++i));
+            } else if (arg == QLatin1String("--validate") || arg == QLatin1String("--import")) {
+                single(arg == QLatin1String("--validate") ? Mode::validateRules : Mode::importRules);
+                if (i + 1 >= arguments.size())
+                    line.error = tr("%1 needs a file (- for standard input)").arg(arg);
+                else
+                    line.rulesFile = QString::fromLocal8Bit(arguments.at(++i));
+            } else if (arg == QLatin1String("--export")) {
+                single(Mode::exportRules);
+                // The file is optional; an option after it is not one.
+                if (i + 1 < arguments.size()
+                    && (!arguments.at(i + 1).startsWith('-') || arguments.at(i + 1) == QByteArrayView("-")))
+                    line.rulesFile = QString::fromLocal8Bit(arguments.at(++i));
+            } else if (arg == QLatin1String("--merge")) {
+                if (line.mode != Mode::importRules)
+                    line.error = tr("--merge belongs after --import FILE");
+                else
+                    line.merge = true;
             } else if (arg == QLatin1String("--source")) {
                 if (line.mode != Mode::explain)
                     line.error = tr("--source belongs after --explain URL");
@@ -110,6 +127,7 @@ QString CommandLine::usage()
     //: "FILE" and "APP-ID" may be translated.
     return tr("Usage: pathwick [URL|FILE]...\n"
               "  or:  pathwick --explain URL [--source APP-ID]...\n"
+              "  or:  pathwick --import FILE [--merge]\n"
               "  or:  pathwick OPTION\n") +
            //: What pathwick --help says the command does, at most 80 columns a line.
            tr("Opens each link in the browser your rules choose.\n"
@@ -131,6 +149,18 @@ QString CommandLine::usage()
               "                         (an earlier rule always decides first, an exact\n"
               "                         duplicate, no pattern that compiles), with the reason;\n"
               "                         exits with 1 when it finds any\n"
+              "      --validate FILE    check a rules document (FILE - is standard input):\n"
+              "                         one line per problem, FILE: rule N (id ...): field:\n"
+              "                         what is wrong, and exit status 1 when there is any;\n"
+              "                         an expression that does not compile is a warning\n"
+              "      --export [FILE]    write your rules and settings as a rules document to\n"
+              "                         FILE, or to standard output\n"
+              "      --import FILE      check the rules document FILE (- is standard input)\n"
+              "                         and, only when it is good, make its rules, fallback\n"
+              "                         and settings yours; what you had is kept beside the\n"
+              "                         settings file as Pathwick.conf.before-import-TIME\n"
+              "      --merge            with --import: add the rules whose id is new and\n"
+              "                         replace those whose id you have, removing none\n"
               "      --list-browsers    list the browsers Pathwick can open links in: id, name\n"
               "                         and desktop file, separated by tabs, and under each\n"
               "                         its profiles: TAB profile TAB key TAB name\n"

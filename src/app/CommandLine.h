@@ -21,6 +21,9 @@ public:
         listApps,     // pathwick --list-apps
         restoreDefault, // pathwick --restore-default
         askNext,      // pathwick --ask-next: the running one asks for the next link
+        validateRules, // pathwick --validate FILE
+        exportRules,   // pathwick --export [FILE]
+        importRules,   // pathwick --import FILE [--merge]
         version,
         help,
     };
@@ -33,6 +36,10 @@ public:
     QStringList missing; // neither a URL with a scheme nor an existing file, as given
     QString explainURL;
     QStringList explainSources;
+    // The rules document of --validate, --import and --export: a path as given, `-` for standard
+    // input or output; empty for --export to standard output.
+    QString rulesFile;
+    bool merge = false; // --import ... --merge
     QString error; // set when the arguments cannot be understood
 
     // `arguments` as the process got them, the program's name first.

@@ -22,6 +22,7 @@
 #include "settings/SettingsView.h"
 #include "storage/PreviousDefault.h"
 #include "storage/UserAppLinksFile.h"
+#include "storage/RulesImport.h"
 #include "storage/UserRewriteFile.h"
 #include "storage/UserSettings.h"
 
@@ -292,6 +293,15 @@ bool Program::askForNextLink()
         return false;
     m_choices->setAskForNextLink(true);
     return true;
+}
+
+ServiceRequests::ImportReply Program::importRules(const QByteArray &document, bool merge)
+{
+    const RulesImport::Outcome outcome = RulesImport::importBytes(
+        m_store, document, merge ? RulesImport::Mode::merge : RulesImport::Mode::replace, QStringLiteral("document"));
+    if (!outcome.error.isEmpty())
+        return {QString(), outcome.error};
+    return {outcome.line(), QString()};
 }
 
 void Program::openSettings()

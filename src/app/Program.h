@@ -73,6 +73,7 @@ public:
     void activate(const QString &activationToken) override;
     void openSettings() override;
     bool askForNextLink() override;
+    ImportReply importRules(const QByteArray &document, bool merge) override;
 
     // Where links from the desktop arrive: the bus service hands them here, and so may a test.
     URLInterceptor &intake() { return m_intake; }

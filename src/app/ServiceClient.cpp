@@ -4,6 +4,8 @@
 #include "platform/ActivationToken.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 
 namespace {
@@ -78,4 +80,24 @@ QString ServiceClient::activate(const QString &activationToken, const RunningApp
 {
     return errorText(call(PathwickBus::applicationInterface, QStringLiteral("Activate"),
                           {ActivationToken::toPlatformData(activationToken)}, processes));
+}
+
+bool ServiceClient::serviceRunning()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    const QDBusReply<bool> registered = daemon->isServiceRegistered(PathwickBus::serviceName);
+    return registered.isValid() && registered.value();
+}
+
+QString ServiceClient::importRules(const QByteArray &document, bool merge, QString *summary,
+                                   const RunningApplications &processes)
+{
+    const QDBusMessage reply =
+        call(PathwickBus::pathwickInterface, QStringLiteral("ImportRules"), {document, merge}, processes);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        *summary = reply.arguments().value(0).toString();
+    return errorText(reply);
 }

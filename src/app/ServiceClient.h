@@ -16,6 +16,11 @@ QString openFiles(const QStringList &absolutePaths, const RunningApplications &p
 QString activate(const QString &activationToken, const RunningApplications &processes);
 // The running one's action `name` (org.freedesktop.Application.ActivateAction).
 QString activateAction(const QString &name, const RunningApplications &processes);
+// Whether a Pathwick holds the name now; asks without starting one.
+bool serviceRunning();
+// Hands a rules document to the running Pathwick, which checks it again and takes it in; on
+// success `summary` is its one line about what changed.
+QString importRules(const QByteArray &document, bool merge, QString *summary, const RunningApplications &processes);
 // What is said when the name is held by `owner`, a program that is not Pathwick; every call
 // above refuses to go to one.
 QString notPathwick(const QString &owner);

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 bool declaresInterface(const QString &introspection, const QString &interface)
@@ -142,6 +144,25 @@ void PathwickAdaptor::OpenFiles(const QStringList &paths)
         }
     }
     m_requests.openFiles(paths);
+}
+
+QString PathwickAdaptor::ImportRules(const QByteArray &document, bool merge)
+{
+    if (m_call.calledFromDBus()) {
+        // A session bus may let other users in (a daemon set up to listen on TCP, say): the
+        // rules are this user's alone.
+        QDBusConnectionInterface *bus = m_call.connection().interface();
+        const QDBusReply<uint> uid = bus ? bus->serviceUid(m_call.message().service()) : QDBusReply<uint>();
+        if (!uid.isValid() || uid.value() != ::getuid()) {
+            m_call.sendErrorReply(QDBusError::AccessDenied,
+                                  QStringLiteral("Only a program of this user may change Pathwick's rules."));
+            return {};
+        }
+    }
+    const ServiceRequests::ImportReply reply = m_requests.importRules(document, merge);
+    if (!reply.error.isEmpty() && m_call.calledFromDBus())
+        m_call.sendErrorReply(QDBusError::InvalidArgs, reply.error);
+    return reply.summary;
 }
 
 DBusService::DBusService(QDBusConnection connection, URLInterceptor &interceptor,

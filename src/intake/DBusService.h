@@ -65,6 +65,9 @@ public Q_SLOTS:
     // The same with the command line's focus token, in platform data as Open takes it.
     void OpenURLsWithPlatformData(const QStringList &urls, const QVariantMap &platformData);
     void OpenFiles(const QStringList &paths);
+    // A rules document, checked whole before anything changes; returns the line that says what
+    // changed. Taken only from a process of the user this one runs as.
+    QString ImportRules(const QByteArray &document, bool merge);
 
 private:
     DBusService &m_call;

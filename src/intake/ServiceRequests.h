@@ -2,7 +2,9 @@
 
 #include "routing/Link.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 // What the running service is asked to do by its own command line and by the desktop, beyond
@@ -20,5 +22,12 @@ public:
     // Makes the next link that arrives ask which browser opens it, whatever the rules say.
     // False where nobody can be asked (no display): the next link goes where the rules send it.
     virtual bool askForNextLink() = 0;
+    // Takes a rules document in (`merge`: keeps the rules it does not name). The one line that
+    // says what changed, or an error that says why nothing did.
+    struct ImportReply {
+        QString summary;
+        QString error;
+    };
+    virtual ImportReply importRules(const QByteArray &document, bool merge) = 0;
     virtual void quit() = 0;
 };

@@ -34,24 +34,35 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-bool readString(const QJsonObject &object, const QString &key, QString *out, QString *error)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined())
-        return fail(error, QStringLiteral("missing key \"%1\"").arg(key));
-    if (!value.isString())
-        return fail(error, QStringLiteral("\"%1\" is not a string").arg(key));
-    *out = value.toString();
-    return true;
-}
+// Collects what is wrong with one rule object instead of stopping at the first problem.
+struct RuleReader {
+    const QJsonObject &object;
+    QList<Rule::Problem> &problems;
 
-bool isOptional(const QJsonValue &value, QJsonValue::Type type, const QString &key, const QString &typeName,
-                QString *error)
-{
-    if (value.type() == type || value.isUndefined() || value.isNull())
-        return true;
-    return fail(error, QStringLiteral("\"%1\" is not %2").arg(key, typeName));
-}
+    void add(const QString &field, const QString &what) { problems.append({field, what}); }
+
+    // A required string.
+    void string(const QString &key, QString *out)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            add(key, QStringLiteral("missing"));
+        else if (!value.isString())
+            add(key, QStringLiteral("not a string"));
+        else
+            *out = value.toString();
+    }
+
+    // Absent or null leaves the field unset; any other type than `type` is a problem.
+    QJsonValue optional(const QString &key, QJsonValue::Type type, const QString &typeName)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.type() == type || value.isUndefined() || value.isNull())
+            return value;
+        add(key, QStringLiteral("not %1").arg(typeName));
+        return QJsonValue();
+    }
+};
 
 // The canonical 8-4-4-4-12 form only: QUuid alone would also take braces and would read a
 // malformed text as the nil UUID.
@@ -494,48 +505,59 @@ QJsonObject Rule::toJson() const
 
 std::optional<Rule> Rule::fromJson(const QJsonValue &value, QString *error)
 {
+    QList<Problem> problems;
+    std::optional<Rule> rule = fromJson(value, &problems);
+    if (!rule && !problems.isEmpty()) {
+        const Problem &first = problems.constFirst();
+        fail(error, first.field.isEmpty() ? first.what : QStringLiteral("\"%1\" %2").arg(first.field, first.what));
+    }
+    return rule;
+}
+
+std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *problems)
+{
+    QList<Problem> found;
     if (!value.isObject()) {
-        fail(error, QStringLiteral("a rule is not a JSON object"));
+        found.append({QString(), QStringLiteral("not a JSON object")});
+        if (problems)
+            *problems = found;
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
+    RuleReader read{object, found};
     Rule rule;
     QString idText, typeText;
-    if (!readString(object, kId, &idText, error))
-        return std::nullopt;
-    if (!isCanonicalUuid(idText)) {
-        fail(error, QStringLiteral("\"id\" is not a UUID: %1").arg(idText));
-        return std::nullopt;
+    read.string(kId, &idText);
+    if (!idText.isNull()) {
+        if (isCanonicalUuid(idText))
+            rule.id = QUuid::fromString(idText);
+        else
+            read.add(kId, QStringLiteral("not a UUID: %1").arg(idText));
     }
-    rule.id = QUuid::fromString(idText);
-    if (!readString(object, kName, &rule.name, error)
-        || !readString(object, kPattern, &rule.pattern, error)
-        || !readString(object, kMatchType, &typeText, error)
-        || !readString(object, kBrowser, &rule.browserBundleID, error))
-        return std::nullopt;
-    const std::optional<MatchType> type = matchTypeFromText(typeText);
-    if (!type) {
-        fail(error, QStringLiteral("unknown \"matchType\": %1").arg(typeText));
-        return std::nullopt;
+    read.string(kName, &rule.name);
+    read.string(kPattern, &rule.pattern);
+    read.string(kMatchType, &typeText);
+    if (!typeText.isNull()) {
+        if (const std::optional<MatchType> type = matchTypeFromText(typeText))
+            rule.matchType = *type;
+        else
+            read.add(kMatchType, QStringLiteral("unknown match type \"%1\" (one of Contains, Domain, Starts With, Regex)")
+                                     .arg(typeText));
     }
-    rule.matchType = *type;
+    read.string(kBrowser, &rule.browserBundleID);
     const QJsonValue enabled = object.value(kEnabled);
-    if (enabled.isUndefined()) {
-        fail(error, QStringLiteral("missing key \"isEnabled\""));
-        return std::nullopt;
-    }
-    if (!enabled.isBool()) {
-        fail(error, QStringLiteral("\"isEnabled\" is not a Boolean"));
-        return std::nullopt;
-    }
-    rule.isEnabled = enabled.toBool();
-    // Optional keys: absent or null leaves the field unset, any other type fails the rule.
-    const QJsonValue source = object.value(kSource);
-    const QJsonValue profile = object.value(kProfile);
-    const QJsonValue privateWindow = object.value(kPrivate);
-    if (!isOptional(source, QJsonValue::String, kSource, QStringLiteral("a string"), error)
-        || !isOptional(profile, QJsonValue::String, kProfile, QStringLiteral("a string"), error)
-        || !isOptional(privateWindow, QJsonValue::Bool, kPrivate, QStringLiteral("a Boolean"), error))
+    if (enabled.isUndefined())
+        read.add(kEnabled, QStringLiteral("missing"));
+    else if (!enabled.isBool())
+        read.add(kEnabled, QStringLiteral("not true or false"));
+    else
+        rule.isEnabled = enabled.toBool();
+    const QJsonValue source = read.optional(kSource, QJsonValue::String, QStringLiteral("a string"));
+    const QJsonValue profile = read.optional(kProfile, QJsonValue::String, QStringLiteral("a string"));
+    const QJsonValue privateWindow = read.optional(kPrivate, QJsonValue::Bool, QStringLiteral("true or false"));
+    if (problems)
+        *problems = found;
+    if (!found.isEmpty())
         return std::nullopt;
     if (source.isString())
         rule.sourceAppBundleID = source.toString();

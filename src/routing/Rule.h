@@ -63,10 +63,21 @@ struct Rule {
     static constexpr std::array<MatchType, 4> allMatchTypes{
         MatchType::contains, MatchType::domain, MatchType::prefix, MatchType::regex};
 
+    // One thing wrong with a stored rule object: the key it concerns (empty for the value as a
+    // whole) and what is wrong with it.
+    struct Problem {
+        QString field;
+        QString what;
+        friend bool operator==(const Problem &, const Problem &) = default;
+    };
+
     QJsonObject toJson() const;
     // Fails, with a message in *error, on a missing key, a wrong JSON type, a bad UUID or an
     // unknown match text. Applies no defaults.
     static std::optional<Rule> fromJson(const QJsonValue &value, QString *error = nullptr);
+    // The same reading, going on past the first problem so that each one is named, in key order.
+    // Keys it does not know are ignored.
+    static std::optional<Rule> fromJson(const QJsonValue &value, QList<Problem> *problems);
 };
 
 // How a browser, or one of its profiles, is named to the user: "Firefox · Work".

@@ -105,6 +105,13 @@ public:
     void requestSave();
     // Drops a waiting save, stops acting on save requests and saves at once. For termination.
     void saveNow();
+    // Saves at once, in place of a waiting save; later requests are acted on as before. Returns
+    // whether the rules were written. For changes that others read from the file right away.
+    bool saveAtOnce();
+    // Whether an edit waits for its quiet period before it is saved.
+    bool savePending() const { return m_pendingSave != nullptr; }
+    // The settings file, or empty for a store that keeps nothing on disk.
+    QString fileName() const;
     // From now on, loads the settings file again when another program changes it (an editor, a
     // dotfile tool), unless this store has an edit of its own waiting to be saved: then its save
     // wins, and the other version is kept beside the file as "<file>.replaced-<time>" with a

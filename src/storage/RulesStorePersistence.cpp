@@ -245,6 +245,17 @@ void RulesStore::flush()
     }
 }
 
+bool RulesStore::saveAtOnce()
+{
+    m_pendingSave.reset();
+    return performSave();
+}
+
+QString RulesStore::fileName() const
+{
+    return m_settings ? m_settings->fileName() : QString();
+}
+
 void RulesStore::saveNow()
 {
     QObject::disconnect(m_saveCancellable);

@@ -63,6 +63,28 @@ TEST(CommandLine, ReadsModesAndExplainSources)
         EXPECT_TRUE(line.error.isEmpty()) << c.args.join(' ').toStdString();
         EXPECT_EQ(line.mode, c.mode) << c.args.join(' ').toStdString();
     }
+    struct RulesCase {
+        QList<QByteArray> args;
+        Mode mode;
+        QString file;
+        bool merge;
+    };
+    const RulesCase rulesCases[] = {
+        {{"pathwick", "--validate", "rules.json"}, Mode::validateRules, "rules.json", false},
+        {{"pathwick", "--validate", "-"}, Mode::validateRules, "-", false},
+        {{"pathwick", "--export"}, Mode::exportRules, "", false},
+        {{"pathwick", "--export", "-"}, Mode::exportRules, "-", false},
+        {{"pathwick", "--export", "out.json"}, Mode::exportRules, "out.json", false},
+        {{"pathwick", "--import", "-"}, Mode::importRules, "-", false},
+        {{"pathwick", "--import", "in.json", "--merge"}, Mode::importRules, "in.json", true},
+    };
+    for (const RulesCase &c : rulesCases) {
+        const CommandLine line = CommandLine::parse(c.args, QDir::tempPath());
+        EXPECT_EQ(line.error, QString()) << c.args.join(' ').toStdString();
+        EXPECT_EQ(line.mode, c.mode) << c.args.join(' ').toStdString();
+        EXPECT_EQ(line.rulesFile, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(line.merge, c.merge) << c.args.join(' ').toStdString();
+    }
     const CommandLine explain = CommandLine::parse(
         {"pathwick", "--explain", "https://x.example/", "--source", "a.b.C", "--source", "d"}, QDir::tempPath());
     EXPECT_EQ(explain.mode, Mode::explain);
@@ -84,6 +106,13 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand)
         {"pathwick", "--ask-next", "https://x.example/"},
         {"pathwick", "https://x.example/", "--ask-next"},
         {"pathwick", "--explain", "https://x.example/", "extra"},
+        {"pathwick", "--validate"},
+        {"pathwick", "--import"},
+        {"pathwick", "--merge"},
+        {"pathwick", "--export", "--merge"},
+        {"pathwick", "--export", "a.json", "b.json"},
+        {"pathwick", "--import", "a.json", "--export"},
+        {"pathwick", "--validate", "a.json", "--merge"},
     };
     for (const QList<QByteArray> &args : bad)
         EXPECT_FALSE(CommandLine::parse(args, QDir::tempPath()).error.isEmpty()) << args.join(' ').toStdString();

@@ -70,7 +70,7 @@ TEST_F(Lifecycle, ServesExactlyTheInterfacesItShips)
     const QString shipped = session.prefix() + QStringLiteral("/share/dbus-1/interfaces/");
     const QSet<QString> expected = methodsIn(readFile(shipped + QStringLiteral("org.freedesktop.Application.xml")), ours)
         + methodsIn(readFile(shipped + QStringLiteral("com.zorvet.Pathwick.xml")), ours);
-    EXPECT_EQ(expected.size(), 6);
+    EXPECT_EQ(expected.size(), 7);
     EXPECT_EQ(methodsIn(live.out, ours), expected);
 }
 

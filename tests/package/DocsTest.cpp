@@ -59,7 +59,9 @@ TEST(Docs, BashCompletionOffersOptionsAndApplicationIds)
     };
     const QList<Case> cases = {
         {"options by prefix", {"--list-"}, {"--list-browsers", "--list-apps"}},
-        {"every option", {"-"}, {"--explain", "--source", "--check", "--list-browsers", "--list-apps", "--restore-default", "--ask-next", "--service", "--help", "--version"}},
+        {"every option", {"-"}, {"--explain", "--source", "--check", "--validate", "--export", "--import", "--merge",
+                                  "--list-browsers", "--list-apps", "--restore-default", "--ask-next", "--service",
+                                  "--help", "--version"}},
         {"application ids after --source", {"--explain", "https://example.com/", "--source", "org.example.Ma"},
          {"org.example.Mail", "org.example.Maps"}},
         {"nothing for the link", {"--explain", ""}, {}},

@@ -1,3 +1,4 @@
+#include "routing/RulesDocument.h"
 #include "support/DesktopSession.h"
 #include "support/QtPrinters.h"
 #include "support/RunProgram.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,7 @@ TEST(Package, HoldsExactlyTheInstalledFiles)
         "usr/share/man/man1/pathwick.1.gz",
         "usr/share/metainfo/com.zorvet.Pathwick.metainfo.xml",
         "usr/share/pathwick/kwin/focus.js",
+        "usr/share/pathwick/pathwick-rules.schema.json",
         "usr/share/pathwick/translations/pathwick_de.qm",
     };
     EXPECT_EQ(files, expected);
@@ -158,6 +161,54 @@ TEST_F(Unpacked, ManualPageRendersWithoutWarnings)
     // The options come from --help, the rest from the sections written beside it.
     for (const char *text : {"SYNOPSIS", "--list-apps", "EXIT STATUS", "D-BUS", "com.zorvet.Pathwick", "FILES", "ENVIRONMENT"})
         EXPECT_TRUE(man.out.contains(QLatin1String(text))) << text;
+}
+
+TEST_F(Unpacked, TheRulesSchemaTakesWhatThePathwickWritesAndRefusesWhatItRefuses)
+{
+    Rule full{QUuid::createUuid(), QStringLiteral("Work"), QStringLiteral("corp.example"), Rule::MatchType::domain,
+              QStringLiteral("firefox-esr"), true, QStringLiteral("org.example.Mail"), QStringLiteral("x7k2.Work"), true};
+    Rule plain{QUuid::createUuid(), QString(), QString(), Rule::MatchType::regex, QStringLiteral("chromium"), false,
+               std::nullopt};
+    RulesDocument document;
+    document.rules = {full, plain};
+    document.fallback = QStringLiteral("chromium");
+    document.fallbackProfile = QString();
+    document.fallbackPrivate = document.fallbackAsk = document.removeTracking = false;
+    document.unwrapLinks = true;
+    const QByteArray good = *writeRulesDocument(document);
+    ASSERT_TRUE(readRulesDocument(good).document);
+
+    // The schema says no to what the program's own reader says no to.
+    const auto broken = [&](const char *from, const char *to) { return QByteArray(good).replace(from, to); };
+    const QList<QByteArray> refused{
+        broken("\"version\": 1", "\"version\": 2"),
+        broken("\"fallback\":", "\"fallbak\": \"x\", \"fallback\":"),
+        broken("\"Domain\"", "\"domain\""),
+        broken("\"isEnabled\": false", "\"isEnabled\": \"false\""),
+        broken("\"unwrapLinks\"", "\"unwrapLink\""),
+        broken(",\n      \"isEnabled\": true", ""),
+    };
+    const QString script = QStringLiteral(
+        "import json, sys, jsonschema\n"
+        "schema = json.load(open(sys.argv[1]))\n"
+        "jsonschema.Draft202012Validator.check_schema(schema)\n"
+        "valid = jsonschema.Draft202012Validator(schema).is_valid(json.load(sys.stdin))\n"
+        "sys.exit(0 if valid else 3)\n");
+    const QString schema = file(QStringLiteral("usr/share/pathwick/pathwick-rules.schema.json"));
+    const auto check = [&](const QByteArray &json) {
+        QTemporaryFile input;
+        EXPECT_TRUE(input.open());
+        input.write(json);
+        input.flush();
+        return runProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("/usr/bin/python3 -c \"$0\" \"$1\" < \"$2\""),
+                                                 script, schema, input.fileName()});
+    };
+    const ProgramResult accepted = check(good);
+    EXPECT_EQ(accepted.exitCode, 0) << describe(accepted);
+    for (const QByteArray &json : refused) {
+        EXPECT_FALSE(readRulesDocument(json).document) << json.constData();
+        EXPECT_EQ(check(json).exitCode, 3) << json.constData();
+    }
 }
 
 namespace {

@@ -1,0 +1,355 @@
+#include "routing/RulesDocument.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const QString kFormat = QStringLiteral("format");
+const QString kVersion = QStringLiteral("version");
+const QString kRules = QStringLiteral("rules");
+const QString kFallback = QStringLiteral("fallback");
+const QString kSettings = QStringLiteral("settings");
+const QString kFallbackProfile = QStringLiteral("fallbackProfile");
+const QString kFallbackPrivate = QStringLiteral("fallbackPrivate");
+const QString kFallbackAsk = QStringLiteral("fallbackAsk");
+const QString kUnwrapLinks = QStringLiteral("unwrapLinks");
+const QString kRemoveTracking = QStringLiteral("removeTracking");
+
+// The order keys are written in: the document's own, then a rule's, most telling first. Keys a
+// rule gains later follow these in the order of their names.
+const std::array kTopOrder{kFormat, kVersion, kRules, kFallback, kSettings};
+const std::array kSettingsOrder{kFallbackProfile, kFallbackPrivate, kFallbackAsk, kUnwrapLinks, kRemoveTracking};
+const std::array kRuleOrder{QStringLiteral("id"),         QStringLiteral("name"),
+                            QStringLiteral("pattern"),    QStringLiteral("matchType"),
+                            QStringLiteral("browserBundleID"), QStringLiteral("browserProfile"),
+                            QStringLiteral("privateWindow"), QStringLiteral("sourceAppBundleID"),
+                            QStringLiteral("isEnabled")};
+
+QString typeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a Boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("nothing");
+}
+
+struct DocumentReader {
+    QList<DocumentProblem> problems;
+
+    void add(const QString &field, const QString &what) { problems.append({0, QString(), field, what, false}); }
+
+    void string(const QJsonObject &object, const QString &key, const QString &field, std::optional<QString> *out)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            return;
+        if (value.isString())
+            *out = value.toString();
+        else
+            add(field, QStringLiteral("not a string but %1").arg(typeName(value)));
+    }
+
+    void boolean(const QJsonObject &object, const QString &key, const QString &field, std::optional<bool> *out)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            return;
+        if (value.isBool())
+            *out = value.toBool();
+        else
+            add(field, QStringLiteral("not true or false but %1").arg(typeName(value)));
+    }
+
+    void unknownKeys(const QJsonObject &object, const QString &prefix, const auto &known)
+    {
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (std::find(known.begin(), known.end(), it.key()) == known.end())
+                add(prefix + it.key(), QStringLiteral("unknown key"));
+        }
+    }
+
+    void header(const QJsonObject &object)
+    {
+        const QJsonValue format = object.value(kFormat);
+        if (format.isUndefined())
+            add(kFormat, QStringLiteral("missing; a rules document says \"%1\"").arg(RulesDocument::formatName));
+        else if (format.toString() != RulesDocument::formatName)
+            add(kFormat, QStringLiteral("%1, not \"%2\"")
+                             .arg(format.isString() ? u'"' + format.toString() + u'"' : typeName(format),
+                                  RulesDocument::formatName));
+        const QJsonValue version = object.value(kVersion);
+        const double number = version.toDouble();
+        if (version.isUndefined())
+            add(kVersion, QStringLiteral("missing"));
+        else if (!version.isDouble() || number != std::floor(number) || number < 1)
+            add(kVersion, QStringLiteral("not a version number"));
+        else if (number > RulesDocument::currentVersion)
+            add(kVersion, QStringLiteral("%1 is newer than this Pathwick reads (%2)")
+                              .arg(version.toInteger())
+                              .arg(RulesDocument::currentVersion));
+    }
+
+    void rules(const QJsonObject &object, RulesDocument &document)
+    {
+        const QJsonValue value = object.value(kRules);
+        if (value.isUndefined()) {
+            add(kRules, QStringLiteral("missing"));
+            return;
+        }
+        if (!value.isArray()) {
+            add(kRules, QStringLiteral("not an array but %1").arg(typeName(value)));
+            return;
+        }
+        const QJsonArray array = value.toArray();
+        document.rules.reserve(array.size());
+        // Every edit finds its rule by id: two rules with one id cannot both be kept.
+        QHash<QUuid, int> places;
+        places.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue element = array.at(i);
+            const int place = int(i + 1);
+            const QString id = element.toObject().value(QStringLiteral("id")).toString();
+            QList<Rule::Problem> found;
+            std::optional<Rule> rule = Rule::fromJson(element, &found);
+            for (const Rule::Problem &problem : std::as_const(found))
+                problems.append({place, id, problem.field, problem.what, false});
+            if (!rule)
+                continue;
+            if (const auto earlier = places.constFind(rule->id); earlier != places.cend()) {
+                problems.append({place, id, QStringLiteral("id"), QStringLiteral("the same as rule %1's").arg(*earlier), false});
+                continue;
+            }
+            places.insert(rule->id, place);
+            document.rules.append(std::move(*rule));
+        }
+    }
+
+    void settings(const QJsonObject &object, RulesDocument &document)
+    {
+        const QJsonValue value = object.value(kSettings);
+        if (value.isUndefined())
+            return;
+        if (!value.isObject()) {
+            add(kSettings, QStringLiteral("not an object but %1").arg(typeName(value)));
+            return;
+        }
+        const QJsonObject settings = value.toObject();
+        const QString prefix = kSettings + u'.';
+        string(settings, kFallbackProfile, prefix + kFallbackProfile, &document.fallbackProfile);
+        boolean(settings, kFallbackPrivate, prefix + kFallbackPrivate, &document.fallbackPrivate);
+        boolean(settings, kFallbackAsk, prefix + kFallbackAsk, &document.fallbackAsk);
+        boolean(settings, kUnwrapLinks, prefix + kUnwrapLinks, &document.unwrapLinks);
+        boolean(settings, kRemoveTracking, prefix + kRemoveTracking, &document.removeTracking);
+        unknownKeys(settings, prefix, kSettingsOrder);
+    }
+};
+
+// JSON text by hand: QJsonDocument writes an object's keys in the order of their names and
+// indents by four, and the document is meant to be read and diffed by people.
+class Writer {
+public:
+    void value(const QJsonValue &value, int depth)
+    {
+        switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined: m_out += u"null"; break;
+        case QJsonValue::Bool: m_out += value.toBool() ? u"true" : u"false"; break;
+        case QJsonValue::Double: number(value.toDouble()); break;
+        case QJsonValue::String: string(value.toString()); break;
+        case QJsonValue::Array: array(value.toArray(), depth); break;
+        case QJsonValue::Object: object(value.toObject(), std::array<QString, 0>{}, depth); break;
+        }
+    }
+
+    // `order` first, the rest by name.
+    template <typename Keys>
+    void object(const QJsonObject &object, const Keys &order, int depth)
+    {
+        if (object.isEmpty()) {
+            m_out += u"{}";
+            return;
+        }
+        m_out += u'{';
+        bool first = true;
+        const auto member = [&](const QString &key, const QJsonValue &member) {
+            m_out += first ? u"\n" : u",\n";
+            first = false;
+            indent(depth + 1);
+            string(key);
+            m_out += u": ";
+            value(member, depth + 1);
+        };
+        for (const QString &key : order) {
+            if (const auto it = object.constFind(key); it != object.constEnd())
+                member(key, *it);
+        }
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (std::find(std::begin(order), std::end(order), it.key()) == std::end(order))
+                member(it.key(), *it);
+        }
+        m_out += u'\n';
+        indent(depth);
+        m_out += u'}';
+    }
+
+    void array(const QJsonArray &array, int depth)
+    {
+        if (array.isEmpty()) {
+            m_out += u"[]";
+            return;
+        }
+        m_out += u'[';
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            m_out += i == 0 ? u"\n" : u",\n";
+            indent(depth + 1);
+            const QJsonValue element = array.at(i);
+            if (depth == 1 && element.isObject()) // a rule
+                object(element.toObject(), kRuleOrder, depth + 1);
+            else
+                value(element, depth + 1);
+        }
+        m_out += u'\n';
+        indent(depth);
+        m_out += u']';
+    }
+
+    void string(const QString &text)
+    {
+        m_out += u'"';
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case u'"': m_out += u"\\\""; break;
+            case u'\\': m_out += u"\\\\"; break;
+            case u'\n': m_out += u"\\n"; break;
+            case u'\r': m_out += u"\\r"; break;
+            case u'\t': m_out += u"\\t"; break;
+            case u'\b': m_out += u"\\b"; break;
+            case u'\f': m_out += u"\\f"; break;
+            default:
+                if (c.unicode() < 0x20)
+                    m_out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    m_out += c;
+            }
+        }
+        m_out += u'"';
+    }
+
+    QString &text() { return m_out; }
+
+private:
+    void indent(int depth) { m_out += QString(depth * 2, u' '); }
+
+    void number(double value)
+    {
+        if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1e15)
+            m_out += QString::number(qint64(value));
+        else
+            m_out += QString::number(value, 'g', 17);
+    }
+
+    QString m_out;
+};
+
+bool writable(const Rule &rule)
+{
+    for (const QString *text : {&rule.name, &rule.pattern, &rule.browserBundleID, &rule.browserProfile}) {
+        if (!text->isValidUtf16())
+            return false;
+    }
+    return !rule.sourceAppBundleID || rule.sourceAppBundleID->isValidUtf16();
+}
+
+} // namespace
+
+QString DocumentProblem::text(const QString &file) const
+{
+    QString where = file + QStringLiteral(": ");
+    if (rule > 0)
+        where += ruleId.isEmpty() ? QStringLiteral("rule %1 (no id): ").arg(rule)
+                                  : QStringLiteral("rule %1 (id %2): ").arg(rule).arg(ruleId);
+    if (!field.isEmpty())
+        where += field + QStringLiteral(": ");
+    if (warning)
+        where += QStringLiteral("warning: ");
+    return where + what;
+}
+
+bool DocumentReading::hasErrors() const
+{
+    return std::any_of(problems.cbegin(), problems.cend(), [](const DocumentProblem &p) { return !p.warning; });
+}
+
+DocumentReading readRulesDocument(const QByteArray &bytes)
+{
+    DocumentReader reader;
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        reader.add(QString(), QStringLiteral("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
+        return {std::nullopt, reader.problems};
+    }
+    if (!json.isObject()) {
+        reader.add(QString(), QStringLiteral("not a JSON object"));
+        return {std::nullopt, reader.problems};
+    }
+    const QJsonObject object = json.object();
+    RulesDocument document;
+    reader.header(object);
+    reader.rules(object, document);
+    reader.string(object, kFallback, kFallback, &document.fallback);
+    reader.settings(object, document);
+    reader.unknownKeys(object, QString(), kTopOrder);
+    DocumentReading reading{std::nullopt, std::move(reader.problems)};
+    if (!reading.hasErrors())
+        reading.document = std::move(document);
+    return reading;
+}
+
+std::optional<QByteArray> writeRulesDocument(const RulesDocument &document)
+{
+    QJsonArray rules;
+    for (const Rule &rule : document.rules) {
+        if (!writable(rule))
+            return std::nullopt;
+        rules.append(rule.toJson());
+    }
+    for (const std::optional<QString> *text : {&document.fallback, &document.fallbackProfile}) {
+        if (*text && !(*text)->isValidUtf16())
+            return std::nullopt;
+    }
+    QJsonObject top{{kFormat, RulesDocument::formatName}, {kVersion, RulesDocument::currentVersion}, {kRules, rules}};
+    if (document.fallback)
+        top.insert(kFallback, *document.fallback);
+    QJsonObject settings;
+    if (document.fallbackProfile)
+        settings.insert(kFallbackProfile, *document.fallbackProfile);
+    const std::array<std::pair<QString, std::optional<bool>>, 4> switches{
+        {{kFallbackPrivate, document.fallbackPrivate},
+         {kFallbackAsk, document.fallbackAsk},
+         {kUnwrapLinks, document.unwrapLinks},
+         {kRemoveTracking, document.removeTracking}}};
+    for (const auto &[key, value] : switches) {
+        if (value)
+            settings.insert(key, *value);
+    }
+    if (!settings.isEmpty())
+        top.insert(kSettings, settings);
+    Writer writer;
+    writer.object(top, kTopOrder, 0);
+    writer.text() += u'\n';
+    return writer.text().toUtf8();
+}
