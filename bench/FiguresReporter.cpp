@@ -232,6 +232,14 @@ void FiguresReporter::printFigures(std::ostream &out) const
                     row.met = verdict(seconds(run) <= 0.05);
             });
     }
+    for (const auto &[key, label, limit] :
+         {std::tuple{"BM_ImportRules/10000_median", "Importing 10,000 rules from a document", 0.300},
+          {"BM_ExportRules/10000_median", "Exporting 10,000 rules as a document", 0.100}}) {
+        add(std::string(label) + " (median)", key, "≤ " + format("%.0f ms", limit * 1e3), [&](const Run &run, Row &row) {
+            row.measured = duration(seconds(run));
+            row.met = verdict(seconds(run) <= limit);
+        });
+    }
     add("Hostile regular expressions on a long link (median)", "BM_HostileRegex_median", "≤ 50 ms per link",
         [&](const Run &run, Row &row) {
             row.measured = duration(seconds(run));

@@ -215,11 +215,7 @@ public:
         for (qsizetype i = 0; i < array.size(); ++i) {
             m_out += i == 0 ? u"\n" : u",\n";
             indent(depth + 1);
-            const QJsonValue element = array.at(i);
-            if (depth == 1 && element.isObject()) // a rule
-                object(element.toObject(), kRuleOrder, depth + 1);
-            else
-                value(element, depth + 1);
+            value(array.at(i), depth + 1);
         }
         m_out += u'\n';
         indent(depth);
@@ -229,8 +225,17 @@ public:
     void string(const QString &text)
     {
         m_out += u'"';
-        for (const QChar c : text) {
-            switch (c.unicode()) {
+        // Most texts need no escape: copied whole, they cost one append.
+        qsizetype from = 0;
+        const qsizetype size = text.size();
+        const QChar *chars = text.constData();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c >= 0x20 && c != u'"' && c != u'\\')
+                continue;
+            m_out.append(chars + from, i - from);
+            from = i + 1;
+            switch (c) {
             case u'"': m_out += u"\\\""; break;
             case u'\\': m_out += u"\\\\"; break;
             case u'\n': m_out += u"\\n"; break;
@@ -238,20 +243,21 @@ public:
             case u'\t': m_out += u"\\t"; break;
             case u'\b': m_out += u"\\b"; break;
             case u'\f': m_out += u"\\f"; break;
-            default:
-                if (c.unicode() < 0x20)
-                    m_out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                else
-                    m_out += c;
+            default: m_out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
             }
         }
+        m_out.append(chars + from, size - from);
         m_out += u'"';
     }
 
     QString &text() { return m_out; }
 
 private:
-    void indent(int depth) { m_out += QString(depth * 2, u' '); }
+    void indent(int depth)
+    {
+        static const QString spaces(32, u' ');
+        m_out.append(spaces.constData(), std::min<qsizetype>(depth * 2, spaces.size()));
+    }
 
     void number(double value)
     {
@@ -321,19 +327,14 @@ DocumentReading readRulesDocument(const QByteArray &bytes)
 
 std::optional<QByteArray> writeRulesDocument(const RulesDocument &document)
 {
-    QJsonArray rules;
     for (const Rule &rule : document.rules) {
         if (!writable(rule))
             return std::nullopt;
-        rules.append(rule.toJson());
     }
     for (const std::optional<QString> *text : {&document.fallback, &document.fallbackProfile}) {
         if (*text && !(*text)->isValidUtf16())
             return std::nullopt;
     }
-    QJsonObject top{{kFormat, RulesDocument::formatName}, {kVersion, RulesDocument::currentVersion}, {kRules, rules}};
-    if (document.fallback)
-        top.insert(kFallback, *document.fallback);
     QJsonObject settings;
     if (document.fallbackProfile)
         settings.insert(kFallbackProfile, *document.fallbackProfile);
@@ -346,10 +347,34 @@ std::optional<QByteArray> writeRulesDocument(const RulesDocument &document)
         if (value)
             settings.insert(key, *value);
     }
-    if (!settings.isEmpty())
-        top.insert(kSettings, settings);
+
+    // The top level by hand, each rule as it is made: a list of ten thousand rules is never held
+    // a second time as JSON values.
     Writer writer;
-    writer.object(top, kTopOrder, 0);
-    writer.text() += u'\n';
-    return writer.text().toUtf8();
+    // A rule takes some three hundred characters: one allocation instead of a growing series.
+    QString &out = writer.text();
+    out.reserve(512 + document.rules.size() * 320);
+    out += u"{\n  \"format\": ";
+    writer.string(RulesDocument::formatName);
+    out += QStringLiteral(",\n  \"version\": %1,\n  \"rules\": ").arg(RulesDocument::currentVersion);
+    if (document.rules.isEmpty()) {
+        out += u"[]";
+    } else {
+        out += u'[';
+        for (qsizetype i = 0; i < document.rules.size(); ++i) {
+            out += i == 0 ? u"\n    " : u",\n    ";
+            writer.object(document.rules.at(i).toJson(), kRuleOrder, 2);
+        }
+        out += u"\n  ]";
+    }
+    if (document.fallback) {
+        out += u",\n  \"fallback\": ";
+        writer.string(*document.fallback);
+    }
+    if (!settings.isEmpty()) {
+        out += u",\n  \"settings\": ";
+        writer.object(settings, kSettingsOrder, 1);
+    }
+    out += u"\n}\n";
+    return out.toUtf8();
 }
