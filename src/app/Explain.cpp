@@ -9,6 +9,8 @@
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "storage/RulesStore.h"
 #include "storage/UserRewriteFile.h"
 
@@ -33,7 +35,9 @@ int explainStoredRules(const QString &url, const QStringList &sourceAppIDs, Plat
     }
     // A dry run reads a copy, so that loading (which may migrate old entries) writes nothing.
     StoredSettingsCopy settings;
-    RulesStore &store = settings.store();
+    const RulesStore &user = settings.store();
+    const ManagedRules managed(ManagedRules::systemFolders());
+    const LayeredRules store(user, managed);
     InterceptDebugStore debug;
     NullLauncher noLauncher;
     RulesEngine engine(store, debug, noLauncher, ownBundleID(),

@@ -55,10 +55,12 @@ Program::Program(Platform &platform, bool withDisplay)
       m_desktop(platform.desktopIntegration()),
       m_autostart(platform.autostart()),
       m_store(UserSettings::open(), m_scheduler),
+      m_managed(ManagedRules::systemFolders()),
+      m_routedRules(m_store, m_managed),
       m_previousDefault(*m_desktop, UserSettings::open()),
       m_recent(m_debugStore, m_store, RecentLinks::defaultPath(), m_scheduler),
       m_launcher(platform.launcher(m_scheduler)),
-      m_engine(m_store, m_debugStore, *m_launcher, ownBundleID(),
+      m_engine(m_routedRules, m_debugStore, *m_launcher, ownBundleID(),
                LinkRewriter(UserRewriteFile::load(UserRewriteFile::path()))),
       m_tracker(*m_running, ownBundleID()),
       m_intake(m_engine, m_tracker, *m_running, ownBundleID()),
@@ -76,10 +78,13 @@ Program::Program(Platform &platform, bool withDisplay)
                                                m_addOn.get()},
                                m_engine, m_scheduler, [this] { quit(); },
                                [this] {
-                                   return new SettingsView(m_store, m_browsers, m_apps, m_previousDefault, *m_autostart,
-                                                           SettingsView::RecentLinksAccess{m_recent, [this](const LaunchRequest &request) {
-                                                               m_engine.openChosen(request);
-                                                           }});
+                                   auto *view = new SettingsView(
+                                       m_store, m_browsers, m_apps, m_previousDefault, *m_autostart,
+                                       SettingsView::RecentLinksAccess{m_recent, [this](const LaunchRequest &request) {
+                                           m_engine.openChosen(request);
+                                       }});
+                                   view->setManagedRules(m_managed);
+                                   return view;
                                })
                          : nullptr),
       m_notifications(platform.notifications()),
@@ -198,6 +203,7 @@ void Program::start()
 {
     setFallbackOnFirstStart(m_store, m_platform.workspace());
     m_store.watchForOutsideEdits();
+    m_managed.watch(m_scheduler);
     // The bus hands over the calls it held for this program as soon as it has the name, ahead
     // of the answer to that request: they are in the event queue already, ahead of this job.
     QMetaObject::invokeMethod(&m_context, [this] {
@@ -298,7 +304,8 @@ bool Program::askForNextLink()
 ServiceRequests::ImportReply Program::importRules(const QByteArray &document, bool merge)
 {
     const RulesImport::Outcome outcome = RulesImport::importBytes(
-        m_store, document, merge ? RulesImport::Mode::merge : RulesImport::Mode::replace, QStringLiteral("document"));
+        m_store, document, merge ? RulesImport::Mode::merge : RulesImport::Mode::replace, QStringLiteral("document"),
+        m_managed.rules());
     if (!outcome.error.isEmpty())
         return {QString(), outcome.error};
     return {outcome.line(), QString()};

@@ -12,6 +12,8 @@
 #include "platform/Platform.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/RulesEngine.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RecentLinks.h"
 #include "storage/RulesStore.h"
@@ -100,6 +102,9 @@ private:
     std::unique_ptr<Autostart> m_autostart;
 
     RulesStore m_store;
+    // The administrator's rules, and what the engine routes by: those, then the user's.
+    ManagedRules m_managed;
+    LayeredRules m_routedRules;
     PreviousDefault m_previousDefault;
     InterceptDebugStore m_debugStore;
     RecentLinks m_recent;

@@ -7,13 +7,13 @@
 #include "platform/EventLoopScheduler.h"
 #include "platform/Platform.h"
 #include "platform/RunningApplications.h"
+#include "storage/ManagedRules.h"
 #include "storage/RulesImport.h"
 #include "storage/RulesStore.h"
 #include "storage/UserSettings.h"
 #include "ui/RegexValidation.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -98,24 +98,22 @@ int RulesCommands::exportRules(const QString &file, QTextStream &out, QTextStrea
     // Read from a copy, so that loading (which may migrate old entries) writes nothing.
     StoredSettingsCopy copy;
     const RulesStore &store = copy.store();
+    if (!file.isEmpty() && file != QLatin1String("-")) {
+        if (const QString error = RulesImport::exportToFile(store, file); !error.isEmpty()) {
+            err << "pathwick: " << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
     const std::optional<QByteArray> bytes = writeRulesDocument(RulesImport::documentOf(store));
     if (!bytes) {
         err << "pathwick: the stored rules hold text that cannot be written as UTF-8\n";
         return 1;
     }
-    if (file.isEmpty() || file == QLatin1String("-")) {
-        out.flush();
-        QFile stdoutFile;
-        if (!stdoutFile.open(stdout, QIODevice::WriteOnly) || stdoutFile.write(*bytes) != bytes->size()) {
-            err << "pathwick: cannot write to standard output\n";
-            return 1;
-        }
-        return 0;
-    }
-    // Whole or not at all: a full disk must not leave half a document where a good one was.
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size() || !target.commit()) {
-        err << "pathwick: cannot write " << file << ": " << target.errorString() << '\n';
+    out.flush();
+    QFile stdoutFile;
+    if (!stdoutFile.open(stdout, QIODevice::WriteOnly) || stdoutFile.write(*bytes) != bytes->size()) {
+        err << "pathwick: cannot write to standard output\n";
         return 1;
     }
     return 0;
@@ -153,7 +151,8 @@ int RulesCommands::importRules(const QString &file, bool merge, Platform &platfo
     }
     EventLoopScheduler scheduler;
     RulesStore store(std::move(settings), scheduler);
-    const RulesImport::Outcome outcome = RulesImport::importInto(store, *reading.document, mode);
+    const ManagedRules managed(ManagedRules::systemFolders());
+    const RulesImport::Outcome outcome = RulesImport::importInto(store, *reading.document, mode, managed.rules());
     if (!outcome.error.isEmpty()) {
         err << "pathwick: " << outcome.error << '\n';
         return 1;

@@ -65,6 +65,8 @@ Explanation explainLink(RulesEngine &engine, const RuleSource &rules, const Link
         lines << stepLine(step);
     const RouteDecision decision = engine.decide(rewritten.link, sourceAppIDs);
     lines << decision.text();
+    if (decision.outcome == RouteDecision::Outcome::matchedRule && decision.ruleIndex < rules.managedCount())
+        lines << QStringLiteral("Managed rule");
     if (!decision.choices.isEmpty()) {
         const RuleTarget &first = decision.choices.first();
         lines << QStringLiteral("Asks among %1; where nobody can be asked, %2 opens it.")

@@ -12,6 +12,8 @@ class RuleSource {
 public:
     virtual ~RuleSource() = default;
     virtual const QList<Rule> &rules() const = 0;
+    // How many of the first rules an administrator set, which the user cannot change.
+    virtual qsizetype managedCount() const { return 0; }
     // Empty when none is set.
     virtual const QString &fallbackBrowserID() const = 0;
     // Whether a link that no rule catches is to be chosen by the user where that is possible.

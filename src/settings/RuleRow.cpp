@@ -119,6 +119,8 @@ RuleRow::RuleRow(const Rule &rule, RulesStore &store, BrowserDetector &detector,
     switchLayout->addWidget(m_switch, 0, Qt::AlignCenter);
     layout->addWidget(switchFrame);
     connect(m_switch, &SwitchButton::clicked, this, [this](bool enabled) {
+        if (m_locked)
+            return;
         // It shows the store's value until the list has switched the rule.
         m_switch->setChecked(m_rule.isEnabled);
         Q_EMIT switchClicked(enabled);
@@ -231,6 +233,12 @@ void RuleRow::rebuildDetail()
         return label;
     };
     const int symbolSize = QFontMetrics(Style::font(Style::Text::caption)).ascent();
+    if (m_locked) {
+        m_detailLayout->addWidget(new StyledLabel(Symbol::lockFill, symbolSize, Style::Tone::secondary, m_detail), 0,
+                                  Qt::AlignVCenter);
+        add(tr("Set by your administrator"), Style::Tone::secondary);
+        add(tr("·"), Style::Tone::tertiary);
+    }
     if (content.appName) {
         m_detailLayout->addWidget(new StyledLabel(Symbol::appBadge, symbolSize,
                                                   on ? Style::Tone::purple : Style::Tone::secondary, m_detail),
@@ -356,6 +364,15 @@ void RuleRow::setDragging(bool dragging)
     applyOpacity();
 }
 
+void RuleRow::setLocked(bool locked)
+{
+    m_locked = locked;
+    m_switch->setEnabled(!locked);
+    m_handle->setVisible(!locked);
+    setAcceptDrops(!locked);
+    rebuildDetail();
+}
+
 void RuleRow::setDropDelegate(RuleDropDelegate delegate)
 {
     m_dropDelegate = std::move(delegate);
@@ -392,6 +409,8 @@ void RuleRow::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint pos = event->position().toPoint();
+    if (m_locked) // nothing to select, move or remove
+        return;
     if (m_handle->geometry().contains(pos))
         m_handlePress = pos;
     else
@@ -417,12 +436,14 @@ void RuleRow::mouseReleaseEvent(QMouseEvent *)
 
 void RuleRow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && !m_locked)
         Q_EMIT doubleClicked();
 }
 
 void RuleRow::startDrag()
 {
+    if (m_locked)
+        return;
     Q_EMIT dragStarted();
     auto *mime = new QMimeData;
     mime->setText(dragText(m_rule.id));

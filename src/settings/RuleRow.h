@@ -43,6 +43,10 @@ public:
     // the rows' numbers line up.
     void setPosition(qsizetype position, int digits);
     QString positionText() const;
+    // A rule an administrator set: marked so, with no switch to flip, no handle to drag and no
+    // editor on a double click.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
     // Whether a drag started from this row's handle is still running.
     bool isInDrag() const { return m_inDrag; }
 
@@ -105,6 +109,7 @@ private:
     bool m_dragging = false;
     bool m_inDrag = false;
     bool m_retired = false;
+    bool m_locked = false;
     std::optional<QPoint> m_handlePress;
 
     StyledLabel *m_position;

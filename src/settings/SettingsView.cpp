@@ -4,6 +4,9 @@
 #include "settings/PreferencesPage.h"
 #include "settings/RecentLinksPage.h"
 #include "settings/RuleHistory.h"
+#include "settings/BundlePicker.h"
+#include "settings/ManagedRulesSection.h"
+#include "settings/RulesFileBar.h"
 #include "settings/ProminentButton.h"
 #include "settings/RuleEditorView.h"
 #include "settings/RulesListView.h"
@@ -14,6 +17,7 @@
 #include "settings/TestLinkPanel.h"
 #include "settings/TipsBanner.h"
 #include "settings/UndoBar.h"
+#include "storage/ManagedRules.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "ui/Divider.h"
@@ -198,6 +202,9 @@ QWidget *SettingsView::buildRulesPage()
     m_undoBar->setObjectName(QStringLiteral("undoBar"));
     m_footer->actions()->addWidget(m_undoBar, 1);
     layout->addWidget(m_footer);
+    m_rulesFile = new RulesFileBar(m_store, page);
+    m_rulesFile->setObjectName(QStringLiteral("rulesFile"));
+    layout->addWidget(m_rulesFile);
     return page;
 }
 
@@ -323,8 +330,29 @@ int SettingsView::leastHeight(int width) const
     }
     const int rulesPage = leastHeightOf(m_tipsBanner, width) + m_search->minimumSizeHint().height() + 8
                         + m_content->minimumSizeHint().height() + leastHeightOf(m_testLink, width)
-                        + m_footer->minimumSizeHint().height();
+                        + m_footer->minimumSizeHint().height() + leastHeightOf(m_rulesFile, width)
+                        + (m_managedSection ? leastHeightOf(m_managedSection, width) : 0);
     return height + std::max(rulesPage, m_preferences->minimumSizeHint().height());
+}
+
+void SettingsView::setManagedRules(const ManagedRules &managed)
+{
+    if (m_managedSection)
+        return;
+    m_rulesFile->setManagedRules(&managed);
+    m_managedSection = new ManagedRulesSection(managed, m_store, m_detector, m_appDetector, m_content->parentWidget());
+    m_managedSection->setObjectName(QStringLiteral("managedRules"));
+    // On the rules page, above the user's rules.
+    auto *column = static_cast<QVBoxLayout *>(m_content->parentWidget()->layout());
+    column->insertWidget(column->indexOf(m_content), m_managedSection);
+    const auto lockFallback = [this, &managed] {
+        const bool locked = managed.document().fallback.has_value();
+        m_preferences->fallbackPicker()->setEnabled(!locked);
+        m_preferences->fallbackPicker()->setToolTip(locked ? tr("Set by your administrator") : QString());
+        updateGeometry();
+    };
+    connect(&managed, &ManagedRules::changed, this, lockFallback);
+    lockFallback();
 }
 
 QSize SettingsView::minimumSizeHint() const
@@ -430,6 +458,12 @@ void SettingsView::showEvent(QShowEvent *event)
         else
             m_rulesList->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SettingsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_rulesFile->forget();
 }
 
 QString defaultBrowserText(bool pathwickIsDefault)

@@ -12,6 +12,8 @@ class BrowserDetector;
 class InstalledAppDetector;
 class LinksSection;
 class PreferencesPage;
+class ManagedRules;
+class ManagedRulesSection;
 class PreviousDefault;
 class RecentLinks;
 class RecentLinksPage;
@@ -21,6 +23,7 @@ class QDialog;
 class QPushButton;
 class QStackedWidget;
 class RuleEditorView;
+class RulesFileBar;
 class RulesListView;
 class RulesStore;
 class SegmentedControl;
@@ -83,6 +86,12 @@ public:
     // The switch between the pages.
     SegmentedControl *pageSwitch() const { return m_pageSwitch; }
 
+    // Shows the rules an administrator manages above the user's, locked, and locks what of the
+    // fallback they set. `managed` outlives the view.
+    void setManagedRules(const ManagedRules &managed);
+    ManagedRulesSection *managedSection() const { return m_managedSection; }
+    RulesFileBar *rulesFileBar() const { return m_rulesFile; }
+
     SettingsViewState &viewState() const { return *m_state; }
     QWidget *toolbar() const { return m_toolbar; }
     TipsBanner *tipsBanner() const { return m_tipsBanner; }
@@ -115,6 +124,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // The wrapped texts need more height the narrower the window gets.
     void resizeEvent(QResizeEvent *event) override;
+    // An import can be undone until the window closes.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildToolbar();
@@ -163,4 +174,6 @@ private:
     QPushButton *m_restoreDefault;
     QPushButton *m_addFirstRule;
     QPointer<QDialog> m_sheet;
+    RulesFileBar *m_rulesFile;
+    ManagedRulesSection *m_managedSection = nullptr;
 };

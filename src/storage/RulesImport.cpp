@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -32,6 +33,8 @@ QString RulesImport::Summary::text() const
                        .arg(kept);
     if (!settingsChanged.isEmpty())
         line += QStringLiteral("; %1 changed").arg(settingsChanged.join(QStringLiteral(", ")));
+    if (managedLeftOut > 0)
+        line += QStringLiteral("; %1 left out, set by your administrator").arg(managedLeftOut);
     return line;
 }
 
@@ -54,6 +57,18 @@ RulesDocument RulesImport::documentOf(const RulesStore &store)
     document.unwrapLinks = store.unwrapLinksEnabled();
     document.removeTracking = store.removeTrackingEnabled();
     return document;
+}
+
+QString RulesImport::exportToFile(const RulesStore &store, const QString &path)
+{
+    const std::optional<QByteArray> bytes = writeRulesDocument(documentOf(store));
+    if (!bytes)
+        return QStringLiteral("the rules hold text that cannot be written as UTF-8");
+    // A full disk must not leave half a document where a good one was.
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size() || !target.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, target.errorString());
+    return {};
 }
 
 QList<Rule> RulesImport::importedRules(const QList<Rule> &current, const QList<Rule> &incoming, Mode mode,
@@ -119,10 +134,15 @@ RulesImport::Summary RulesImport::apply(RulesStore &store, const RulesDocument &
     return summary;
 }
 
-RulesImport::Outcome RulesImport::importInto(RulesStore &store, const RulesDocument &document, Mode mode,
-                                             const QDateTime &now)
+RulesImport::Outcome RulesImport::importInto(RulesStore &store, const RulesDocument &given, Mode mode,
+                                             const QList<Rule> &managed, const QDateTime &now)
 {
     Outcome outcome;
+    RulesDocument document = given;
+    QSet<QUuid> locked;
+    for (const Rule &rule : managed)
+        locked.insert(rule.id);
+    const int leftOut = int(document.rules.removeIf([&](const Rule &rule) { return locked.contains(rule.id); }));
     const QString file = store.fileName();
     if (!file.isEmpty()) {
         // The copy is to hold what the user had, edits not yet written included; with none, the
@@ -145,12 +165,13 @@ RulesImport::Outcome RulesImport::importInto(RulesStore &store, const RulesDocum
         }
     }
     outcome.summary = apply(store, document, mode);
+    outcome.summary.managedLeftOut = leftOut;
     store.saveAtOnce();
     return outcome;
 }
 
 RulesImport::Outcome RulesImport::importBytes(RulesStore &store, const QByteArray &bytes, Mode mode,
-                                              const QString &name)
+                                              const QString &name, const QList<Rule> &managed)
 {
     const DocumentReading reading = readRulesDocument(bytes);
     if (!reading.document) {
@@ -163,5 +184,5 @@ RulesImport::Outcome RulesImport::importBytes(RulesStore &store, const QByteArra
         refused.error = lines.join(u'\n');
         return refused;
     }
-    return importInto(store, *reading.document, mode);
+    return importInto(store, *reading.document, mode, managed);
 }

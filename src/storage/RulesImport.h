@@ -23,6 +23,8 @@ struct Summary {
     int removed = 0;
     int changed = 0;
     int kept = 0;
+    // Rules of the document that have the id of a rule an administrator set: never taken.
+    int managedLeftOut = 0;
     // The document's names of the fallback and settings whose value changed.
     QStringList settingsChanged;
 
@@ -33,6 +35,8 @@ struct Summary {
 
 // The user's own rules, fallback and settings as a document, every setting given.
 RulesDocument documentOf(const RulesStore &store);
+// That document, written to `path` whole or not at all; empty on success, else why not.
+QString exportToFile(const RulesStore &store, const QString &path);
 
 // The user's list once `incoming` is taken in.
 QList<Rule> importedRules(const QList<Rule> &current, const QList<Rule> &incoming, Mode mode, Summary *summary);
@@ -55,11 +59,13 @@ struct Outcome {
 // The whole import of the command line and the settings window: puts a waiting save on disk,
 // keeps that file as "<file>.before-import-<yyyyMMdd-HHmmss>" (UTC) beside it, applies the
 // document and saves at once. When the copy cannot be made nothing changes.
-Outcome importInto(RulesStore &store, const RulesDocument &document, Mode mode,
+// Rules with the id of one of `managed` are left out.
+Outcome importInto(RulesStore &store, const RulesDocument &document, Mode mode, const QList<Rule> &managed = {},
                    const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // The same for the bytes of a document that may be broken: when it does not read, the outcome's
 // error names every problem, one a line, with `name` for the file, and nothing changes.
-Outcome importBytes(RulesStore &store, const QByteArray &bytes, Mode mode, const QString &name);
+Outcome importBytes(RulesStore &store, const QByteArray &bytes, Mode mode, const QString &name,
+                    const QList<Rule> &managed = {});
 
 } // namespace RulesImport

@@ -43,6 +43,8 @@ const SymbolEntry kSymbols[] = {
     {Symbol::plus, {QStringLiteral("list-add-symbolic")}, QStringLiteral(":/icons/plus.svg"), QT_TRANSLATE_NOOP("Symbol", "Add")},
     {Symbol::minus, {QStringLiteral("list-remove-symbolic")}, QStringLiteral(":/icons/minus.svg"), QT_TRANSLATE_NOOP("Symbol", "Remove")},
     {Symbol::checkmark, {}, QStringLiteral(":/icons/checkmark.svg"), QT_TRANSLATE_NOOP("Symbol", "Chosen")},
+    {Symbol::lockFill, {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("object-locked")},
+     QStringLiteral(":/icons/lock.fill.svg"), QT_TRANSLATE_NOOP("Symbol", "Locked")},
 };
 
 const SymbolEntry &entry(Symbol symbol)

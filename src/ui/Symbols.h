@@ -21,6 +21,7 @@ enum class Symbol {
     plus,
     minus,
     checkmark,
+    lockFill,
 };
 
 // What the symbol shows, in the user's language, for those who cannot see it ("Warning").

@@ -2,8 +2,15 @@
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
+#include "routing/RulesDocument.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "storage/RulesStore.h"
 #include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +144,28 @@ TEST_F(ExplainTest, SaysWhichTargetsARuleAsksAmongOrWhichOneRunningOpens)
     EXPECT_TRUE(running.contains("Of the targets it asks among Firefox · Work, Chromium · Private, only Chromium is "
                                  "running, so it opens without asking."))
         << running.join('\n').toStdString();
+}
+
+TEST_F(ExplainTest, SaysWhenAManagedRuleDecided)
+{
+    QTemporaryDir folder;
+    RulesDocument document;
+    document.rules = {Rule{QUuid::createUuid(), QStringLiteral("Central"), QStringLiteral("corp"),
+                           Rule::MatchType::contains, QStringLiteral("chromium"), true, std::nullopt}};
+    QDir().mkpath(folder.filePath(QStringLiteral("zorvet")));
+    QFile file(folder.filePath(ManagedRules::relativePath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*writeRulesDocument(document));
+    file.close();
+    store.setRules({Rule{QUuid::createUuid(), QStringLiteral("Mine"), QStringLiteral("example"),
+                         Rule::MatchType::contains, QStringLiteral("firefox"), true, std::nullopt}});
+    const ManagedRules managed({folder.path()});
+    const LayeredRules layered(store, managed);
+    RulesEngine layeredEngine{layered, debug, launcher, QStringLiteral("com.zorvet.Pathwick")};
+
+    const QStringList central = explainRoute(layeredEngine, layered, *Link::parse(QStringLiteral("https://corp.example/")), {});
+    EXPECT_EQ(central.mid(0, 3), (QStringList{"Matched rule -> chromium", "Managed rule", "Profile: the browser's default"}));
+    EXPECT_TRUE(central.contains("Rule 1 of 2: \"Central\" (Contains)"));
+    const QStringList own = explainRoute(layeredEngine, layered, *Link::parse(QStringLiteral("https://example.com/")), {});
+    EXPECT_EQ(own.mid(0, 2), (QStringList{"Matched rule -> firefox", "Profile: the browser's default"}));
 }

@@ -135,6 +135,7 @@ TEST_F(RulesFile, ImportGoesThroughTheRunningServiceAndRoutesAtOnce)
     const QByteArray document = pathwick({QStringLiteral("--export")}).out.toUtf8();
     const QString file = scratchFile(QStringLiteral("rules.json"));
     writeBytes(file, edited(document, "\"browserBundleID\": \"org.example.Alpha\"", "\"browserBundleID\": \"org.example.Beta\""));
+    const QByteArray before = readBytes(settingsPath());
     const DesktopSession::Result imported = pathwick({QStringLiteral("--import"), file, QStringLiteral("--merge")});
     EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString() << session.busLog().toStdString();
     EXPECT_TRUE(imported.out.startsWith(QStringLiteral("Imported: 0 rules added, 0 removed, 1 changed, 0 kept")))
@@ -145,7 +146,9 @@ TEST_F(RulesFile, ImportGoesThroughTheRunningServiceAndRoutesAtOnce)
     ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://example.com/docs/2")}).exitCode, 0);
     EXPECT_EQ(firstArguments(session.waitForBrowser(kBeta, 1)), QStringList{"https://example.com/docs/2"});
     EXPECT_EQ(pathwick({QStringLiteral("--export")}).out.toUtf8(), readBytes(file));
-    EXPECT_EQ(copiesBeforeImport(settingsPath()).size(), 1);
+    const QStringList copies = copiesBeforeImport(settingsPath());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(copies.first()), before);
 
     // The service checks what it is given itself, whoever sends it.
     const DesktopSession::Result forged = session.run(
@@ -157,4 +160,49 @@ TEST_F(RulesFile, ImportGoesThroughTheRunningServiceAndRoutesAtOnce)
     EXPECT_NE(forged.exitCode, 0);
     EXPECT_TRUE(forged.err.contains(QStringLiteral("document: not JSON"))) << forged.err.toStdString();
     EXPECT_EQ(pathwick({QStringLiteral("--export")}).out.toUtf8(), readBytes(file));
+}
+
+TEST_F(RulesFile, ManagedRulesDecideFirstSurviveAnImportAndStayOutOfTheExport)
+{
+    Rule admin = makeRule(Rule::MatchType::contains, QStringLiteral("corp"), kBeta);
+    admin.name = QStringLiteral("Set centrally");
+    const QString managedFile = session.xdg().root() + QStringLiteral("/etc/xdg/zorvet/Pathwick-managed.json");
+    RulesDocument managed;
+    managed.rules = {admin};
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(managedFile).absolutePath()));
+    writeBytes(managedFile, *writeRulesDocument(managed));
+    Rule mine = makeRule(Rule::MatchType::contains, QStringLiteral("corp"), kAlpha);
+    session.writeSettings({mine}, QString());
+
+    const QStringList explained = pathwick({QStringLiteral("--explain"), QStringLiteral("https://corp.example/")}).out.split(u'\n');
+    EXPECT_EQ(explained.mid(0, 2), (QStringList{"Matched rule -> org.example.Beta", "Managed rule"}));
+    const QByteArray exported = pathwick({QStringLiteral("--export")}).out.toUtf8();
+    const QByteArray adminId = admin.id.toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    EXPECT_FALSE(exported.contains(adminId));
+    EXPECT_TRUE(exported.contains(mine.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
+
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://corp.example/1")}).exitCode, 0);
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kBeta, 1)), QStringList{"https://corp.example/1"});
+
+    // An import that carries the managed rule's id, sent to the running service, leaves it be.
+    Rule forged = admin;
+    forged.browserBundleID = kAlpha;
+    RulesDocument attempt;
+    attempt.rules = {forged, mine};
+    const QString file = scratchFile(QStringLiteral("forged.json"));
+    writeBytes(file, *writeRulesDocument(attempt));
+    const DesktopSession::Result imported = pathwick({QStringLiteral("--import"), file});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("1 left out, set by your administrator"))) << imported.out.toStdString();
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://corp.example/2")}).exitCode, 0);
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kBeta, 2)).last(), "https://corp.example/2");
+
+    // The file breaks: the running service drops its rules at once and routes by the user's.
+    writeBytes(managedFile, QByteArray("{\"format\": \"pathwick-rules\", \"version\": 1, \"rules\": [1]}"));
+    ASSERT_TRUE(waitUntil([&] { return session.busLog().contains(QStringLiteral("Managed rules not used")); }))
+        << session.busLog().toStdString();
+    EXPECT_TRUE(session.busLog().contains(managedFile + QStringLiteral(": rule 1 (no id): not a JSON object")))
+        << session.busLog().toStdString();
+    ASSERT_EQ(session.run(QStringLiteral("gio"), {QStringLiteral("open"), QStringLiteral("https://corp.example/3")}).exitCode, 0);
+    EXPECT_EQ(firstArguments(session.waitForBrowser(kAlpha, 1)), QStringList{"https://corp.example/3"});
 }

@@ -160,7 +160,7 @@ TEST(RulesImport, KeepsTheStateBeforeItAndSavesAtOnce)
     document.removeTracking = false; // as it is
     document.unwrapLinks = false;
     const QDateTime at(QDate(2027, 1, 2), QTime(9, 8, 7), Qt::UTC);
-    const RulesImport::Outcome outcome = RulesImport::importInto(*store, document, Mode::replace, at);
+    const RulesImport::Outcome outcome = RulesImport::importInto(*store, document, Mode::replace, {}, at);
 
     const QString kept = file.path() + QStringLiteral(".before-import-20270102-090807");
     EXPECT_EQ(outcome.error, QString());
@@ -177,7 +177,7 @@ TEST(RulesImport, KeepsTheStateBeforeItAndSavesAtOnce)
     EXPECT_EQ(file.loaded().fallbackBrowserID, "chromium");
 
     // A second import within the same second keeps its own copy.
-    EXPECT_EQ(RulesImport::importInto(*store, document, Mode::merge, at).keptAs, kept + QStringLiteral("-2"));
+    EXPECT_EQ(RulesImport::importInto(*store, document, Mode::merge, {}, at).keptAs, kept + QStringLiteral("-2"));
 }
 
 TEST(RulesImport, ARoundTripThroughADocumentRoutesTenThousandLinksTheSame)

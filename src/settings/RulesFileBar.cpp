@@ -1,0 +1,84 @@
+#include "settings/RulesFileBar.h"
+
+#include "settings/StyledLabel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+QString askForFile(QWidget *parent, bool save)
+{
+    const QString filter = RulesFileBar::tr("Rules documents (*.json);;All files (*)");
+    if (save)
+        return QFileDialog::getSaveFileName(parent, RulesFileBar::tr("Export Rules"),
+                                            QDir::home().filePath(QStringLiteral("pathwick-rules.json")), filter);
+    return QFileDialog::getOpenFileName(parent, RulesFileBar::tr("Import Rules"), QDir::homePath(), filter);
+}
+
+} // namespace
+
+RulesFileBar::RulesFileBar(RulesStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_session(store, nullptr), m_chooseFile(askForFile)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 8);
+    m_message = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
+    m_message->setObjectName(QStringLiteral("importMessage"));
+    row->addWidget(m_message, 1);
+    m_undo = new QPushButton(tr("Undo Import"), this);
+    m_undo->setObjectName(QStringLiteral("undoImport"));
+    row->addWidget(m_undo);
+    m_import = new QPushButton(tr("Import…"), this);
+    m_import->setObjectName(QStringLiteral("importRules"));
+    m_import->setToolTip(tr("Replace your rules with those of a rules document"));
+    row->addWidget(m_import);
+    m_export = new QPushButton(tr("Export…"), this);
+    m_export->setObjectName(QStringLiteral("exportRules"));
+    m_export->setToolTip(tr("Save your rules and settings as a rules document"));
+    row->addWidget(m_export);
+    connect(m_import, &QPushButton::clicked, this, &RulesFileBar::importRules);
+    connect(m_export, &QPushButton::clicked, this, &RulesFileBar::exportRules);
+    connect(m_undo, &QPushButton::clicked, this, [this] {
+        m_session.undo();
+        say(tr("The rules and settings from before the import are back."), false);
+    });
+    say(QString(), false);
+}
+
+void RulesFileBar::setManagedRules(const ManagedRules *managed)
+{
+    m_session.setManagedRules(managed);
+}
+
+void RulesFileBar::forget()
+{
+    m_session.forget();
+    say(QString(), false);
+}
+
+void RulesFileBar::importRules()
+{
+    const QString path = m_chooseFile(window(), false);
+    if (path.isEmpty())
+        return;
+    const RulesFileSession::Result result = m_session.importFile(path);
+    say(result.done ? result.message : tr("Nothing was imported:\n%1").arg(result.message), result.done);
+}
+
+void RulesFileBar::exportRules()
+{
+    const QString path = m_chooseFile(window(), true);
+    if (path.isEmpty())
+        return;
+    const QString error = m_session.exportFile(path);
+    say(error.isEmpty() ? tr("Exported to %1").arg(QDir::toNativeSeparators(path)) : error, m_session.canUndo());
+}
+
+void RulesFileBar::say(const QString &text, bool undoable)
+{
+    m_message->setText(text);
+    m_undo->setVisible(undoable && m_session.canUndo());
+}

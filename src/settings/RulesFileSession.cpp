@@ -1,0 +1,54 @@
+#include "settings/RulesFileSession.h"
+
+#include "platform/BoundedFile.h"
+#include "storage/ManagedRules.h"
+#include "storage/RulesImport.h"
+#include "storage/RulesStore.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RulesFileSession", text);
+}
+
+} // namespace
+
+RulesFileSession::RulesFileSession(RulesStore &store, const ManagedRules *managed)
+    : m_store(store), m_managed(managed)
+{
+}
+
+RulesFileSession::Result RulesFileSession::importFile(const QString &path)
+{
+    const BoundedFile::Read read = BoundedFile::read(path, kMaxBytes);
+    if (read.missing)
+        return {false, tr("%1: no such file").arg(path)};
+    if (!read.ok())
+        return {false, read.refusal};
+    RulesDocument before = RulesImport::documentOf(m_store);
+    const RulesImport::Outcome outcome = RulesImport::importBytes(
+        m_store, read.bytes, RulesImport::Mode::replace, path, m_managed ? m_managed->rules() : QList<Rule>());
+    if (!outcome.error.isEmpty())
+        return {false, outcome.error};
+    m_before = std::move(before);
+    return {true, outcome.line()};
+}
+
+void RulesFileSession::undo()
+{
+    if (!m_before)
+        return;
+    RulesImport::apply(m_store, *m_before, RulesImport::Mode::replace);
+    m_store.saveAtOnce();
+    m_before.reset();
+}
+
+QString RulesFileSession::exportFile(const QString &path) const
+{
+    return RulesImport::exportToFile(m_store, path);
+}

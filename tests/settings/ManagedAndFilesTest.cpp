@@ -1,0 +1,171 @@
+#include "SettingsFixture.h"
+
+#include "settings/BundlePicker.h"
+#include "settings/ManagedRulesSection.h"
+#include "settings/RulesFileBar.h"
+#include "settings/PreferencesPage.h"
+#include "settings/StyledLabel.h"
+#include "settings/SwitchButton.h"
+#include "storage/ManagedRules.h"
+#include "storage/RulesImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class ManagedAndFiles : public SettingsViewTest {
+protected:
+    QTemporaryDir folder;
+    Rule admin = makeRule("Admin", "corp.example", Rule::MatchType::domain, "org.chromium.Chromium");
+    Rule mine = makeRule("Mine");
+
+    QString path(const char *name) const { return folder.filePath(QLatin1String(name)); }
+    void writeFile(const QString &file, const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+    QByteArray documentOf(const QList<Rule> &rules, std::optional<QString> fallback = std::nullopt) const
+    {
+        RulesDocument document;
+        document.rules = rules;
+        document.fallback = fallback;
+        return *writeRulesDocument(document);
+    }
+    QString managedFile() const { return folder.filePath(QStringLiteral("xdg/") + ManagedRules::relativePath); }
+    QStringList titles()
+    {
+        QStringList out;
+        for (RuleRow *row : rows())
+            out << row->titleText();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
+{
+    writeFile(managedFile(), documentOf({admin}, QStringLiteral("org.chromium.Chromium")));
+    ManagedRules managed({folder.filePath(QStringLiteral("xdg"))});
+    open({mine});
+    view->setManagedRules(managed);
+    settle();
+    auto *section = view->findChild<ManagedRulesSection *>();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->rows().size(), 1);
+    RuleRow *locked = section->rows().first();
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_TRUE(locked->detailTexts().contains(QStringLiteral("Set by your administrator")))
+        << locked->detailTexts().join(u'|').toStdString();
+    EXPECT_TRUE(locked->detailSymbols().contains(Symbol::lockFill));
+
+    // No switch: a click leaves the rule on, and the user's store as it was.
+    QTest::mouseClick(locked->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(locked->enableSwitch()->isEnabled());
+    EXPECT_TRUE(locked->enableSwitch()->isChecked());
+    EXPECT_TRUE(managed.rules().first().isEnabled);
+    // No editor.
+    QSignalSpy edits(locked, &RuleRow::doubleClicked);
+    QTest::mouseDClick(locked, Qt::LeftButton, {}, locked->rect().center());
+    settle();
+    EXPECT_EQ(edits.size(), 0);
+    EXPECT_EQ(view->sheet(), nullptr);
+    EXPECT_FALSE(state().editingRule());
+    // No drag: no handle to take, and a drag asked for anyway does not start.
+    EXPECT_FALSE(locked->dragHandle()->isVisible());
+    QSignalSpy drags(locked, &RuleRow::dragStarted);
+    locked->startDrag();
+    EXPECT_EQ(drags.size(), 0);
+    // No delete: a click does not select it, so Delete has nothing to remove.
+    QTest::mouseClick(locked, Qt::LeftButton, {}, locked->rect().center());
+    EXPECT_EQ(state().selectedRuleID(), std::nullopt);
+    view->rulesList()->setFocus();
+    QTest::keyClick(view->rulesList(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(order(), "Mine");
+    EXPECT_EQ(section->rows().size(), 1);
+    // The fallback it sets is locked too.
+    EXPECT_FALSE(view->preferences()->fallbackPicker()->isEnabled());
+    EXPECT_EQ(view->preferences()->fallbackPicker()->toolTip(), "Set by your administrator");
+    EXPECT_TRUE(section->lockedSettings()->isVisible());
+    EXPECT_TRUE(section->lockedSettings()->fullText().contains(QStringLiteral("Chromium")));
+
+    // A managed file that breaks: its rules go, the window says so, the user's rules stay.
+    writeFile(managedFile(), QByteArray("{\"format\": \"pathwick-rules\", \"version\": 1, \"rules\": 3}"));
+    managed.reload();
+    settle();
+    EXPECT_EQ(section->rows().size(), 0);
+    EXPECT_TRUE(section->notice()->isVisible());
+    EXPECT_TRUE(section->notice()->fullText().startsWith(QStringLiteral("Managed rules could not be read")))
+        << section->notice()->fullText().toStdString();
+    EXPECT_TRUE(section->notice()->fullText().contains(QStringLiteral("rules: not an array but a number")));
+    EXPECT_TRUE(view->preferences()->fallbackPicker()->isEnabled());
+    EXPECT_EQ(order(), "Mine");
+}
+
+TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesBeforeIt)
+{
+    open({mine});
+    auto *bar = view->findChild<RulesFileBar *>();
+    ASSERT_NE(bar, nullptr);
+    QString chosen;
+    bar->setFileChooser([&](QWidget *, bool) { return chosen; });
+    const Rule b = makeRule("B"), c = makeRule("C");
+    writeFile(path("new.json"), documentOf({b, c}, QStringLiteral("org.mozilla.firefox")));
+
+    chosen = path("new.json");
+    QTest::mouseClick(bar->importButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(order(), "BC");
+    EXPECT_EQ(titles(), (QStringList{"B", "C"}));
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(bar->message()->fullText(),
+              "Imported: 2 rules added, 1 removed, 0 changed, 0 kept; fallback changed");
+    ASSERT_TRUE(bar->undoButton()->isVisible());
+
+    QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(order(), "Mine");
+    EXPECT_EQ(titles(), QStringList{"Mine"});
+    EXPECT_EQ(store.fallbackBrowserID(), QString());
+    EXPECT_FALSE(bar->undoButton()->isVisible());
+
+    // A broken document changes nothing and says why.
+    writeFile(path("broken.json"), QByteArray("{\"format\": \"pathwick-rules\"}"));
+    chosen = path("broken.json");
+    QTest::mouseClick(bar->importButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(order(), "Mine");
+    EXPECT_TRUE(bar->message()->fullText().startsWith(QStringLiteral("Nothing was imported:\n") + path("broken.json")
+                                                       + QStringLiteral(": version: missing")))
+        << bar->message()->fullText().toStdString();
+    EXPECT_FALSE(bar->undoButton()->isVisible());
+
+    // Undo lasts until the window closes.
+    chosen = path("new.json");
+    QTest::mouseClick(bar->importButton(), Qt::LeftButton);
+    settle();
+    window->hide();
+    window->show();
+    settle();
+    EXPECT_FALSE(bar->undoButton()->isVisible());
+    EXPECT_EQ(order(), "BC");
+
+    // Export writes the user's document as the command line does; a cancelled dialog writes nothing.
+    chosen = path("out.json");
+    QTest::mouseClick(bar->exportButton(), Qt::LeftButton);
+    QFile written(chosen);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), writeRulesDocument(RulesImport::documentOf(store)));
+    chosen.clear();
+    QTest::mouseClick(bar->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->importButton(), Qt::LeftButton);
+    EXPECT_EQ(order(), "BC");
+}
