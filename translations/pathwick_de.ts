@@ -223,17 +223,6 @@
         <translation>unerwartetes Argument %1</translation>
     </message>
     <message>
-        <source>Usage: pathwick [URL|FILE]...
-  or:  pathwick --explain URL [--source APP-ID]...
-  or:  pathwick OPTION
-</source>
-        <extracomment>The synopsis of pathwick --help. Keep &quot;pathwick&quot; and the options as they are; &quot;URL&quot;, &quot;FILE&quot; and &quot;APP-ID&quot; may be translated.</extracomment>
-        <translation>Aufruf: pathwick [URL|DATEI]...
-   oder: pathwick --explain URL [--source APP-ID]...
-   oder: pathwick OPTION
-</translation>
-    </message>
-    <message>
         <source>Opens each link in the browser your rules choose.
 
 Without arguments, starts Pathwick in the tray, or shows the settings window of
@@ -250,6 +239,27 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
 </translation>
     </message>
     <message>
+        <source>%1 needs a file (- for standard input)</source>
+        <translation>%1 braucht eine Datei (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>--merge belongs after --import FILE</source>
+        <translation>--merge gehört hinter --import DATEI</translation>
+    </message>
+    <message>
+        <source>Usage: pathwick [URL|FILE]...
+  or:  pathwick --explain URL [--source APP-ID]...
+  or:  pathwick --import FILE [--merge]
+  or:  pathwick OPTION
+</source>
+        <extracomment>The synopsis of pathwick --help. Keep &quot;pathwick&quot; and the options as they are; &quot;URL&quot;, &quot;FILE&quot; and &quot;APP-ID&quot; may be translated.</extracomment>
+        <translation>Aufruf: pathwick [URL|DATEI]...
+   oder: pathwick --explain URL [--source APP-ID]...
+   oder: pathwick --import DATEI [--merge]
+   oder: pathwick OPTION
+</translation>
+    </message>
+    <message>
         <source>Options:
       --explain URL      show how URL would be rewritten and which rule and
                          pattern would decide where it goes, opening nothing
@@ -260,6 +270,18 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          (an earlier rule always decides first, an exact
                          duplicate, no pattern that compiles), with the reason;
                          exits with 1 when it finds any
+      --validate FILE    check a rules document (FILE - is standard input):
+                         one line per problem, FILE: rule N (id ...): field:
+                         what is wrong, and exit status 1 when there is any;
+                         an expression that does not compile is a warning
+      --export [FILE]    write your rules and settings as a rules document to
+                         FILE, or to standard output
+      --import FILE      check the rules document FILE (- is standard input)
+                         and, only when it is good, make its rules, fallback
+                         and settings yours; what you had is kept beside the
+                         settings file as Pathwick.conf.before-import-TIME
+      --merge            with --import: add the rules whose id is new and
+                         replace those whose id you have, removing none
       --list-browsers    list the browsers Pathwick can open links in: id, name
                          and desktop file, separated by tabs, and under each
                          its profiles: TAB profile TAB key TAB name
@@ -287,6 +309,20 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
                          immer zuerst, ein genaues Duplikat, kein Muster, das
                          sich übersetzen lässt), mit dem Grund; endet mit 1,
                          wenn es welche findet
+      --validate DATEI   ein Regeldokument prüfen (DATEI - ist die
+                         Standardeingabe): eine Zeile je Problem, DATEI: rule N
+                         (id ...): Feld: was falsch ist, und Status 1, wenn es
+                         eines gibt; ein Ausdruck, der sich nicht übersetzen
+                         lässt, ist nur eine Warnung
+      --export [DATEI]   Ihre Regeln und Einstellungen als Regeldokument in
+                         DATEI schreiben, sonst in die Standardausgabe
+      --import DATEI     das Regeldokument DATEI prüfen (- ist die
+                         Standardeingabe) und nur, wenn es fehlerfrei ist, seine
+                         Regeln, seinen Ersatzbrowser und seine Einstellungen
+                         übernehmen; die bisherigen bleiben neben der
+                         Einstellungsdatei als Pathwick.conf.before-import-ZEIT
+      --merge            mit --import: Regeln mit neuer ID hinzufügen, die mit
+                         bekannter ID ersetzen und keine entfernen
       --list-browsers    die Browser auflisten, in denen Pathwick Links öffnen
                          kann: ID, Name und Desktop-Datei, durch Tabulatoren
                          getrennt, darunter ihre Profile: TAB Profil TAB
@@ -348,6 +384,49 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Remove tracking parameters such as utm_source and fbclid from links before they are routed and opened.</source>
         <translation>Tracking-Parameter wie utm_source und fbclid aus Links entfernen, bevor sie weitergeleitet und geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ManagedRulesSection</name>
+    <message>
+        <source>Managed rules could not be read, so they do not apply: %1</source>
+        <translation>Verwaltete Regeln konnten nicht gelesen werden und gelten daher nicht: %1</translation>
+    </message>
+    <message>
+        <source>fallback browser %1</source>
+        <translation>Ersatzbrowser %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keiner</translation>
+    </message>
+    <message>
+        <source>ask every time</source>
+        <translation>jedes Mal fragen</translation>
+    </message>
+    <message>
+        <source>no asking</source>
+        <translation>nicht fragen</translation>
+    </message>
+    <message>
+        <source>links unwrapped</source>
+        <translation>Weiterleitungen ausgepackt</translation>
+    </message>
+    <message>
+        <source>links not unwrapped</source>
+        <translation>Weiterleitungen nicht ausgepackt</translation>
+    </message>
+    <message>
+        <source>tracking removed</source>
+        <translation>Tracking-Parameter entfernt</translation>
+    </message>
+    <message>
+        <source>tracking kept</source>
+        <translation>Tracking-Parameter behalten</translation>
+    </message>
+    <message>
+        <source>Set by your administrator: %1</source>
+        <translation>Von Ihrer Administration festgelegt: %1</translation>
     </message>
 </context>
 <context>
@@ -1136,6 +1215,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>, </source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Von Ihrer Administration festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>RuleTitle</name>
@@ -1162,6 +1245,62 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Regex</source>
         <translation>Regulärer Ausdruck</translation>
+    </message>
+</context>
+<context>
+    <name>RulesFileBar</name>
+    <message>
+        <source>Rules documents (*.json);;All files (*)</source>
+        <translation>Regeldokumente (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Export Rules</source>
+        <translation>Regeln exportieren</translation>
+    </message>
+    <message>
+        <source>Import Rules</source>
+        <translation>Regeln importieren</translation>
+    </message>
+    <message>
+        <source>Undo Import</source>
+        <translation>Import rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren …</translation>
+    </message>
+    <message>
+        <source>Replace your rules with those of a rules document</source>
+        <translation>Ihre Regeln durch die eines Regeldokuments ersetzen</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren …</translation>
+    </message>
+    <message>
+        <source>Save your rules and settings as a rules document</source>
+        <translation>Ihre Regeln und Einstellungen als Regeldokument speichern</translation>
+    </message>
+    <message>
+        <source>The rules and settings from before the import are back.</source>
+        <translation>Die Regeln und Einstellungen von vor dem Import sind wieder da.</translation>
+    </message>
+    <message>
+        <source>Nothing was imported:
+%1</source>
+        <translation>Nichts wurde importiert:
+%1</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportiert nach %1</translation>
+    </message>
+</context>
+<context>
+    <name>RulesFileSession</name>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: Datei nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1440,10 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
         <source>Recent Links</source>
         <translation>Letzte Links</translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Von Ihrer Administration festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>SettingsViewState</name>
@@ -1381,6 +1524,10 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Chosen</source>
         <translation>Gewählt</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Gesperrt</translation>
     </message>
 </context>
 <context>

@@ -5,16 +5,9 @@
 #include "storage/RulesImport.h"
 #include "storage/RulesStore.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RulesFileSession", text);
-}
 
 } // namespace
 

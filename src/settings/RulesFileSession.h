@@ -2,6 +2,7 @@
 
 #include "routing/RulesDocument.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,7 @@ class RulesStore;
 // that can be undone, back to the rules and settings before it, for as long as the window stays
 // open.
 class RulesFileSession {
+    Q_DECLARE_TR_FUNCTIONS(RulesFileSession)
 public:
     // `managed` (or none) holds the rules an import never takes.
     RulesFileSession(RulesStore &store, const ManagedRules *managed);
