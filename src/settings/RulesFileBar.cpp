@@ -24,7 +24,7 @@ RulesFileBar::RulesFileBar(RulesStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_session(store, nullptr), m_chooseFile(askForFile)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 8);
+    row->setContentsMargins(10, 6, 10, 0);
     m_message = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
     m_message->setObjectName(QStringLiteral("importMessage"));
     row->addWidget(m_message, 1);

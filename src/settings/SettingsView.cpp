@@ -163,6 +163,11 @@ QWidget *SettingsView::buildRulesPage()
     searchRow->setContentsMargins(10, 8, 10, 0);
     searchRow->addWidget(m_search);
     layout->addLayout(searchRow);
+    // Import… and Export… belong to the list as a whole: under its search, above the rules, and
+    // made before the list so that Tab reaches them in that order.
+    m_rulesFile = new RulesFileBar(m_store, page);
+    m_rulesFile->setObjectName(QStringLiteral("rulesFile"));
+    layout->addWidget(m_rulesFile);
 
     m_content = new QStackedWidget(page);
     m_emptyState = buildEmptyState();
@@ -202,9 +207,6 @@ QWidget *SettingsView::buildRulesPage()
     m_undoBar->setObjectName(QStringLiteral("undoBar"));
     m_footer->actions()->addWidget(m_undoBar, 1);
     layout->addWidget(m_footer);
-    m_rulesFile = new RulesFileBar(m_store, page);
-    m_rulesFile->setObjectName(QStringLiteral("rulesFile"));
-    layout->addWidget(m_rulesFile);
     return page;
 }
 
