@@ -34,6 +34,25 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
+bool readString(const QJsonObject &object, const QString &key, QString *out, QString *error)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return fail(error, QStringLiteral("missing key \"%1\"").arg(key));
+    if (!value.isString())
+        return fail(error, QStringLiteral("\"%1\" is not a string").arg(key));
+    *out = value.toString();
+    return true;
+}
+
+bool isOptional(const QJsonValue &value, QJsonValue::Type type, const QString &key, const QString &typeName,
+                QString *error)
+{
+    if (value.type() == type || value.isUndefined() || value.isNull())
+        return true;
+    return fail(error, QStringLiteral("\"%1\" is not %2").arg(key, typeName));
+}
+
 // Collects what is wrong with one rule object instead of stopping at the first problem.
 struct RuleReader {
     const QJsonObject &object;
@@ -555,6 +574,21 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *prob
     const QJsonValue source = read.optional(kSource, QJsonValue::String, QStringLiteral("a string"));
     const QJsonValue profile = read.optional(kProfile, QJsonValue::String, QStringLiteral("a string"));
     const QJsonValue privateWindow = read.optional(kPrivate, QJsonValue::Bool, QStringLiteral("true or false"));
+    const QJsonValue askAmong = read.optional(kAskAmong, QJsonValue::Array, QStringLiteral("an array"));
+    const QJsonValue preferRunning = read.optional(kPreferRunning, QJsonValue::Bool, QStringLiteral("true or false"));
+    if (askAmong.isArray()) {
+        QList<RuleTarget> targets;
+        const QJsonArray array = askAmong.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QString targetError;
+            std::optional<RuleTarget> target = RuleTarget::fromJson(array.at(i), &targetError);
+            if (!target)
+                read.add(kAskAmong, QStringLiteral("target %1: %2").arg(i).arg(targetError));
+            else
+                targets.append(std::move(*target));
+        }
+        rule.askAmong = std::move(targets);
+    }
     if (problems)
         *problems = found;
     if (!found.isEmpty())
@@ -563,25 +597,6 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *prob
         rule.sourceAppBundleID = source.toString();
     rule.browserProfile = profile.toString();
     rule.privateWindow = privateWindow.toBool();
-    const QJsonValue askAmong = object.value(kAskAmong);
-    const QJsonValue preferRunning = object.value(kPreferRunning);
-    if (!isOptional(askAmong, QJsonValue::Array, kAskAmong, QStringLiteral("an array"), error)
-        || !isOptional(preferRunning, QJsonValue::Bool, kPreferRunning, QStringLiteral("a Boolean"), error))
-        return std::nullopt;
-    if (askAmong.isArray()) {
-        QList<RuleTarget> targets;
-        const QJsonArray array = askAmong.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            QString targetError;
-            std::optional<RuleTarget> target = RuleTarget::fromJson(array.at(i), &targetError);
-            if (!target) {
-                fail(error, QStringLiteral("\"%1\" target %2: %3").arg(kAskAmong).arg(i).arg(targetError));
-                return std::nullopt;
-            }
-            targets.append(std::move(*target));
-        }
-        rule.askAmong = std::move(targets);
-    }
     rule.preferRunning = preferRunning.toBool();
     return rule;
 }
