@@ -1262,10 +1262,6 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <translation>Regeln importieren</translation>
     </message>
     <message>
-        <source>Undo Import</source>
-        <translation>Import rückgängig machen</translation>
-    </message>
-    <message>
         <source>Import…</source>
         <translation>Importieren …</translation>
     </message>
@@ -1280,10 +1276,6 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Save your rules and settings as a rules document</source>
         <translation>Ihre Regeln und Einstellungen als Regeldokument speichern</translation>
-    </message>
-    <message>
-        <source>The rules and settings from before the import are back.</source>
-        <translation>Die Regeln und Einstellungen von vor dem Import sind wieder da.</translation>
     </message>
     <message>
         <source>Nothing was imported:
@@ -1301,6 +1293,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>%1: no such file</source>
         <translation>%1: Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Import “%1”</source>
+        <translation>„%1“ importieren</translation>
     </message>
 </context>
 <context>

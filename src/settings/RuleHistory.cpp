@@ -1,5 +1,6 @@
 #include "settings/RuleHistory.h"
 
+#include "storage/RulesImport.h"
 #include "storage/RulesStore.h"
 
 #include <QUndoCommand>
@@ -11,22 +12,23 @@ constexpr int kMoveMerge = 1;
 constexpr int kStepLimit = 500;
 } // namespace
 
-// One change of the rules, as the lists before and after it. It is recorded once the change has
+// One change of the rules, as the states before and after it: the lists, and for a step made
+// with the settings also the fallback and the Links settings. It is recorded once the change has
 // been made, so the first redo, which QUndoStack runs as it takes the step, does nothing.
 class RulesStep : public QUndoCommand {
 public:
-    RulesStep(RuleHistory &history, const QString &text, QList<Rule> before, QList<Rule> after,
-              std::optional<std::pair<QUuid, int>> merge)
+    RulesStep(RuleHistory &history, const QString &text, RulesDocument before, RulesDocument after,
+              bool withSettings, std::optional<std::pair<QUuid, int>> merge)
         : QUndoCommand(text), m_history(history), m_before(std::move(before)), m_after(std::move(after)),
-          m_merge(std::move(merge))
+          m_withSettings(withSettings), m_merge(std::move(merge))
     {
     }
 
-    void undo() override { m_history.restore(m_before); }
+    void undo() override { m_history.restore(m_before, m_withSettings); }
     void redo() override
     {
         if (m_done)
-            m_history.restore(m_after);
+            m_history.restore(m_after, m_withSettings);
         m_done = true;
     }
     int id() const override { return m_merge ? kMoveMerge : -1; }
@@ -41,8 +43,9 @@ public:
 
 private:
     RuleHistory &m_history;
-    QList<Rule> m_before;
-    QList<Rule> m_after;
+    RulesDocument m_before;
+    RulesDocument m_after;
+    bool m_withSettings;
     // The key given to the change, and the run of merging it belongs to.
     std::optional<std::pair<QUuid, int>> m_merge;
     bool m_done = false;
@@ -64,21 +67,36 @@ RuleHistory::RuleHistory(RulesStore &store)
 
 void RuleHistory::change(const QString &text, const std::function<void()> &apply, std::optional<QUuid> mergeKey)
 {
-    const QList<Rule> before = m_known;
+    record(text, apply, mergeKey, false);
+}
+
+void RuleHistory::changeWithSettings(const QString &text, const std::function<void()> &apply)
+{
+    record(text, apply, std::nullopt, true);
+}
+
+void RuleHistory::record(const QString &text, const std::function<void()> &apply, std::optional<QUuid> mergeKey,
+                         bool withSettings)
+{
+    // The settings as they are now: a step without them keeps the rules alone.
+    RulesDocument before = withSettings ? RulesImport::documentOf(m_store) : RulesDocument();
+    before.rules = m_known;
     ++m_depth;
     apply();
     --m_depth;
     if (m_depth > 0)
         return;
     m_known = m_store.rules();
-    if (m_known == before)
+    RulesDocument after = withSettings ? RulesImport::documentOf(m_store) : RulesDocument();
+    after.rules = m_known;
+    if (after == before)
         return;
     std::optional<std::pair<QUuid, int>> merge;
     if (mergeKey)
         merge = std::pair(*mergeKey, m_mergeSerial);
     else
         closeMerging();
-    m_stack->push(new RulesStep(*this, text, before, m_known, merge));
+    m_stack->push(new RulesStep(*this, text, std::move(before), std::move(after), withSettings, merge));
     Q_EMIT recorded(text);
 }
 
@@ -87,14 +105,17 @@ void RuleHistory::closeMerging()
     ++m_mergeSerial;
 }
 
-void RuleHistory::restore(const QList<Rule> &rules)
+void RuleHistory::restore(const RulesDocument &state, bool withSettings)
 {
     closeMerging();
     m_restoring = true;
-    m_store.setRules(rules);
+    if (withSettings)
+        RulesImport::apply(m_store, state, RulesImport::Mode::replace);
+    else
+        m_store.setRules(state.rules);
     m_store.requestSave();
     m_restoring = false;
-    m_known = rules;
+    m_known = state.rules;
 }
 
 void RuleHistory::rulesChanged()

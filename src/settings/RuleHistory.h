@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/Rule.h"
+#include "routing/RulesDocument.h"
 
 #include <QList>
 #include <QObject>
@@ -32,6 +33,9 @@ public:
     // moves of one drag do. Nothing is recorded when the rules stay as they were.
     void change(const QString &text, const std::function<void()> &apply,
                 std::optional<QUuid> mergeKey = std::nullopt);
+    // The same for a change that may also set the fallback and the settings of the Links
+    // section, as an import does: undoing the step brings those back too.
+    void changeWithSettings(const QString &text, const std::function<void()> &apply);
     // Ends the run of merging steps: the next step stands on its own.
     void closeMerging();
 
@@ -42,7 +46,10 @@ Q_SIGNALS:
 private:
     explicit RuleHistory(RulesStore &store);
     friend class RulesStep;
-    void restore(const QList<Rule> &rules);
+    // Makes the store's rules those of `state`, and its fallback and settings too `withSettings`.
+    void restore(const RulesDocument &state, bool withSettings);
+    void record(const QString &text, const std::function<void()> &apply, std::optional<QUuid> mergeKey,
+                bool withSettings);
     void rulesChanged();
 
     RulesStore &m_store;

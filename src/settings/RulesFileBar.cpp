@@ -1,11 +1,13 @@
 #include "settings/RulesFileBar.h"
 
+#include "settings/RuleHistory.h"
 #include "settings/StyledLabel.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace {
 
@@ -28,9 +30,6 @@ RulesFileBar::RulesFileBar(RulesStore &store, QWidget *parent)
     m_message = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
     m_message->setObjectName(QStringLiteral("importMessage"));
     row->addWidget(m_message, 1);
-    m_undo = new QPushButton(tr("Undo Import"), this);
-    m_undo->setObjectName(QStringLiteral("undoImport"));
-    row->addWidget(m_undo);
     m_import = new QPushButton(tr("Import…"), this);
     m_import->setObjectName(QStringLiteral("importRules"));
     m_import->setToolTip(tr("Replace your rules with those of a rules document"));
@@ -41,11 +40,9 @@ RulesFileBar::RulesFileBar(RulesStore &store, QWidget *parent)
     row->addWidget(m_export);
     connect(m_import, &QPushButton::clicked, this, &RulesFileBar::importRules);
     connect(m_export, &QPushButton::clicked, this, &RulesFileBar::exportRules);
-    connect(m_undo, &QPushButton::clicked, this, [this] {
-        m_session.undo();
-        say(tr("The rules and settings from before the import are back."), false);
-    });
-    say(QString(), false);
+    // The line tells of the last thing done: an undo, a redo or another change makes it stale.
+    connect(RuleHistory::of(store).stack(), &QUndoStack::indexChanged, this, &RulesFileBar::clearMessage);
+    clearMessage();
 }
 
 void RulesFileBar::setManagedRules(const ManagedRules *managed)
@@ -53,10 +50,9 @@ void RulesFileBar::setManagedRules(const ManagedRules *managed)
     m_session.setManagedRules(managed);
 }
 
-void RulesFileBar::forget()
+void RulesFileBar::clearMessage()
 {
-    m_session.forget();
-    say(QString(), false);
+    m_message->clear();
 }
 
 void RulesFileBar::importRules()
@@ -65,7 +61,7 @@ void RulesFileBar::importRules()
     if (path.isEmpty())
         return;
     const RulesFileSession::Result result = m_session.importFile(path);
-    say(result.done ? result.message : tr("Nothing was imported:\n%1").arg(result.message), result.done);
+    say(result.done ? result.message : tr("Nothing was imported:\n%1").arg(result.message));
 }
 
 void RulesFileBar::exportRules()
@@ -74,11 +70,10 @@ void RulesFileBar::exportRules()
     if (path.isEmpty())
         return;
     const QString error = m_session.exportFile(path);
-    say(error.isEmpty() ? tr("Exported to %1").arg(QDir::toNativeSeparators(path)) : error, m_session.canUndo());
+    say(error.isEmpty() ? tr("Exported to %1").arg(QDir::toNativeSeparators(path)) : error);
 }
 
-void RulesFileBar::say(const QString &text, bool undoable)
+void RulesFileBar::say(const QString &text)
 {
     m_message->setText(text);
-    m_undo->setVisible(undoable && m_session.canUndo());
 }

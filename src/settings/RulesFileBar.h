@@ -11,8 +11,8 @@ class QPushButton;
 class RulesStore;
 class StyledLabel;
 
-// Import… and Export… of the settings window, and the line that says what an import changed,
-// with Undo until the window closes.
+// Import… and Export… of the settings window, and the line that says what an import changed.
+// An import is undone as every change of the rules is: the undo note's button or Ctrl+Z.
 class RulesFileBar : public QWidget {
     Q_OBJECT
 public:
@@ -25,24 +25,22 @@ public:
     // uses one (in a Flatpak or Snap sandbox, or with QT_QPA_PLATFORMTHEME=xdgdesktopportal).
     using FileChooser = std::function<QString(QWidget *parent, bool save)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    // The window closed: its import can no longer be undone.
-    void forget();
+    // The window closed: the line about the last import or export goes.
+    void clearMessage();
 
     QPushButton *importButton() const { return m_import; }
     QPushButton *exportButton() const { return m_export; }
-    QPushButton *undoButton() const { return m_undo; }
     StyledLabel *message() const { return m_message; }
 
 private:
     void importRules();
     void exportRules();
-    void say(const QString &text, bool undoable);
+    void say(const QString &text);
 
     RulesStore &m_store;
     RulesFileSession m_session;
     FileChooser m_chooseFile;
     QPushButton *m_import;
     QPushButton *m_export;
-    QPushButton *m_undo;
     StyledLabel *m_message;
 };

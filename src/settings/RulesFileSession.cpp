@@ -1,9 +1,12 @@
 #include "settings/RulesFileSession.h"
 
 #include "platform/BoundedFile.h"
+#include "settings/RuleHistory.h"
 #include "storage/ManagedRules.h"
 #include "storage/RulesImport.h"
 #include "storage/RulesStore.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -23,22 +26,14 @@ RulesFileSession::Result RulesFileSession::importFile(const QString &path)
         return {false, tr("%1: no such file").arg(path)};
     if (!read.ok())
         return {false, read.refusal};
-    RulesDocument before = RulesImport::documentOf(m_store);
-    const RulesImport::Outcome outcome = RulesImport::importBytes(
-        m_store, read.bytes, RulesImport::Mode::replace, path, m_managed ? m_managed->rules() : QList<Rule>());
+    RulesImport::Outcome outcome;
+    RuleHistory::of(m_store).changeWithSettings(tr("Import “%1”").arg(QFileInfo(path).fileName()), [&] {
+        outcome = RulesImport::importBytes(m_store, read.bytes, RulesImport::Mode::replace, path,
+                                           m_managed ? m_managed->rules() : QList<Rule>());
+    });
     if (!outcome.error.isEmpty())
         return {false, outcome.error};
-    m_before = std::move(before);
     return {true, outcome.line()};
-}
-
-void RulesFileSession::undo()
-{
-    if (!m_before)
-        return;
-    RulesImport::apply(m_store, *m_before, RulesImport::Mode::replace);
-    m_store.saveAtOnce();
-    m_before.reset();
 }
 
 QString RulesFileSession::exportFile(const QString &path) const

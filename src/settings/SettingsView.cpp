@@ -465,7 +465,7 @@ void SettingsView::showEvent(QShowEvent *event)
 void SettingsView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_rulesFile->forget();
+    m_rulesFile->clearMessage();
 }
 
 QString defaultBrowserText(bool pathwickIsDefault)

@@ -10,14 +10,15 @@
 
 namespace {
 
-// Sets one setting where the document gives it, noting it when its value changes.
+// Sets one setting where the document gives it another value, and notes it. One it gives as it
+// is stays untouched, so that the settings file keeps its keys as they were (an undo of an import
+// then writes the file from before it byte for byte).
 template <typename T, typename Getter, typename Setter>
 void take(const std::optional<T> &given, const QString &name, Getter get, Setter set, QStringList &changed)
 {
-    if (!given)
+    if (!given || get() == *given)
         return;
-    if (get() != *given)
-        changed.append(name);
+    changed.append(name);
     set(*given);
 }
 

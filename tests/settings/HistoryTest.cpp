@@ -2,6 +2,8 @@
 #include "SettingsFixture.h"
 
 #include "settings/RuleHistory.h"
+#include "settings/RulesFileBar.h"
+#include "settings/RulesFileSession.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SwitchButton.h"
 #include "settings/UndoBar.h"
@@ -92,14 +94,24 @@ public:
     void switchSeveral() { click(b); click(d, Qt::ShiftModifier); key(Qt::Key_Space); }
     void edit() { saveInEditor(store.rules().at(0), QStringLiteral("edited.example")); }
     void add() { saveInEditor(std::nullopt, QStringLiteral("added.example")); }
-    // As an import that replaces the list makes it.
-    void replaceAll()
+    // Import… with a document of other rules and another fallback.
+    void importOthers()
     {
-        RuleHistory::of(store).change(QStringLiteral("Import Rules"), [this] {
-            store.setRules({makeRule("X"), makeRule("Y")});
-            store.requestSave();
-        });
+        RulesDocument document;
+        document.rules = {makeRule("X"), makeRule("Y")};
+        document.fallback = QStringLiteral("org.chromium.Chromium");
+        const QString file = folder.filePath(QStringLiteral("others.json"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(*writeRulesDocument(document));
+        out.close();
+        auto *bar = view->findChild<RulesFileBar *>();
+        ASSERT_NE(bar, nullptr);
+        bar->setFileChooser([file](QWidget *, bool) { return file; });
+        QTest::mouseClick(bar->importButton(), Qt::LeftButton);
     }
+
+    QTemporaryDir folder;
 };
 
 struct Change {
@@ -114,7 +126,7 @@ const Change kChanges[] = {
     {"ClearAll", &HistoryTest::clearAll},       {"MoveByKeys", &HistoryTest::moveByKeys},
     {"MoveByDrag", &HistoryTest::moveByDrag},   {"SwitchOne", &HistoryTest::switchOne},
     {"SwitchSeveral", &HistoryTest::switchSeveral}, {"Edit", &HistoryTest::edit},
-    {"Add", &HistoryTest::add},                 {"ReplaceAll", &HistoryTest::replaceAll},
+    {"Add", &HistoryTest::add},                 {"Import", &HistoryTest::importOthers},
 };
 
 
@@ -256,6 +268,21 @@ TEST(History, TheSettingsFileAfterAnUndoIsTheOneBeforeTheChange)
         [&] { state.setSelection({store.rules().at(0).id, store.rules().at(2).id}, std::nullopt); removeSelectedRule(store, state); },
         [&] { switchRules(store, {store.rules().at(1).id}, false); },
         [&] { RuleHistory::of(store).change(QStringLiteral("Move"), [&] { store.moveRule(store.rules().at(0).id, 2); }); },
+        // An import that replaces the rules and the fallback, and gives every setting.
+        [&] {
+            RulesDocument document;
+            document.rules = {makeRule("D")};
+            document.fallback = QStringLiteral("org.chromium.Chromium");
+            document.fallbackPrivate = true;
+            document.unwrapLinks = store.unwrapLinksEnabled();
+            document.removeTracking = store.removeTrackingEnabled();
+            const QString file = dir.filePath(QStringLiteral("import.json"));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*writeRulesDocument(document));
+            out.close();
+            ASSERT_TRUE(RulesFileSession(store, nullptr).importFile(file).done);
+        },
     };
     for (const auto &change : changes) {
         change();

@@ -2,7 +2,9 @@
 
 #include "settings/BundlePicker.h"
 #include "settings/ManagedRulesSection.h"
+#include "settings/RuleHistory.h"
 #include "settings/RulesFileBar.h"
+#include "settings/UndoBar.h"
 #include "settings/PreferencesPage.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 namespace {
 
@@ -110,7 +113,7 @@ TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
     EXPECT_EQ(order(), "Mine");
 }
 
-TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesBeforeIt)
+TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesAndFallbackBeforeIt)
 {
     open({mine});
     auto *bar = view->findChild<RulesFileBar *>();
@@ -126,18 +129,41 @@ TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesBeforeIt)
     EXPECT_EQ(order(), "BC");
     EXPECT_EQ(titles(), (QStringList{"B", "C"}));
     EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(view->preferences()->fallbackPicker()->currentData().toString(), "org.mozilla.firefox");
     EXPECT_EQ(bar->message()->fullText(),
               "Imported: 2 rules added, 1 removed, 0 changed, 0 kept; fallback changed");
-    ASSERT_TRUE(bar->undoButton()->isVisible());
+    // One step of the window's history, offered by its undo note like every other change.
+    ASSERT_TRUE(view->undoBar()->isVisible());
+    EXPECT_EQ(view->undoBar()->message()->text(), "Import “new.json”");
 
-    QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+    QTest::mouseClick(view->undoBar()->undoButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(order(), "Mine");
     EXPECT_EQ(titles(), QStringList{"Mine"});
     EXPECT_EQ(store.fallbackBrowserID(), QString());
-    EXPECT_FALSE(bar->undoButton()->isVisible());
+    EXPECT_EQ(view->preferences()->fallbackPicker()->currentData().toString(), QString());
+    EXPECT_EQ(bar->message()->fullText(), QString()) << "the summary no longer holds";
+    view->redoAction()->trigger();
+    settle();
+    EXPECT_EQ(order(), "BC");
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
 
-    // A broken document changes nothing and says why.
+    // An edit after the import is undone first, then the import, each as it was.
+    view->rulesList()->setFocus();
+    QTest::mouseClick(rowOf(c)->enableSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(store.rules().at(1).isEnabled);
+    view->undoAction()->trigger();
+    settle();
+    EXPECT_TRUE(store.rules().at(1).isEnabled);
+    EXPECT_EQ(store.fallbackBrowserID(), "org.mozilla.firefox");
+    view->undoAction()->trigger();
+    settle();
+    EXPECT_EQ(order(), "Mine");
+    EXPECT_EQ(store.fallbackBrowserID(), QString());
+
+    // A broken document changes nothing, records no step and says why.
+    const int steps = RuleHistory::of(store).stack()->count();
     writeFile(path("broken.json"), QByteArray("{\"format\": \"pathwick-rules\"}"));
     chosen = path("broken.json");
     QTest::mouseClick(bar->importButton(), Qt::LeftButton);
@@ -146,17 +172,10 @@ TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesBeforeIt)
     EXPECT_TRUE(bar->message()->fullText().startsWith(QStringLiteral("Nothing was imported:\n") + path("broken.json")
                                                        + QStringLiteral(": version: missing")))
         << bar->message()->fullText().toStdString();
-    EXPECT_FALSE(bar->undoButton()->isVisible());
-
-    // Undo lasts until the window closes.
-    chosen = path("new.json");
-    QTest::mouseClick(bar->importButton(), Qt::LeftButton);
+    EXPECT_EQ(RuleHistory::of(store).stack()->count(), steps);
+    view->redoAction()->trigger();
     settle();
-    window->hide();
-    window->show();
-    settle();
-    EXPECT_FALSE(bar->undoButton()->isVisible());
-    EXPECT_EQ(order(), "BC");
+    EXPECT_EQ(order(), "BC") << "what was undone can still be made again";
 
     // Export writes the user's document as the command line does; a cancelled dialog writes nothing.
     chosen = path("out.json");
