@@ -14,6 +14,8 @@
 #include "settings/SettingsViewState.h"
 #include "settings/SwitchButton.h"
 #include "settings/TestLinkPanel.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingLauncher.h"
 #include "support/SettingsViewParts.h"
@@ -186,9 +188,12 @@ void BM_SettingsReopenMemory(benchmark::State &state)
     SettingsWindow parts(200);
     InterceptDebugStore debugStore;
     RecordingLauncher launcher;
-    RulesEngine engine{parts.store, debugStore, launcher, QStringLiteral("com.zorvet.Pathwick")};
+    const ManagedRules managed;
+    const LayeredRules routed(parts.store, managed);
+    RulesEngine engine{routed, debugStore, launcher, QStringLiteral("com.zorvet.Pathwick")};
     FakeScheduler scheduler;
-    MenuBarManager tray(MenuBarServices{parts.store, parts.browsers, parts.apps, debugStore}, engine, scheduler, [] {},
+    MenuBarManager tray(MenuBarServices{parts.store, routed, parts.browsers, parts.apps, debugStore}, engine, scheduler,
+                        [] {},
                         [&parts] {
                             return new SettingsView(parts.store, parts.browsers, parts.apps, parts.previousDefault,
                                                     parts.autostart);

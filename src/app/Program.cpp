@@ -73,7 +73,7 @@ Program::Program(Platform &platform, bool withDisplay)
       m_trayHosts(withDisplay ? platform.trayHosts() : nullptr),
       m_addOn(withDisplay ? platform.desktopAddOn() : nullptr),
       m_tray(withDisplay ? std::make_unique<MenuBarManager>(
-                               MenuBarServices{m_store, m_browsers, m_apps, m_debugStore, m_choices.get(),
+                               MenuBarServices{m_store, m_routedRules, m_browsers, m_apps, m_debugStore, m_choices.get(),
                                                m_running->windowSource(), m_pointerWatch.get(), m_trayHosts.get(),
                                                m_addOn.get()},
                                m_engine, m_scheduler, [this] { quit(); },

@@ -92,13 +92,15 @@ void ChooserQueue::setLeftOver(std::optional<ChoiceRequest> request)
 
 void ChooserQueue::openLeftOverInFallback()
 {
-    if (!m_leftOver || m_store.fallbackBrowserID().isEmpty())
+    // The fallback the engine routes by: an administrator's where one is set.
+    const RuleSource &routed = m_engine.rules();
+    if (!m_leftOver || routed.fallbackBrowserID().isEmpty())
         return;
     const ChoiceRequest request = *m_leftOver;
     setLeftOver(std::nullopt);
     // Its focus token was spent on the chooser.
-    m_engine.openChosen({request.linkText, m_store.fallbackBrowserID(), {}, m_store.fallbackProfile(),
-                         m_store.fallbackPrivate()});
+    m_engine.openChosen({request.linkText, routed.fallbackBrowserID(), {}, routed.fallbackProfile(),
+                         routed.fallbackPrivate()});
 }
 
 std::optional<Rule> rememberedRule(const ChoiceRequest &request, const ChooserQueue::Pick &pick)

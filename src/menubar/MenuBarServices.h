@@ -7,6 +7,7 @@ class DesktopAddOn;
 class ChooserQueue;
 class InstalledAppDetector;
 class InterceptDebugStore;
+class LayeredRules;
 class PointerWatch;
 class RulesStore;
 class TrayHosts;
@@ -14,6 +15,9 @@ class TrayHosts;
 // The shared objects the panel and the settings window read; their host hands them down.
 struct MenuBarServices {
     RulesStore &store;
+    // What links are routed by: an administrator's rules ahead of the store's, and their
+    // fallback where they set one. The panel shows these.
+    const LayeredRules &routed;
     BrowserDetector &detector;
     InstalledAppDetector &appDetector;
     InterceptDebugStore &debugStore;

@@ -7,6 +7,7 @@
 #include "menubar/MenuButton.h"
 #include "menubar/StatusDot.h"
 #include "routing/InterceptDebugStore.h"
+#include "storage/LayeredRules.h"
 #include "storage/RulesStore.h"
 #include "ui/Announcer.h"
 #include "ui/Divider.h"
@@ -99,7 +100,7 @@ MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions
     boxLayout<QVBoxLayout>(this, 0, {0, 4, 0, 4});
     redraw();
 
-    connect(&m_services.store, &RulesStore::rulesChanged, this, &MenuBarView::redraw);
+    connect(&m_services.routed, &LayeredRules::changed, this, &MenuBarView::redraw);
     connect(&m_services.store, &RulesStore::debugModeEnabledChanged, this, &MenuBarView::redraw);
     connect(&m_services.detector, &BrowserDetector::recordsChanged, this, &MenuBarView::redraw);
     connect(&m_services.appDetector, &InstalledAppDetector::recordsChanged, this, &MenuBarView::redraw);
@@ -113,7 +114,6 @@ MenuBarView::MenuBarView(const MenuBarServices &services, MenuBarActions actions
     if (m_services.choices) {
         connect(m_services.choices, &ChooserQueue::askForNextLinkChanged, this, &MenuBarView::redraw);
         connect(m_services.choices, &ChooserQueue::leftOverChanged, this, &MenuBarView::redraw);
-        connect(&m_services.store, &RulesStore::fallbackBrowserIDChanged, this, &MenuBarView::redraw);
     }
 }
 
@@ -167,10 +167,11 @@ QWidget *MenuBarView::header()
                             Style::color(Tone::secondary, palette())));
     row->addLayout(titles);
     row->addStretch();
-    const bool anyActive = activeCount(m_services.store.rules()) > 0;
+    const QList<Rule> &rules = m_services.routed.rules();
+    const bool anyActive = activeCount(rules) > 0;
     auto *dot = new StatusDot(8, Style::color(anyActive ? Tone::green : Tone::orange, palette()));
     dot->setObjectName(QStringLiteral("statusDot"));
-    dot->setToolTip(statusDotText(activeCount(m_services.store.rules()), m_services.store.rules().size()));
+    dot->setToolTip(statusDotText(activeCount(rules), rules.size()));
     row->addWidget(dot);
     return row->parentWidget();
 }
@@ -245,7 +246,7 @@ QWidget *MenuBarView::leftOverLink()
     ChooserQueue *choices = m_services.choices;
     QWidget *openButton = menuButton(tr("Open in Fallback"), QIcon(), [choices] { choices->openLeftOverInFallback(); });
     openButton->setObjectName(QStringLiteral("openInFallback"));
-    openButton->setEnabled(!m_services.store.fallbackBrowserID().isEmpty());
+    openButton->setEnabled(!m_services.routed.fallbackBrowserID().isEmpty());
     column->addWidget(openButton);
     QWidget *copyButton = menuButton(tr("Copy Link"), QIcon(), [text = link.linkText] {
         QGuiApplication::clipboard()->setText(text);
@@ -257,7 +258,7 @@ QWidget *MenuBarView::leftOverLink()
 
 QWidget *MenuBarView::rulesList()
 {
-    const QList<Rule> &rules = m_services.store.rules();
+    const QList<Rule> &rules = m_services.routed.rules();
     const QString name = QStringLiteral("rulesList");
     if (rules.isEmpty()) {
         auto *column = section<QVBoxLayout>(name, 0, {12, 10, 12, 10});
@@ -267,7 +268,7 @@ QWidget *MenuBarView::rulesList()
     }
     auto *column = section<QVBoxLayout>(name, 0, {});
     for (qsizetype i = 0; i < std::min(rules.size(), kPanelRuleRows); ++i)
-        column->addWidget(ruleRow(rules.at(i)));
+        column->addWidget(ruleRow(rules.at(i), i < m_services.routed.managedCount()));
     if (const QString more = moreRulesLine(rules.size()); !more.isEmpty()) {
         auto *line = section<QVBoxLayout>(QStringLiteral("moreLine"), 0, {12, 4, 12, 4});
         line->addWidget(label(QStringLiteral("moreRules"), more, Style::font(Text::caption2), Style::color(Tone::secondary, palette())));
@@ -276,7 +277,7 @@ QWidget *MenuBarView::rulesList()
     return column->parentWidget();
 }
 
-QWidget *MenuBarView::ruleRow(const Rule &rule)
+QWidget *MenuBarView::ruleRow(const Rule &rule, bool managed)
 {
     auto *columns = section<QHBoxLayout>(QStringLiteral("ruleRow"), 8, {12, 5, 12, 5});
     QWidget *row = columns->parentWidget();
@@ -307,6 +308,13 @@ QWidget *MenuBarView::ruleRow(const Rule &rule)
         details->addWidget(badgeRow->parentWidget());
     }
     const QColor secondary = Style::color(Tone::secondary, palette());
+    if (managed) {
+        QLabel *lock = symbol(Symbol::lockFill, secondary, QFontMetrics(Style::font(Text::caption2)).ascent());
+        lock->setObjectName(QStringLiteral("managedLock"));
+        lock->setToolTip(tr("Set by your administrator"));
+        lock->setAccessibleName(tr("Set by your administrator"));
+        details->addWidget(lock);
+    }
     details->addWidget(label(QStringLiteral("browser"),
                              browserLine(ruleTargetText(rule,
                                                         [this](const QString &bundleID, const QString &profile) {

@@ -43,7 +43,8 @@ private:
     QWidget *debugPanel();
     QWidget *leftOverLink();
     QWidget *rulesList();
-    QWidget *ruleRow(const Rule &rule);
+    // `managed`: set by the administrator, marked with a lock.
+    QWidget *ruleRow(const Rule &rule, bool managed);
     QWidget *actions();
     QWidget *menuButton(const QString &title, Symbol icon, const std::function<void()> &action);
     QWidget *menuButton(const QString &title, const QIcon &icon, const std::function<void()> &action);

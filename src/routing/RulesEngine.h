@@ -101,6 +101,8 @@ public:
         open(request);
         Q_EMIT chosenOpened(request);
     }
+    // What it routes by: the rules, and the fallback a link no rule catches goes to.
+    const RuleSource &rules() const { return m_rules; }
 
     const RegexCache &regexCache() const { return m_regexCache; }
 

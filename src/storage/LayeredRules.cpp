@@ -9,6 +9,9 @@ LayeredRules::LayeredRules(const RulesStore &user, const ManagedRules &managed, 
     rebuild();
     connect(&user, &RulesStore::rulesChanged, this, &LayeredRules::rebuild);
     connect(&managed, &ManagedRules::changed, this, &LayeredRules::rebuild);
+    for (auto fallbackChanged : {&RulesStore::fallbackBrowserIDChanged, &RulesStore::fallbackProfileChanged,
+                                 &RulesStore::fallbackPrivateChanged, &RulesStore::fallbackAskChanged})
+        connect(&user, fallbackChanged, this, &LayeredRules::changed);
 }
 
 void LayeredRules::rebuild()
@@ -17,6 +20,7 @@ void LayeredRules::rebuild()
     m_managedCount = managed.size();
     // Without managed rules, the user's own list, shared as it is.
     m_rules = managed.isEmpty() ? m_user.rules() : managed + m_user.rules();
+    Q_EMIT changed();
 }
 
 const QString &LayeredRules::fallbackBrowserID() const

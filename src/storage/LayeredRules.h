@@ -7,8 +7,9 @@
 class ManagedRules;
 class RulesStore;
 
-// What the engine routes by: the administrator's managed rules, then the user's own; the managed
-// fallback and settings where they give them, the user's elsewhere.
+// What the engine routes by, and so what the panel and the chooser show: the administrator's
+// managed rules, then the user's own; the managed fallback and settings where they give them,
+// the user's elsewhere.
 class LayeredRules : public QObject, public RuleSource {
     Q_OBJECT
 public:
@@ -21,6 +22,10 @@ public:
     const QString &fallbackProfile() const override;
     bool fallbackPrivate() const override;
     RewriteOptions rewriteOptions() const override;
+
+Q_SIGNALS:
+    // The rules, the fallback or its profile, private window or asking changed, in either layer.
+    void changed();
 
 private:
     void rebuild();

@@ -23,6 +23,9 @@
 #include <QSettings>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QTest>
 
@@ -414,6 +417,74 @@ TEST_F(ChooserTest, ALinkClosedWithoutAPickStaysInThePanelUntilTheNextLink)
     f.store.setFallbackAsk(false);
     arrive(QStringLiteral("https://next.example/"));
     EXPECT_EQ(section(), nullptr);
+}
+
+TEST_F(ChooserTest, AnAdministratorsFallbackAndRulesAreThoseOfTheEngineThePanelAndTheLinkLeftOver)
+{
+    const auto writeManaged = [&](const QByteArray &bytes) {
+        const QString file = QDir(f.managedFolder.path()).filePath(ManagedRules::relativePath);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        f.managed.reload();
+        QCoreApplication::processEvents();
+    };
+    const Rule mine = makeRule("Mine", "corp.example", "org.gnome.Epiphany");
+    f.store.setRules({mine});
+    f.store.setFallbackBrowserID(QString());
+    MenuBarServices services = f.services;
+    services.choices = &queue;
+    MenuBarView panel(services, MenuBarActions{});
+    const auto rowIDs = [&panel] {
+        QList<QUuid> ids;
+        for (QWidget *row : panel.findChildren<QWidget *>("ruleRow"))
+            ids << row->property("ruleId").toUuid();
+        return ids;
+    };
+    const auto locks = [&panel] { return panel.findChildren<QWidget *>("managedLock").size(); };
+    const auto leftOver = [&panel] { return panel.findChild<QWidget *>("leftOverLink"); };
+    EXPECT_EQ(rowIDs(), QList<QUuid>{mine.id});
+    EXPECT_EQ(locks(), 0);
+
+    RulesDocument document;
+    const Rule admin = makeRule("Admin", "corp.example", "org.chromium.Chromium");
+    document.rules = {admin};
+    document.fallback = QStringLiteral("org.mozilla.firefox");
+    document.fallbackProfile = QStringLiteral("Managed");
+    writeManaged(*writeRulesDocument(document));
+    // The panel: the administrator's rule above the user's, with a lock, and counted.
+    EXPECT_EQ(rowIDs(), (QList<QUuid>{admin.id, mine.id}));
+    ASSERT_EQ(locks(), 1);
+    EXPECT_EQ(panel.findChild<QWidget *>("managedLock")->toolTip(), "Set by your administrator");
+    EXPECT_EQ(panel.findChild<QWidget *>("statusDot")->toolTip(), "2 of 2 rules on");
+    // The engine: the administrator's rule decides first.
+    arrive(QStringLiteral("https://corp.example/"));
+    EXPECT_EQ(opened(), QStringList{"org.chromium.Chromium https://corp.example/"});
+
+    // A link no rule takes asks (the user's choice, which the administrator left alone); closed
+    // without a pick, the panel opens it in the administrator's fallback, though the user set none.
+    arrive(QStringLiteral("https://elsewhere.example/"));
+    ASSERT_TRUE(window->isVisible());
+    press(Qt::Key_Escape);
+    ASSERT_NE(leftOver(), nullptr);
+    auto *openInFallback = leftOver()->findChild<QAbstractButton *>("openInFallback");
+    ASSERT_TRUE(openInFallback->isEnabled());
+    QTest::mouseClick(openInFallback, Qt::LeftButton);
+    EXPECT_EQ(opened().last(), "org.mozilla.firefox https://elsewhere.example/");
+    EXPECT_EQ(f.launcher.launches.last().profile, "Managed");
+
+    // The file gone: the user's own rules and (no) fallback again, at once.
+    arrive(QStringLiteral("https://elsewhere.example/2"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(QFile::remove(QDir(f.managedFolder.path()).filePath(ManagedRules::relativePath)));
+    f.managed.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowIDs(), QList<QUuid>{mine.id});
+    EXPECT_EQ(locks(), 0);
+    ASSERT_NE(leftOver(), nullptr);
+    EXPECT_FALSE(leftOver()->findChild<QAbstractButton *>("openInFallback")->isEnabled());
 }
 
 TEST_F(ChooserTest, AskForTheNextLinkAsksOnceWhateverTheRulesSay)

@@ -10,6 +10,8 @@
 #include "routing/Rule.h"
 #include "routing/RulesEngine.h"
 #include "settings/SettingsView.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RecentLinks.h"
 #include "storage/RulesStore.h"
@@ -19,17 +21,23 @@
 #include "support/RecordingLauncher.h"
 
 #include <QList>
+#include <QTemporaryDir>
 
 // The shared objects of the tray, made afresh for each test.
 struct MenuBarFixture {
     NoWorkspace workspace;
     RulesStore store;
+    // Where a test puts an administrator's rules file: ManagedRules::relativePath under it,
+    // then managed.reload().
+    QTemporaryDir managedFolder;
+    ManagedRules managed{{managedFolder.path()}};
+    LayeredRules routed{store, managed};
     BrowserDetector detector{workspace};
     InstalledAppDetector appDetector{workspace};
     InterceptDebugStore debugStore;
-    MenuBarServices services{store, detector, appDetector, debugStore};
+    MenuBarServices services{store, routed, detector, appDetector, debugStore};
     RecordingLauncher launcher;
-    RulesEngine engine{store, debugStore, launcher, ownBundleID()};
+    RulesEngine engine{routed, debugStore, launcher, ownBundleID()};
     RecordingDesktop desktop;
     PreviousDefault previousDefault{desktop};
     NullAutostart autostart;

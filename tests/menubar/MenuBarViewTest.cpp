@@ -228,7 +228,7 @@ TEST_F(ViewTest, DebugSectionShowsTheLastDecisionOnlyInDebugMode)
         if (c.event)
             debugStore.setLastEvent(*c.event);
         f.store.setDebugModeEnabled(c.debug);
-        MenuBarView view({f.store, f.detector, f.appDetector, debugStore, nullptr, c.windowSource}, {});
+        MenuBarView view({f.store, f.routed, f.detector, f.appDetector, debugStore, nullptr, c.windowSource}, {});
         EXPECT_EQ(view.findChildren<QWidget *>("divider").size(), c.dividers);
         const QWidget *panel = view.findChild<QWidget *>("debugPanel");
         EXPECT_EQ(panel != nullptr, c.debug);

@@ -10,6 +10,8 @@
 #include "routing/InterceptDebugStore.h"
 #include "routing/Launcher.h"
 #include "routing/RulesEngine.h"
+#include "storage/LayeredRules.h"
+#include "storage/ManagedRules.h"
 #include "storage/PreviousDefault.h"
 #include "storage/RulesStore.h"
 #include "support/NoWorkspace.h"
@@ -26,12 +28,15 @@ struct Fixture {
     PreviousDefault previousDefault{desktop};
     NullAutostart autostart;
     RulesStore store;
+    // No administrator's rules: the panel shows the user's.
+    ManagedRules managed;
+    LayeredRules routed{store, managed};
     BrowserDetector detector{workspace};
     InstalledAppDetector appDetector{workspace};
     InterceptDebugStore debugStore;
-    MenuBarServices services{store, detector, appDetector, debugStore};
+    MenuBarServices services{store, routed, detector, appDetector, debugStore};
     // Shots never open anything.
     NullLauncher launcher;
-    RulesEngine engine{store, debugStore, launcher, ownBundleID()};
+    RulesEngine engine{routed, debugStore, launcher, ownBundleID()};
     MenuBarManager manager;
 };
