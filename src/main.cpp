@@ -124,6 +124,7 @@ int main(int argc, char *argv[])
     case CommandLine::Mode::exportRules:
     case CommandLine::Mode::importRules: {
         QCoreApplication app(argc, argv);
+        Translations::install();
         return RulesCommands::run(line, platform);
     }
     case CommandLine::Mode::restoreDefault: {

@@ -642,6 +642,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>The last links that went through, and what was decided for each</source>
         <translation>Die zuletzt angekommenen Links und was für jeden entschieden wurde</translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Von Ihrer Administration festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>PickerPopup</name>
@@ -1248,6 +1252,176 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     </message>
 </context>
 <context>
+    <name>RulesCommands</name>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>die Standardeingabe kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>standard input holds more than %1 bytes, more than a rules document can</source>
+        <translation>die Standardeingabe enthält mehr als %1 Bytes, mehr als ein Regeldokument fassen kann</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>the stored rules hold text that cannot be written as UTF-8</source>
+        <translation>die gespeicherten Regeln enthalten Text, der sich nicht als UTF-8 schreiben lässt</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>in die Standardausgabe kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>nothing was imported</source>
+        <translation>nichts wurde importiert</translation>
+    </message>
+    <message>
+        <source>the settings file cannot be written; nothing was imported</source>
+        <translation>die Datei der Einstellungen kann nicht geschrieben werden; nichts wurde importiert</translation>
+    </message>
+</context>
+<context>
+    <name>RulesDocument</name>
+    <message>
+        <source>missing key &quot;%1&quot;</source>
+        <translation>Schlüssel &quot;%1&quot; fehlt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a string</source>
+        <translation>&quot;%1&quot; ist keine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>not a string</source>
+        <translation>keine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>a target is not a JSON object</source>
+        <translation>ein Ziel ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is empty</source>
+        <translation>&quot;%1&quot; ist leer</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a Boolean</source>
+        <translation>&quot;%1&quot; ist kein Wahrheitswert</translation>
+    </message>
+    <message>
+        <source>not a UUID: %1</source>
+        <translation>keine UUID: %1</translation>
+    </message>
+    <message>
+        <source>unknown match type &quot;%1&quot; (one of Contains, Domain, Starts With, Regex)</source>
+        <translation>unbekannte Art des Vergleichs &quot;%1&quot; (eine von Contains, Domain, Starts With, Regex, für einen regulären Ausdruck)</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>nicht true oder false</translation>
+    </message>
+    <message>
+        <source>not an array</source>
+        <translation>kein Array</translation>
+    </message>
+    <message>
+        <source>target %1: %2</source>
+        <translation>Ziel %1: %2</translation>
+    </message>
+    <message>
+        <source>null</source>
+        <translation>null</translation>
+    </message>
+    <message>
+        <source>a Boolean</source>
+        <translation>ein Wahrheitswert</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>eine Zahl</translation>
+    </message>
+    <message>
+        <source>a string</source>
+        <translation>eine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>an array</source>
+        <translation>ein Array</translation>
+    </message>
+    <message>
+        <source>an object</source>
+        <translation>ein Objekt</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>not a string but %1</source>
+        <translation>keine Zeichenkette, sondern %1</translation>
+    </message>
+    <message>
+        <source>not true or false but %1</source>
+        <translation>nicht true oder false, sondern %1</translation>
+    </message>
+    <message>
+        <source>unknown key</source>
+        <translation>unbekannter Schlüssel</translation>
+    </message>
+    <message>
+        <source>missing; a rules document says &quot;%1&quot;</source>
+        <translation>fehlt; in einem Regeldokument steht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1, not &quot;%2&quot;</source>
+        <translation>%1, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>not a version number</source>
+        <translation>keine Versionsnummer</translation>
+    </message>
+    <message>
+        <source>%1 is newer than this Pathwick reads (%2)</source>
+        <translation>%1 ist neuer, als dieses Pathwick lesen kann (%2)</translation>
+    </message>
+    <message>
+        <source>not an array but %1</source>
+        <translation>kein Array, sondern %1</translation>
+    </message>
+    <message>
+        <source>the same as rule %1&apos;s</source>
+        <translation>dieselbe wie die von Regel %1</translation>
+    </message>
+    <message>
+        <source>not an object but %1</source>
+        <translation>kein Objekt, sondern %1</translation>
+    </message>
+    <message>
+        <source>rule %1 (no id)</source>
+        <translation>Regel %1 (ohne id)</translation>
+    </message>
+    <message>
+        <source>rule %1 (id %2)</source>
+        <translation>Regel %1 (id %2)</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>kein JSON: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+</context>
+<context>
     <name>RulesFileBar</name>
     <message>
         <source>Rules documents (*.json);;All files (*)</source>
@@ -1297,6 +1471,45 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
     <message>
         <source>Import “%1”</source>
         <translation>„%1“ importieren</translation>
+    </message>
+</context>
+<context>
+    <name>RulesImport</name>
+    <message>
+        <source>%1 rule added, %2 removed, %3 changed, %4 kept</source>
+        <translation>%1 Regel hinzugefügt, %2 entfernt, %3 geändert, %4 unverändert</translation>
+    </message>
+    <message>
+        <source>%1 rules added, %2 removed, %3 changed, %4 kept</source>
+        <translation>%1 Regeln hinzugefügt, %2 entfernt, %3 geändert, %4 unverändert</translation>
+    </message>
+    <message>
+        <source>; %1 changed</source>
+        <translation>; %1 geändert</translation>
+    </message>
+    <message>
+        <source>; %1 left out, set by your administrator</source>
+        <translation>; %1 ausgelassen, von Ihrer Administration festgelegt</translation>
+    </message>
+    <message>
+        <source>Imported: %1</source>
+        <translation>Importiert: %1</translation>
+    </message>
+    <message>
+        <source>; the settings before it are kept in %1</source>
+        <translation>; die Einstellungen von vorher liegen in %1</translation>
+    </message>
+    <message>
+        <source>the rules hold text that cannot be written as UTF-8</source>
+        <translation>die Regeln enthalten Text, der sich nicht als UTF-8 schreiben lässt</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot keep the settings as they are in %1: %2; nothing was imported</source>
+        <translation>die Einstellungen können nicht in %1 aufbewahrt werden: %2; nichts wurde importiert</translation>
     </message>
 </context>
 <context>

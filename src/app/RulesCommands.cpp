@@ -13,6 +13,7 @@
 #include "storage/UserSettings.h"
 #include "ui/RegexValidation.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
@@ -20,6 +21,10 @@
 #include <cstdio>
 
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RulesCommands)
+};
 
 void printProblems(const QString &file, const QList<DocumentProblem> &problems, QTextStream &stream)
 {
@@ -34,13 +39,15 @@ std::optional<QByteArray> readStandardInput(QTextStream &err)
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
-        err << "pathwick: cannot read standard input: " << in.errorString() << '\n';
+        err << "pathwick: " << Texts::tr("cannot read standard input: %1").arg(in.errorString()) << '\n';
         return std::nullopt;
     }
     QByteArray bytes = in.read(RulesCommands::maxDocumentBytes + 1);
     if (bytes.size() > RulesCommands::maxDocumentBytes) {
-        err << "pathwick: standard input holds more than " << RulesCommands::maxDocumentBytes
-            << " bytes, more than a rules document can\n";
+        err << "pathwick: "
+            << Texts::tr("standard input holds more than %1 bytes, more than a rules document can")
+                   .arg(RulesCommands::maxDocumentBytes)
+            << '\n';
         return std::nullopt;
     }
     return bytes;
@@ -73,7 +80,7 @@ std::optional<QByteArray> RulesCommands::readInput(const QString &file, QTextStr
         return readStandardInput(err);
     BoundedFile::Read read = BoundedFile::read(file, maxDocumentBytes);
     if (read.missing) {
-        err << "pathwick: " << file << ": no such file\n";
+        err << "pathwick: " << Texts::tr("%1: no such file").arg(file) << '\n';
         return std::nullopt;
     }
     if (!read.ok()) {
@@ -107,13 +114,13 @@ int RulesCommands::exportRules(const QString &file, QTextStream &out, QTextStrea
     }
     const std::optional<QByteArray> bytes = writeRulesDocument(RulesImport::documentOf(store));
     if (!bytes) {
-        err << "pathwick: the stored rules hold text that cannot be written as UTF-8\n";
+        err << "pathwick: " << Texts::tr("the stored rules hold text that cannot be written as UTF-8") << '\n';
         return 1;
     }
     out.flush();
     QFile stdoutFile;
     if (!stdoutFile.open(stdout, QIODevice::WriteOnly) || stdoutFile.write(*bytes) != bytes->size()) {
-        err << "pathwick: cannot write to standard output\n";
+        err << "pathwick: " << Texts::tr("cannot write to standard output") << '\n';
         return 1;
     }
     return 0;
@@ -128,7 +135,7 @@ int RulesCommands::importRules(const QString &file, bool merge, Platform &platfo
     const DocumentReading reading = check(*bytes);
     printProblems(file, reading.problems, err);
     if (!reading.document) {
-        err << "pathwick: nothing was imported\n";
+        err << "pathwick: " << Texts::tr("nothing was imported") << '\n';
         return 1;
     }
     const RulesImport::Mode mode = merge ? RulesImport::Mode::merge : RulesImport::Mode::replace;
@@ -146,7 +153,7 @@ int RulesCommands::importRules(const QString &file, bool merge, Platform &platfo
     }
     std::unique_ptr<QSettings> settings = UserSettings::open();
     if (!settings) {
-        err << "pathwick: the settings file cannot be written; nothing was imported\n";
+        err << "pathwick: " << Texts::tr("the settings file cannot be written; nothing was imported") << '\n';
         return 1;
     }
     EventLoopScheduler scheduler;

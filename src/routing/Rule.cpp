@@ -1,5 +1,6 @@
 #include "routing/Rule.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -27,6 +28,11 @@ const QString kPrivate = QStringLiteral("privateWindow");
 const QString kAskAmong = QStringLiteral("askAmong");
 const QString kPreferRunning = QStringLiteral("preferRunning");
 
+// What is wrong with a rule, in the user's language, as the rules document's other problems.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RulesDocument)
+};
+
 bool fail(QString *error, const QString &message)
 {
     if (error)
@@ -38,19 +44,20 @@ bool readString(const QJsonObject &object, const QString &key, QString *out, QSt
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
-        return fail(error, QStringLiteral("missing key \"%1\"").arg(key));
+        return fail(error, Texts::tr("missing key \"%1\"").arg(key));
     if (!value.isString())
-        return fail(error, QStringLiteral("\"%1\" is not a string").arg(key));
+        return fail(error, Texts::tr("\"%1\" is not a string").arg(key));
     *out = value.toString();
     return true;
 }
 
-bool isOptional(const QJsonValue &value, QJsonValue::Type type, const QString &key, const QString &typeName,
+// `wrongType`, translated only when it is needed, names the key as %1.
+bool isOptional(const QJsonValue &value, QJsonValue::Type type, const QString &key, const char *wrongType,
                 QString *error)
 {
     if (value.type() == type || value.isUndefined() || value.isNull())
         return true;
-    return fail(error, QStringLiteral("\"%1\" is not %2").arg(key, typeName));
+    return fail(error, Texts::tr(wrongType).arg(key));
 }
 
 // Collects what is wrong with one rule object instead of stopping at the first problem.
@@ -65,20 +72,21 @@ struct RuleReader {
     {
         const QJsonValue value = object.value(key);
         if (value.isUndefined())
-            add(key, QStringLiteral("missing"));
+            add(key, Texts::tr("missing"));
         else if (!value.isString())
-            add(key, QStringLiteral("not a string"));
+            add(key, Texts::tr("not a string"));
         else
             *out = value.toString();
     }
 
-    // Absent or null leaves the field unset; any other type than `type` is a problem.
-    QJsonValue optional(const QString &key, QJsonValue::Type type, const QString &typeName)
+    // Absent or null leaves the field unset; any other type than `type` is the problem
+    // `wrongType`, translated only then.
+    QJsonValue optional(const QString &key, QJsonValue::Type type, const char *wrongType)
     {
         const QJsonValue value = object.value(key);
         if (value.type() == type || value.isUndefined() || value.isNull())
             return value;
-        add(key, QStringLiteral("not %1").arg(typeName));
+        add(key, Texts::tr(wrongType));
         return QJsonValue();
     }
 };
@@ -437,7 +445,7 @@ QJsonObject RuleTarget::toJson() const
 std::optional<RuleTarget> RuleTarget::fromJson(const QJsonValue &value, QString *error)
 {
     if (!value.isObject()) {
-        fail(error, QStringLiteral("a target is not a JSON object"));
+        fail(error, Texts::tr("a target is not a JSON object"));
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
@@ -445,13 +453,15 @@ std::optional<RuleTarget> RuleTarget::fromJson(const QJsonValue &value, QString 
     if (!readString(object, kBrowser, &target.browserBundleID, error))
         return std::nullopt;
     if (target.browserBundleID.isEmpty()) {
-        fail(error, QStringLiteral("\"%1\" is empty").arg(kBrowser));
+        fail(error, Texts::tr("\"%1\" is empty").arg(kBrowser));
         return std::nullopt;
     }
     const QJsonValue profile = object.value(kProfile);
     const QJsonValue privateWindow = object.value(kPrivate);
-    if (!isOptional(profile, QJsonValue::String, kProfile, QStringLiteral("a string"), error)
-        || !isOptional(privateWindow, QJsonValue::Bool, kPrivate, QStringLiteral("a Boolean"), error))
+    if (!isOptional(profile, QJsonValue::String, kProfile, QT_TRANSLATE_NOOP("RulesDocument", "\"%1\" is not a string"),
+                    error)
+        || !isOptional(privateWindow, QJsonValue::Bool, kPrivate,
+                       QT_TRANSLATE_NOOP("RulesDocument", "\"%1\" is not a Boolean"), error))
         return std::nullopt;
     target.browserProfile = profile.toString();
     target.privateWindow = privateWindow.toBool();
@@ -551,7 +561,7 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *prob
         if (isCanonicalUuid(idText))
             rule.id = QUuid::fromString(idText);
         else
-            read.add(kId, QStringLiteral("not a UUID: %1").arg(idText));
+            read.add(kId, Texts::tr("not a UUID: %1").arg(idText));
     }
     read.string(kName, &rule.name);
     read.string(kPattern, &rule.pattern);
@@ -560,22 +570,25 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *prob
         if (const std::optional<MatchType> type = matchTypeFromText(typeText))
             rule.matchType = *type;
         else
-            read.add(kMatchType, QStringLiteral("unknown match type \"%1\" (one of Contains, Domain, Starts With, Regex)")
+            read.add(kMatchType, Texts::tr("unknown match type \"%1\" (one of Contains, Domain, Starts With, Regex)")
                                      .arg(typeText));
     }
     read.string(kBrowser, &rule.browserBundleID);
     const QJsonValue enabled = object.value(kEnabled);
     if (enabled.isUndefined())
-        read.add(kEnabled, QStringLiteral("missing"));
+        read.add(kEnabled, Texts::tr("missing"));
     else if (!enabled.isBool())
-        read.add(kEnabled, QStringLiteral("not true or false"));
+        read.add(kEnabled, Texts::tr("not true or false"));
     else
         rule.isEnabled = enabled.toBool();
-    const QJsonValue source = read.optional(kSource, QJsonValue::String, QStringLiteral("a string"));
-    const QJsonValue profile = read.optional(kProfile, QJsonValue::String, QStringLiteral("a string"));
-    const QJsonValue privateWindow = read.optional(kPrivate, QJsonValue::Bool, QStringLiteral("true or false"));
-    const QJsonValue askAmong = read.optional(kAskAmong, QJsonValue::Array, QStringLiteral("an array"));
-    const QJsonValue preferRunning = read.optional(kPreferRunning, QJsonValue::Bool, QStringLiteral("true or false"));
+    const char *const notString = QT_TRANSLATE_NOOP("RulesDocument", "not a string");
+    const char *const notBoolean = QT_TRANSLATE_NOOP("RulesDocument", "not true or false");
+    const QJsonValue source = read.optional(kSource, QJsonValue::String, notString);
+    const QJsonValue profile = read.optional(kProfile, QJsonValue::String, notString);
+    const QJsonValue privateWindow = read.optional(kPrivate, QJsonValue::Bool, notBoolean);
+    const QJsonValue askAmong =
+        read.optional(kAskAmong, QJsonValue::Array, QT_TRANSLATE_NOOP("RulesDocument", "not an array"));
+    const QJsonValue preferRunning = read.optional(kPreferRunning, QJsonValue::Bool, notBoolean);
     if (askAmong.isArray()) {
         QList<RuleTarget> targets;
         const QJsonArray array = askAmong.toArray();
@@ -583,7 +596,7 @@ std::optional<Rule> Rule::fromJson(const QJsonValue &value, QList<Problem> *prob
             QString targetError;
             std::optional<RuleTarget> target = RuleTarget::fromJson(array.at(i), &targetError);
             if (!target)
-                read.add(kAskAmong, QStringLiteral("target %1: %2").arg(i).arg(targetError));
+                read.add(kAskAmong, Texts::tr("target %1: %2").arg(i).arg(targetError));
             else
                 targets.append(std::move(*target));
         }

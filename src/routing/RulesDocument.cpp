@@ -1,5 +1,6 @@
 #include "routing/RulesDocument.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,18 +33,23 @@ const std::array kRuleOrder{QStringLiteral("id"),         QStringLiteral("name")
                             QStringLiteral("privateWindow"), QStringLiteral("sourceAppBundleID"),
                             QStringLiteral("isEnabled")};
 
+// The problems' texts, in the user's language; the keys and values they quote stay as written.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RulesDocument)
+};
+
 QString typeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a Boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Null: return Texts::tr("null");
+    case QJsonValue::Bool: return Texts::tr("a Boolean");
+    case QJsonValue::Double: return Texts::tr("a number");
+    case QJsonValue::String: return Texts::tr("a string");
+    case QJsonValue::Array: return Texts::tr("an array");
+    case QJsonValue::Object: return Texts::tr("an object");
     case QJsonValue::Undefined: break;
     }
-    return QStringLiteral("nothing");
+    return Texts::tr("nothing");
 }
 
 struct DocumentReader {
@@ -59,7 +65,7 @@ struct DocumentReader {
         if (value.isString())
             *out = value.toString();
         else
-            add(field, QStringLiteral("not a string but %1").arg(typeName(value)));
+            add(field, Texts::tr("not a string but %1").arg(typeName(value)));
     }
 
     void boolean(const QJsonObject &object, const QString &key, const QString &field, std::optional<bool> *out)
@@ -70,14 +76,14 @@ struct DocumentReader {
         if (value.isBool())
             *out = value.toBool();
         else
-            add(field, QStringLiteral("not true or false but %1").arg(typeName(value)));
+            add(field, Texts::tr("not true or false but %1").arg(typeName(value)));
     }
 
     void unknownKeys(const QJsonObject &object, const QString &prefix, const auto &known)
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                add(prefix + it.key(), QStringLiteral("unknown key"));
+                add(prefix + it.key(), Texts::tr("unknown key"));
         }
     }
 
@@ -85,19 +91,19 @@ struct DocumentReader {
     {
         const QJsonValue format = object.value(kFormat);
         if (format.isUndefined())
-            add(kFormat, QStringLiteral("missing; a rules document says \"%1\"").arg(RulesDocument::formatName));
+            add(kFormat, Texts::tr("missing; a rules document says \"%1\"").arg(RulesDocument::formatName));
         else if (format.toString() != RulesDocument::formatName)
-            add(kFormat, QStringLiteral("%1, not \"%2\"")
+            add(kFormat, Texts::tr("%1, not \"%2\"")
                              .arg(format.isString() ? u'"' + format.toString() + u'"' : typeName(format),
                                   RulesDocument::formatName));
         const QJsonValue version = object.value(kVersion);
         const double number = version.toDouble();
         if (version.isUndefined())
-            add(kVersion, QStringLiteral("missing"));
+            add(kVersion, Texts::tr("missing"));
         else if (!version.isDouble() || number != std::floor(number) || number < 1)
-            add(kVersion, QStringLiteral("not a version number"));
+            add(kVersion, Texts::tr("not a version number"));
         else if (number > RulesDocument::currentVersion)
-            add(kVersion, QStringLiteral("%1 is newer than this Pathwick reads (%2)")
+            add(kVersion, Texts::tr("%1 is newer than this Pathwick reads (%2)")
                               .arg(version.toInteger())
                               .arg(RulesDocument::currentVersion));
     }
@@ -106,11 +112,11 @@ struct DocumentReader {
     {
         const QJsonValue value = object.value(kRules);
         if (value.isUndefined()) {
-            add(kRules, QStringLiteral("missing"));
+            add(kRules, Texts::tr("missing"));
             return;
         }
         if (!value.isArray()) {
-            add(kRules, QStringLiteral("not an array but %1").arg(typeName(value)));
+            add(kRules, Texts::tr("not an array but %1").arg(typeName(value)));
             return;
         }
         const QJsonArray array = value.toArray();
@@ -129,7 +135,7 @@ struct DocumentReader {
             if (!rule)
                 continue;
             if (const auto earlier = places.constFind(rule->id); earlier != places.cend()) {
-                problems.append({place, id, QStringLiteral("id"), QStringLiteral("the same as rule %1's").arg(*earlier), false});
+                problems.append({place, id, QStringLiteral("id"), Texts::tr("the same as rule %1's").arg(*earlier), false});
                 continue;
             }
             places.insert(rule->id, place);
@@ -143,7 +149,7 @@ struct DocumentReader {
         if (value.isUndefined())
             return;
         if (!value.isObject()) {
-            add(kSettings, QStringLiteral("not an object but %1").arg(typeName(value)));
+            add(kSettings, Texts::tr("not an object but %1").arg(typeName(value)));
             return;
         }
         const QJsonObject settings = value.toObject();
@@ -285,12 +291,13 @@ QString DocumentProblem::text(const QString &file) const
 {
     QString where = file + QStringLiteral(": ");
     if (rule > 0)
-        where += ruleId.isEmpty() ? QStringLiteral("rule %1 (no id): ").arg(rule)
-                                  : QStringLiteral("rule %1 (id %2): ").arg(rule).arg(ruleId);
+        where += (ruleId.isEmpty() ? Texts::tr("rule %1 (no id)").arg(rule)
+                                   : Texts::tr("rule %1 (id %2)").arg(rule).arg(ruleId))
+               + QStringLiteral(": ");
     if (!field.isEmpty())
         where += field + QStringLiteral(": ");
     if (warning)
-        where += QStringLiteral("warning: ");
+        where += Texts::tr("warning") + QStringLiteral(": ");
     return where + what;
 }
 
@@ -305,11 +312,11 @@ DocumentReading readRulesDocument(const QByteArray &bytes)
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        reader.add(QString(), QStringLiteral("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
+        reader.add(QString(), Texts::tr("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
         return {std::nullopt, reader.problems};
     }
     if (!json.isObject()) {
-        reader.add(QString(), QStringLiteral("not a JSON object"));
+        reader.add(QString(), Texts::tr("not a JSON object"));
         return {std::nullopt, reader.problems};
     }
     const QJsonObject object = json.object();

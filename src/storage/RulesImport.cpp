@@ -2,6 +2,7 @@
 
 #include "storage/RulesStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,6 +10,10 @@
 #include <QSet>
 
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RulesImport)
+};
 
 // Sets one setting where the document gives it another value, and notes it. One it gives as it
 // is stays untouched, so that the settings file keeps its keys as they were (an undo of an import
@@ -26,24 +31,25 @@ void take(const std::optional<T> &given, const QString &name, Getter get, Setter
 
 QString RulesImport::Summary::text() const
 {
-    QString line = QStringLiteral("%1 %2 added, %3 removed, %4 changed, %5 kept")
+    QString line = (added == 1 ? Texts::tr("%1 rule added, %2 removed, %3 changed, %4 kept")
+                               : Texts::tr("%1 rules added, %2 removed, %3 changed, %4 kept"))
                        .arg(added)
-                       .arg(added == 1 ? QStringLiteral("rule") : QStringLiteral("rules"))
                        .arg(removed)
                        .arg(changed)
                        .arg(kept);
+    // The settings by their names in the document, which no language changes.
     if (!settingsChanged.isEmpty())
-        line += QStringLiteral("; %1 changed").arg(settingsChanged.join(QStringLiteral(", ")));
+        line += Texts::tr("; %1 changed").arg(settingsChanged.join(QStringLiteral(", ")));
     if (managedLeftOut > 0)
-        line += QStringLiteral("; %1 left out, set by your administrator").arg(managedLeftOut);
+        line += Texts::tr("; %1 left out, set by your administrator").arg(managedLeftOut);
     return line;
 }
 
 QString RulesImport::Outcome::line() const
 {
-    QString text = QStringLiteral("Imported: ") + summary.text();
+    QString text = Texts::tr("Imported: %1").arg(summary.text());
     if (!keptAs.isEmpty())
-        text += QStringLiteral("; the settings before it are kept in %1").arg(keptAs);
+        text += Texts::tr("; the settings before it are kept in %1").arg(keptAs);
     return text;
 }
 
@@ -64,11 +70,11 @@ QString RulesImport::exportToFile(const RulesStore &store, const QString &path)
 {
     const std::optional<QByteArray> bytes = writeRulesDocument(documentOf(store));
     if (!bytes)
-        return QStringLiteral("the rules hold text that cannot be written as UTF-8");
+        return Texts::tr("the rules hold text that cannot be written as UTF-8");
     // A full disk must not leave half a document where a good one was.
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size() || !target.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, target.errorString());
+        return Texts::tr("cannot write %1: %2").arg(path, target.errorString());
     return {};
 }
 
@@ -158,7 +164,7 @@ RulesImport::Outcome RulesImport::importInto(RulesStore &store, const RulesDocum
                 copy = QStringLiteral("%1.before-import-%2-%3").arg(file, stamp).arg(n);
             QFile source(file);
             if (!source.copy(copy)) {
-                outcome.error = QStringLiteral("cannot keep the settings as they are in %1: %2; nothing was imported")
+                outcome.error = Texts::tr("cannot keep the settings as they are in %1: %2; nothing was imported")
                                     .arg(copy, source.errorString());
                 return outcome;
             }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -241,4 +242,66 @@ TEST(Translations, TheToolkitFreeReaderFindsWhatQtFindsInEveryTranslation)
         }
     }
     EXPECT_FALSE(QmCatalog::translate("not a translation at all", "main", "x"));
+}
+
+TEST(Translations, TheRulesDocumentsCommandsSayWhatIsWrongInTheUsersLanguage)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = folder.filePath(QLatin1String(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    // A wrong format, a key at the top no document has, a rule with a bad id and an unknown
+    // match type, one whose switch is no Boolean; then a good document whose expression does not
+    // compile, which is a warning.
+    const QString broken = write("broken.json", R"({"format": "other", "version": 1, "extra": 1, "rules": [
+        {"id": "nope", "name": "A", "pattern": "a", "matchType": "Sometimes", "browserBundleID": "b", "isEnabled": true},
+        {"id": "8E2F2C6B-6F4D-4A57-9A43-39D0C1A7A1C2", "name": "B", "pattern": "b", "matchType": "Regex",
+         "browserBundleID": "b", "isEnabled": "yes"}]})");
+    const QString warned = write("warned.json", R"({"format": "pathwick-rules", "version": 1, "rules": [
+        {"id": "8E2F2C6B-6F4D-4A57-9A43-39D0C1A7A1C2", "name": "B", "pattern": "(", "matchType": "Regex",
+         "browserBundleID": "b", "isEnabled": true}]})");
+    const QString missing = folder.filePath(QStringLiteral("missing.json"));
+
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_MESSAGES", "LANG"})
+        english.remove(QLatin1String(name));
+    english.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcessEnvironment german = english;
+    german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    // Neither a settings file nor a running service is reached: each document is refused first.
+    german.insert(QStringLiteral("HOME"), folder.path());
+    english.insert(QStringLiteral("HOME"), folder.path());
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QStringList germanWords; // what the German output holds
+    };
+    const Case cases[] = {
+        {{"--validate", broken}, 1, {"Regel 1 (id nope): id: keine UUID: nope", "unbekannter Schlüssel", "format: "}},
+        {{"--validate", warned}, 0, {"Regel 1 (id 8E2F2C6B-6F4D-4A57-9A43-39D0C1A7A1C2): pattern: Warnung: "}},
+        {{"--validate", missing}, 1, {"Datei nicht gefunden"}},
+        {{"--import", broken}, 1, {"pathwick: nichts wurde importiert"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProgramResult inEnglish = runProgram(QStringLiteral(PATHWICK_EXE), c.arguments, english);
+        const ProgramResult inGerman = runProgram(QStringLiteral(PATHWICK_EXE), c.arguments, german);
+        EXPECT_EQ(inEnglish.exitCode, c.exitCode);
+        EXPECT_EQ(inGerman.exitCode, c.exitCode);
+        const QStringList englishLines = QString(inEnglish.out + inEnglish.err).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList germanLines = QString(inGerman.out + inGerman.err).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(englishLines.isEmpty());
+        ASSERT_EQ(germanLines.size(), englishLines.size()) << germanLines.join(u'\n').toStdString();
+        // Each line says its problem in German; the file, the field and the values stay as written.
+        for (qsizetype i = 0; i < englishLines.size(); ++i)
+            EXPECT_NE(germanLines[i], englishLines[i]);
+        for (const QString &words : c.germanWords)
+            EXPECT_TRUE(inGerman.out.contains(words) || inGerman.err.contains(words))
+                << words.toStdString() << " in:\n" << germanLines.join(u'\n').toStdString();
+    }
 }
