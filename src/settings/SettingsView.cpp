@@ -297,8 +297,11 @@ LinksSection *SettingsView::linksSection() const
 
 void SettingsView::showSteps()
 {
-    const std::array<bool, 3> done{m_previousDefault.isPathwickDefault().value_or(false),
-                                   !m_store.fallbackBrowserID().isEmpty() || m_store.fallbackAsk(),
+    // A fallback an administrator set is chosen for the user.
+    const RulesDocument *locked = m_managed ? &m_managed->document() : nullptr;
+    const bool fallbackChosen = !m_store.fallbackBrowserID().isEmpty() || m_store.fallbackAsk()
+                             || (locked && (locked->fallback || locked->fallbackAsk.value_or(false)));
+    const std::array<bool, 3> done{m_previousDefault.isPathwickDefault().value_or(false), fallbackChosen,
                                    !m_store.rules().isEmpty()};
     m_tipsBanner->setStepsDone(done);
     // Once every step is done the banner has nothing left to say.
@@ -341,6 +344,7 @@ void SettingsView::setManagedRules(const ManagedRules &managed)
 {
     if (m_managedSection)
         return;
+    m_managed = &managed;
     m_rulesFile->setManagedRules(&managed);
     m_managedSection = new ManagedRulesSection(managed, m_store, m_detector, m_appDetector, m_content->parentWidget());
     m_managedSection->setObjectName(QStringLiteral("managedRules"));
@@ -354,7 +358,9 @@ void SettingsView::setManagedRules(const ManagedRules &managed)
         updateGeometry();
     };
     connect(&managed, &ManagedRules::changed, this, lockFallback);
+    connect(&managed, &ManagedRules::changed, this, &SettingsView::showSteps);
     lockFallback();
+    showSteps();
 }
 
 QSize SettingsView::minimumSizeHint() const

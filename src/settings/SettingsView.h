@@ -176,4 +176,5 @@ private:
     QPointer<QDialog> m_sheet;
     RulesFileBar *m_rulesFile;
     ManagedRulesSection *m_managedSection = nullptr;
+    const ManagedRules *m_managed = nullptr;
 };

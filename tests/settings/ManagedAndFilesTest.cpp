@@ -8,6 +8,7 @@
 #include "settings/PreferencesPage.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
+#include "settings/TipsBanner.h"
 #include "storage/ManagedRules.h"
 #include "storage/RulesImport.h"
 
@@ -94,7 +95,8 @@ TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
     settle();
     EXPECT_EQ(order(), "Mine");
     EXPECT_EQ(section->rows().size(), 1);
-    // The fallback it sets is locked too.
+    // The fallback it sets is locked too, and counts as chosen where the window says what to do first.
+    EXPECT_TRUE(view->tipsBanner()->stepsDone()[1]);
     EXPECT_FALSE(view->preferences()->fallbackPicker()->isEnabled());
     EXPECT_EQ(view->preferences()->fallbackPicker()->toolTip(), "Set by your administrator");
     EXPECT_TRUE(section->lockedSettings()->isVisible());
@@ -110,6 +112,7 @@ TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
         << section->notice()->fullText().toStdString();
     EXPECT_TRUE(section->notice()->fullText().contains(QStringLiteral("rules: not an array but a number")));
     EXPECT_TRUE(view->preferences()->fallbackPicker()->isEnabled());
+    EXPECT_FALSE(view->tipsBanner()->stepsDone()[1]) << "the user has chosen none";
     EXPECT_EQ(order(), "Mine");
 }
 
