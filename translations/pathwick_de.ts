@@ -716,6 +716,10 @@ Quellanwendung weitergeleitet; der Befehl endet, sobald sie übergeben sind.
         <source>Chooser:</source>
         <translation>Auswahl:</translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Von Ihrer Administration festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>PreviousDefault</name>
@@ -1648,10 +1652,6 @@ Eine Anwendungsregel leitet alle Links einer bestimmten Anwendung weiter.</trans
     <message>
         <source>Recent Links</source>
         <translation>Letzte Links</translation>
-    </message>
-    <message>
-        <source>Set by your administrator</source>
-        <translation>Von Ihrer Administration festgelegt</translation>
     </message>
 </context>
 <context>

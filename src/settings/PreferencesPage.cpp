@@ -8,6 +8,7 @@
 #include "settings/StoreSwitch.h"
 #include "settings/StyledLabel.h"
 #include "settings/SwitchButton.h"
+#include "storage/ManagedRules.h"
 #include "storage/RulesStore.h"
 
 #include <QGridLayout>
@@ -32,6 +33,15 @@ QWidget *column(std::initializer_list<QWidget *> controls, QWidget *parent)
     return box;
 }
 
+StyledLabel *lockedNote(const QString &name, QWidget *parent)
+{
+    auto *note = new StyledLabel(PreferencesPage::tr("Set by your administrator"), Style::Text::footnote,
+                                 Style::Tone::secondary, StyledLabel::Lines::one, parent);
+    note->setObjectName(name);
+    note->hide();
+    return note;
+}
+
 } // namespace
 
 PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, Autostart &autostart,
@@ -46,19 +56,19 @@ PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, A
 
     m_fallback = new BrowserPicker(
         detector, tr("Choose fallback browser…"),
-        {[&store] { return store.fallbackBrowserID(); },
+        {[this] { return shownFallback(); },
          [&store](const QString &id) {
              store.setFallbackBrowserID(id);
              store.requestSave();
          }},
         this);
-    m_fallback->setLeadingChoice(tr("Ask Every Time"), {[&store] { return store.fallbackAsk(); },
+    m_fallback->setLeadingChoice(tr("Ask Every Time"), {[this] { return shownFallbackAsk(); },
                                                         [&store](const bool &ask) {
                                                             store.setFallbackAsk(ask);
                                                             store.requestSave();
                                                         }});
     // The browser is bound right after its profile, and its save request covers both.
-    m_fallback->setProfileChoice({[&store] { return store.fallbackProfile(); },
+    m_fallback->setProfileChoice({[this] { return shownFallbackProfile(); },
                                   [&store](const QString &profile) { store.setFallbackProfile(profile); }});
     // Wide enough for its placeholder at any font, so that a long browser name is the one that
     // gives way.
@@ -66,11 +76,13 @@ PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, A
     m_fallbackPrivate = storeSwitch(store, tr("Private"), tr("Open links no rule catches in a private window."),
                                     &RulesStore::fallbackPrivate, &RulesStore::setFallbackPrivate,
                                     &RulesStore::fallbackPrivateChanged, this);
-    addGroup(tr("Fallback:"), column({m_fallback, m_fallbackPrivate}, this));
+    m_fallbackLocked = lockedNote(QStringLiteral("fallbackLocked"), this);
+    addGroup(tr("Fallback:"), column({m_fallback, m_fallbackPrivate, m_fallbackLocked}, this));
 
     m_links = new LinksSection(store, this);
     m_links->setObjectName(QStringLiteral("linksSection"));
-    addGroup(tr("Links:"), m_links);
+    m_linksLocked = lockedNote(QStringLiteral("linksLocked"), this);
+    addGroup(tr("Links:"), column({m_links, m_linksLocked}, this));
 
     m_chooser = new ChooserSection(store, detector, this);
     m_chooser->setObjectName(QStringLiteral("chooserSection"));
@@ -100,6 +112,10 @@ PreferencesPage::PreferencesPage(RulesStore &store, BrowserDetector &detector, A
                          &RulesStore::fallbackAskChanged})
         connect(&store, changed, this, &PreferencesPage::showFallbackPrivate);
     connect(&detector, &Detector::recordsChanged, this, &PreferencesPage::showFallbackPrivate);
+    // A switch follows the user's value; where the administrator's stands instead, it is shown again.
+    for (auto changed : {&RulesStore::fallbackPrivateChanged, &RulesStore::unwrapLinksEnabledChanged,
+                         &RulesStore::removeTrackingEnabledChanged})
+        connect(&store, changed, this, &PreferencesPage::showLocks);
     showStartAtLogin();
     showFallbackPrivate();
 }
@@ -128,10 +144,54 @@ void PreferencesPage::showFallbackPrivate()
     // As in the rule editor: offered where the browser has a private window, and while it is on.
     const auto &browsers = m_detector.browsers();
     const auto browser = std::find_if(browsers.begin(), browsers.end(), [this](const BrowserInfo &each) {
-        return each.id == m_store.fallbackBrowserID();
+        return each.id == shownFallback();
     });
     const bool hasOne = browser != browsers.end() && browser->hasPrivateWindow;
-    m_fallbackPrivate->setVisible(!m_store.fallbackAsk() && (m_store.fallbackPrivate() || hasOne));
+    m_fallbackPrivate->setVisible(!shownFallbackAsk() && (m_fallbackPrivate->isChecked() || hasOne));
+}
+
+void PreferencesPage::setManagedRules(const ManagedRules &managed)
+{
+    m_managed = &managed;
+    connect(&managed, &ManagedRules::changed, this, &PreferencesPage::showLocks);
+    showLocks();
+}
+
+QString PreferencesPage::shownFallback() const
+{
+    return m_managed ? m_managed->document().fallback.value_or(m_store.fallbackBrowserID()) : m_store.fallbackBrowserID();
+}
+
+bool PreferencesPage::shownFallbackAsk() const
+{
+    return m_managed ? m_managed->document().fallbackAsk.value_or(m_store.fallbackAsk()) : m_store.fallbackAsk();
+}
+
+QString PreferencesPage::shownFallbackProfile() const
+{
+    return m_managed ? m_managed->document().fallbackProfile.value_or(m_store.fallbackProfile())
+                     : m_store.fallbackProfile();
+}
+
+void PreferencesPage::showLocks()
+{
+    if (!m_managed)
+        return;
+    const RulesDocument &locked = m_managed->document();
+    const bool fallbackLocked = locked.fallback || locked.fallbackAsk || locked.fallbackProfile;
+    m_fallback->setEnabled(!fallbackLocked);
+    m_fallback->setToolTip(fallbackLocked ? tr("Set by your administrator") : QString());
+    m_fallback->refresh();
+    const auto lock = [](SwitchButton *toggle, const std::optional<bool> &value, bool own) {
+        toggle->setChecked(value.value_or(own));
+        toggle->setEnabled(!value);
+    };
+    lock(m_fallbackPrivate, locked.fallbackPrivate, m_store.fallbackPrivate());
+    lock(m_links->unwrapSwitch(), locked.unwrapLinks, m_store.unwrapLinksEnabled());
+    lock(m_links->trackingSwitch(), locked.removeTracking, m_store.removeTrackingEnabled());
+    m_fallbackLocked->setVisible(fallbackLocked || locked.fallbackPrivate);
+    m_linksLocked->setVisible(locked.unwrapLinks || locked.removeTracking);
+    showFallbackPrivate();
 }
 
 void PreferencesPage::showStartAtLogin()

@@ -7,6 +7,7 @@ class BrowserDetector;
 class BrowserPicker;
 class ChooserSection;
 class LinksSection;
+class ManagedRules;
 class QGridLayout;
 class RulesStore;
 class StyledLabel;
@@ -38,12 +39,23 @@ public:
     void startAtLoginForDefault();
     StyledLabel *startAtLoginNote() const { return m_startAtLoginNote; }
 
+    // Shows the fallback and the Links settings an administrator set in place of the user's,
+    // locked, each group with a line that says so. `managed` outlives the page.
+    void setManagedRules(const ManagedRules &managed);
+    StyledLabel *fallbackLockedNote() const { return m_fallbackLocked; }
+    StyledLabel *linksLockedNote() const { return m_linksLocked; }
+
     // A further group at the end of the page: `caption` beside `controls`.
     void addGroup(const QString &caption, QWidget *controls);
 
 private:
     void switchStartAtLogin(bool on);
     void showFallbackPrivate();
+    void showLocks();
+    // What the page shows: the administrator's value where one is set, else the user's.
+    QString shownFallback() const;
+    bool shownFallbackAsk() const;
+    QString shownFallbackProfile() const;
 
     RulesStore &m_store;
     BrowserDetector &m_detector;
@@ -57,4 +69,7 @@ private:
     SwitchButton *m_debug;
     SwitchButton *m_startAtLogin;
     StyledLabel *m_startAtLoginNote;
+    StyledLabel *m_fallbackLocked;
+    StyledLabel *m_linksLocked;
+    const ManagedRules *m_managed = nullptr;
 };

@@ -351,15 +351,11 @@ void SettingsView::setManagedRules(const ManagedRules &managed)
     // On the rules page, above the user's rules.
     auto *column = static_cast<QVBoxLayout *>(m_content->parentWidget()->layout());
     column->insertWidget(column->indexOf(m_content), m_managedSection);
-    const auto lockFallback = [this, &managed] {
-        const bool locked = managed.document().fallback.has_value();
-        m_preferences->fallbackPicker()->setEnabled(!locked);
-        m_preferences->fallbackPicker()->setToolTip(locked ? tr("Set by your administrator") : QString());
+    m_preferences->setManagedRules(managed);
+    connect(&managed, &ManagedRules::changed, this, [this] {
+        showSteps();
         updateGeometry();
-    };
-    connect(&managed, &ManagedRules::changed, this, lockFallback);
-    connect(&managed, &ManagedRules::changed, this, &SettingsView::showSteps);
-    lockFallback();
+    });
     showSteps();
 }
 

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/BundlePicker.h"
+#include "settings/LinksSection.h"
 #include "settings/ManagedRulesSection.h"
 #include "settings/RuleHistory.h"
 #include "settings/RulesFileBar.h"
@@ -55,7 +56,11 @@ protected:
 
 TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
 {
-    writeFile(managedFile(), documentOf({admin}, QStringLiteral("org.chromium.Chromium")));
+    RulesDocument locking;
+    locking.rules = {admin};
+    locking.fallback = QStringLiteral("org.chromium.Chromium");
+    locking.removeTracking = true;
+    writeFile(managedFile(), *writeRulesDocument(locking));
     ManagedRules managed({folder.filePath(QStringLiteral("xdg"))});
     open({mine});
     view->setManagedRules(managed);
@@ -97,8 +102,23 @@ TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
     EXPECT_EQ(section->rows().size(), 1);
     // The fallback it sets is locked too, and counts as chosen where the window says what to do first.
     EXPECT_TRUE(view->tipsBanner()->stepsDone()[1]);
-    EXPECT_FALSE(view->preferences()->fallbackPicker()->isEnabled());
-    EXPECT_EQ(view->preferences()->fallbackPicker()->toolTip(), "Set by your administrator");
+    // The preferences show the administrator's fallback and Links setting, not the user's, locked
+    // and said to be.
+    PreferencesPage *preferences = view->preferences();
+    EXPECT_FALSE(preferences->fallbackPicker()->isEnabled());
+    EXPECT_EQ(preferences->fallbackPicker()->toolTip(), "Set by your administrator");
+    EXPECT_EQ(preferences->fallbackPicker()->currentData().toString(), "org.chromium.Chromium");
+    EXPECT_EQ(store.fallbackBrowserID(), QString()) << "the user's own stays as it was";
+    EXPECT_TRUE(preferences->linksSection()->trackingSwitch()->isChecked());
+    EXPECT_FALSE(preferences->linksSection()->trackingSwitch()->isEnabled());
+    EXPECT_TRUE(preferences->linksSection()->unwrapSwitch()->isEnabled()) << "not set by the administrator";
+    EXPECT_FALSE(store.removeTrackingEnabled());
+    view->showPage(SettingsView::Page::preferences);
+    settle();
+    EXPECT_TRUE(preferences->fallbackLockedNote()->isVisible());
+    EXPECT_TRUE(preferences->linksLockedNote()->isVisible());
+    view->showPage(SettingsView::Page::rules);
+    settle();
     EXPECT_TRUE(section->lockedSettings()->isVisible());
     EXPECT_TRUE(section->lockedSettings()->fullText().contains(QStringLiteral("Chromium")));
 
@@ -112,6 +132,10 @@ TEST_F(ManagedAndFiles, AManagedRowCannotBeEditedSwitchedDraggedOrDeleted)
         << section->notice()->fullText().toStdString();
     EXPECT_TRUE(section->notice()->fullText().contains(QStringLiteral("rules: not an array but a number")));
     EXPECT_TRUE(view->preferences()->fallbackPicker()->isEnabled());
+    EXPECT_EQ(view->preferences()->fallbackPicker()->currentData().toString(), QString());
+    EXPECT_FALSE(view->preferences()->linksSection()->trackingSwitch()->isChecked());
+    EXPECT_TRUE(view->preferences()->linksSection()->trackingSwitch()->isEnabled());
+    EXPECT_FALSE(view->preferences()->fallbackLockedNote()->isVisibleTo(view->preferences()));
     EXPECT_FALSE(view->tipsBanner()->stepsDone()[1]) << "the user has chosen none";
     EXPECT_EQ(order(), "Mine");
 }
