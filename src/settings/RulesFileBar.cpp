@@ -2,6 +2,7 @@
 
 #include "settings/RuleHistory.h"
 #include "settings/StyledLabel.h"
+#include "ui/Announcer.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,6 +31,7 @@ RulesFileBar::RulesFileBar(RulesStore &store, QWidget *parent)
     m_message = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
     m_message->setObjectName(QStringLiteral("importMessage"));
     row->addWidget(m_message, 1);
+    m_announcer = new Announcer(this);
     m_import = new QPushButton(tr("Import…"), this);
     m_import->setObjectName(QStringLiteral("importRules"));
     m_import->setToolTip(tr("Replace your rules with those of a rules document"));
@@ -76,4 +78,7 @@ void RulesFileBar::exportRules()
 void RulesFileBar::say(const QString &text)
 {
     m_message->setText(text);
+    // The summary appears after the file dialog has closed, where the user's eyes may not be.
+    if (!text.isEmpty())
+        m_announcer->announce(text);
 }

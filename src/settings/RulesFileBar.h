@@ -43,4 +43,5 @@ private:
     QPushButton *m_import;
     QPushButton *m_export;
     StyledLabel *m_message;
+    class Announcer *m_announcer;
 };

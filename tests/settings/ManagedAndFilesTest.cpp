@@ -5,6 +5,7 @@
 #include "settings/ManagedRulesSection.h"
 #include "settings/RuleHistory.h"
 #include "settings/RulesFileBar.h"
+#include "ui/Announcer.h"
 #include "settings/UndoBar.h"
 #include "settings/PreferencesPage.h"
 #include "settings/StyledLabel.h"
@@ -159,6 +160,9 @@ TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesAndFallbackB
     EXPECT_EQ(view->preferences()->fallbackPicker()->currentData().toString(), "org.mozilla.firefox");
     EXPECT_EQ(bar->message()->fullText(),
               "Imported: 2 rules added, 1 removed, 0 changed, 0 kept; fallback changed");
+    // A screen reader hears the summary too: it comes after the file dialog, unseen.
+    ASSERT_NE(bar->findChild<Announcer *>(), nullptr);
+    EXPECT_EQ(bar->findChild<Announcer *>()->text(), bar->message()->fullText());
     // One step of the window's history, offered by its undo note like every other change.
     ASSERT_TRUE(view->undoBar()->isVisible());
     EXPECT_EQ(view->undoBar()->message()->text(), "Import “new.json”");
