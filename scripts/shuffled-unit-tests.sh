@@ -15,7 +15,7 @@ while IFS= read -r binary; do
   wrap=()
   case "$name" in
     menubar_tray_test) wrap=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session --) ;;
-    settings_keyboard_test) wrap=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24") ;;
+    settings_keyboard_test|settings_journey_test) wrap=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24") ;;
   esac
   if (cd "$(dirname "$binary")" && "${wrap[@]}" "./$name" --gtest_shuffle > "$logs/$name.log" 2>&1); then
     echo "shuffled: $name: $(grep -E '^\[  PASSED  \]' "$logs/$name.log" | tail -1)"
