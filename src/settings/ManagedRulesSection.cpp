@@ -6,6 +6,9 @@
 #include "settings/StyledLabel.h"
 #include "storage/ManagedRules.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 ManagedRulesSection::ManagedRulesSection(const ManagedRules &managed, RulesStore &store, BrowserDetector &detector,
@@ -20,9 +23,19 @@ ManagedRulesSection::ManagedRulesSection(const ManagedRules &managed, RulesStore
     layout->addWidget(m_notice);
     m_settings = new StyledLabel({}, Style::Text::caption, Style::Tone::secondary, StyledLabel::Lines::wrap, this);
     layout->addWidget(m_settings);
-    m_rowsLayout = new QVBoxLayout;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from row to row as in the user's list, not to the area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget(m_scroll);
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
-    layout->addLayout(m_rowsLayout);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(rows);
+    layout->addWidget(m_scroll);
     connect(&managed, &ManagedRules::changed, this, &ManagedRulesSection::sync);
     connect(&detector, &BrowserDetector::recordsChanged, this, &ManagedRulesSection::sync);
     sync();
@@ -37,9 +50,10 @@ void ManagedRulesSection::sync()
     for (const Rule &rule : m_managed.rules()) {
         auto *row = new RuleRow(rule, m_store, m_detector, m_appDetector, this);
         row->setLocked(true);
-        m_rowsLayout->addWidget(row);
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
         m_rows.append(row);
     }
+    fitRows();
 
     const QStringList problems = m_managed.problems();
     m_notice->setText(problems.isEmpty()
@@ -62,4 +76,22 @@ void ManagedRulesSection::sync()
                                            : tr("Set by your administrator: %1").arg(settings.join(QStringLiteral(", "))));
     m_settings->setVisible(!settings.isEmpty());
     setVisible(!m_rows.isEmpty() || !problems.isEmpty() || !settings.isEmpty());
+}
+
+void ManagedRulesSection::fitRows()
+{
+    // As tall as the rows up to kShownRows, at the font of the moment; the rest scroll.
+    int height = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(m_rows.size(), kShownRows); ++i)
+        height += m_rows.at(i)->sizeHint().height() + (i > 0 ? m_rowsLayout->spacing() : 0);
+    m_scroll->setFixedHeight(height);
+    m_scroll->setVerticalScrollBarPolicy(m_rows.size() > kShownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVisible(!m_rows.isEmpty());
+}
+
+void ManagedRulesSection::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRows();
 }

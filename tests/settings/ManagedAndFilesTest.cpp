@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -218,4 +220,39 @@ TEST_F(ManagedAndFiles, AnImportShowsAtOnceAndUndoBringsBackTheRulesAndFallbackB
     QTest::mouseClick(bar->exportButton(), Qt::LeftButton);
     QTest::mouseClick(bar->importButton(), Qt::LeftButton);
     EXPECT_EQ(order(), "BC");
+}
+
+TEST_F(ManagedAndFiles, AnAdministratorsLongListScrollsInItsSectionAndLeavesTheUsersRulesTheirRoom)
+{
+    const auto managedRules = [&](int count) {
+        QList<Rule> many;
+        for (int i = 0; i < count; ++i) {
+            Rule rule = admin;
+            rule.id = QUuid::createUuid();
+            rule.name = QStringLiteral("Admin %1").arg(i);
+            rule.pattern = QStringLiteral("corp%1.example").arg(i);
+            many << rule;
+        }
+        return many;
+    };
+    // The window's least height with as many managed rules as show at once, then with forty.
+    QList<int> leastHeights;
+    for (const int count : {int(ManagedRulesSection::kShownRows), 40}) {
+        writeFile(managedFile(), documentOf(managedRules(count)));
+        ManagedRules managed({folder.filePath(QStringLiteral("xdg"))});
+        open(numberedRules(60));
+        view->setManagedRules(managed);
+        settle();
+        auto *section = view->findChild<ManagedRulesSection *>();
+        ASSERT_NE(section, nullptr);
+        ASSERT_EQ(section->rows().size(), count) << "every managed rule is there";
+        auto *scroll = section->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, count > ManagedRulesSection::kShownRows)
+            << "only the rows past the shown ones scroll, " << count;
+        leastHeights << view->minimumSizeHint().height();
+        window.reset();
+        view = nullptr;
+    }
+    EXPECT_EQ(leastHeights.at(1), leastHeights.at(0)) << "forty managed rules take no more room than a few";
 }
