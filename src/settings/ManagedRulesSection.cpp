@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 ManagedRulesSection::ManagedRulesSection(const ManagedRules &managed, RulesStore &store, BrowserDetector &detector,

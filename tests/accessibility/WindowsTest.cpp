@@ -5,9 +5,9 @@
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
 #include "menubar/MenuBarView.h"
-#include "platform/DisplayServer.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SettingsView.h"
+#include "support/QuietDisplayServer.h"
 #include "support/AtspiProbe.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
@@ -22,14 +22,6 @@
 #include <memory>
 
 namespace {
-
-struct QuietDisplayServer : DisplayServer {
-    bool shiftHeld() const override { return false; }
-    bool knowsPointerPosition() const override { return false; }
-    bool placesWindowsItself() const override { return false; }
-    void activate(QWindow &, const QString &) override {}
-    QString launchToken(QWindow &, quint32) override { return {}; }
-};
 
 Rule rule(const char *name, const char *pattern, Rule::MatchType type, const char *browser,
           const char *source = nullptr, bool enabled = true)

@@ -4,6 +4,7 @@
 #include "menubar/MenuButton.h"
 #include "menubar/PanelWindow.h"
 #include "MenuBarFixture.h"
+#include "support/ScopedPointSize.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Style.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -30,12 +33,9 @@ protected:
     }
     void SetUp() override
     {
-        m_font = QApplication::font();
-        QFont font = m_font;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
+        m_pointSize.emplace(GetParam());
     }
-    void TearDown() override { QApplication::setFont(m_font); }
+    void TearDown() override { m_pointSize.reset(); }
 
     // Every one-line text on show that is elided, and every button narrower than its text.
     static QStringList cut(const QWidget &view)
@@ -53,7 +53,7 @@ protected:
     }
 
 private:
-    QFont m_font;
+    std::optional<ScopedPointSize> m_pointSize;
 };
 
 TEST_P(PanelWidthTest, TheNamesShowWholeUpToTheBoundAndAreElidedOnlyPastIt)

@@ -5,10 +5,10 @@
 
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
-#include "platform/DisplayServer.h"
 #include "routing/InterceptDebugStore.h"
 #include "routing/Link.h"
 #include "routing/RulesEngine.h"
+#include "support/QuietDisplayServer.h"
 #include "support/RecordingLauncher.h"
 #include "support/Wait.h"
 
@@ -22,14 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-struct QuietDisplayServer : DisplayServer {
-    bool shiftHeld() const override { return false; }
-    bool knowsPointerPosition() const override { return false; }
-    bool placesWindowsItself() const override { return false; }
-    void activate(QWindow &, const QString &) override {}
-    QString launchToken(QWindow &, quint32) override { return {}; }
-};
 
 class Journey : public SettingsViewTest {
 protected:

@@ -10,6 +10,7 @@
 #include "settings/TipsBanner.h"
 #include "ui/Style.h"
 
+#include "support/ScopedPointSize.h"
 #include "support/Wait.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <optional>
 
 // The scale this program runs at, as its environment sets it.
 #ifndef PATHWICK_LAYOUT_SCALE
@@ -31,12 +34,9 @@ protected:
     void SetUp() override
     {
         SettingsViewTest::SetUp();
-        m_font = QApplication::font();
-        QFont font = m_font;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
+        m_pointSize.emplace(GetParam());
     }
-    void TearDown() override { QApplication::setFont(m_font); }
+    void TearDown() override { m_pointSize.reset(); }
 
     // The window as the settings window opens: at the size its content asks for.
     void openAsTheWindowDoes(QList<Rule> rules)
@@ -131,7 +131,7 @@ protected:
     }
 
 private:
-    QFont m_font;
+    std::optional<ScopedPointSize> m_pointSize;
 };
 
 // Sixty rules with and without a name, some from an application, as a real list has them.

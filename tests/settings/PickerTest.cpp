@@ -7,6 +7,7 @@
 #include "settings/BundlePicker.h"
 #include "settings/PickerPopup.h"
 #include "support/NoWorkspace.h"
+#include "support/ScopedPointSize.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -215,15 +218,12 @@ class PickerFontTest : public PickerTest, public ::testing::WithParamInterface<i
 protected:
     void SetUp() override
     {
-        m_font = QApplication::font();
-        QFont font = m_font;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
+        m_pointSize.emplace(GetParam());
     }
-    void TearDown() override { QApplication::setFont(m_font); }
+    void TearDown() override { m_pointSize.reset(); }
 
 private:
-    QFont m_font;
+    std::optional<ScopedPointSize> m_pointSize;
 };
 
 TEST_P(PickerFontTest, IconsAndRowsGrowWithTheFontAndNoNameIsCut)

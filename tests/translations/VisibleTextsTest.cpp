@@ -5,11 +5,11 @@
 #include "menubar/ChooserQueue.h"
 #include "menubar/ChooserWindow.h"
 #include "menubar/PanelWindow.h"
-#include "platform/DisplayServer.h"
 #include "settings/RuleEditorView.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsView.h"
 #include "ui/ElidedLabel.h"
+#include "support/QuietDisplayServer.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
 
@@ -30,14 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct QuietDisplayServer : DisplayServer {
-    bool shiftHeld() const override { return false; }
-    bool knowsPointerPosition() const override { return false; }
-    bool placesWindowsItself() const override { return false; }
-    void activate(QWindow &, const QString &) override {}
-    QString launchToken(QWindow &, quint32) override { return {}; }
-};
 
 // What `widget` and everything under it show: texts, captions, items, placeholders, titles and
 // tooltips, each once.
